@@ -1,0 +1,69 @@
+#include "cli_support.h"
+#include "subcommands.h"
+
+#include <verbatrix_error.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+struct Subcommand
+{
+    const char *name;
+    int (*run)(const QStringList &args);
+    const char *summary;
+};
+
+const Subcommand subcommands[] = {
+    { "export", runExport, "print the merged table of language files as JSON or CSV" },
+    { "convert", runConvert, "load language files and save them in another encoding" },
+    { "import", runImport, "write language files from a table that export printed" },
+};
+
+QString usageText()
+{
+    QString text = QStringLiteral("Usage: verbatrix-cli COMMAND [OPTIONS] FILE...\n\nCommands:\n");
+    for (const Subcommand &command : subcommands)
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -8).arg(QLatin1String(command.summary));
+    text += QStringLiteral("\n'verbatrix-cli COMMAND --help' describes a command.\n");
+    return text;
+}
+
+int dispatch(const QStringList &args)
+{
+    if (args.size() < 2)
+        throw UsageError { QStringLiteral("No command given") };
+    const QString name = args[1];
+    if (name == u"--help" || name == u"-h") {
+        writeOut(usageText().toUtf8());
+        return ExitOk;
+    }
+    if (name == u"--version") {
+        writeOut(QStringLiteral("verbatrix-cli %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
+        return ExitOk;
+    }
+    for (const Subcommand &command : subcommands) {
+        if (name == QLatin1String(command.name))
+            return command.run(args.mid(1));
+    }
+    throw UsageError { QStringLiteral("Unknown command \"%1\"").arg(name) };
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("verbatrix-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
+    try {
+        return dispatch(QCoreApplication::arguments());
+    } catch (const UsageError &error) {
+        writeErr(QStringLiteral("verbatrix-cli: ") + error.message);
+        writeErr(QStringLiteral("Try 'verbatrix-cli --help'."));
+        return ExitUsage;
+    } catch (const Error &error) {
+        writeErr(QStringLiteral("verbatrix-cli: ") + error.message());
+        return ExitFailure;
+    }
+}

@@ -1,0 +1,11 @@
+# verbatrix_add_test(NAME SOURCES... LIBS... [GUI])
+# One QtTest executable per unit; GUI tests run on the offscreen platform.
+function(verbatrix_add_test name)
+    cmake_parse_arguments(arg "GUI" "" "SOURCES;LIBS" ${ARGN})
+    qt_add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    if(arg_GUI)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+endfunction()

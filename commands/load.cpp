@@ -1,0 +1,65 @@
+#include "load.h"
+
+#include <file_store.h>
+#include <translation_table.h>
+
+namespace {
+
+QStringList mergeFile(TranslationTable &table, int language, const LanguageFile &file,
+                      Encoding encoding, const CodePage &codePage)
+{
+    QStringList warnings;
+    const FileStore store = FileStore::read(file.path, encoding, codePage);
+    table.setLanguageFile(language, file.path, store.readError().isEmpty());
+    if (!store.readError().isEmpty())
+        warnings << QStringLiteral("Cannot read %1: %2").arg(file.name, store.readError());
+    if (store.hasTrailingByte())
+        warnings << QStringLiteral("%1: the file ends in half a UTF-16 character, which was ignored")
+                            .arg(file.name);
+    if (store.invalidUtf8Values() > 0)
+        warnings << QStringLiteral("%1: %2 value(s) not valid UTF-8, read as ANSI text instead")
+                            .arg(file.name)
+                            .arg(store.invalidUtf8Values());
+    for (const FileSection &section : store.sections()) {
+        for (const FileEntry &entry : section.entries) {
+            const int row = table.findOrAppendRow(section.name, entry.key);
+            if (table.value(row, language).has_value()) {
+                warnings << QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                                    .arg(file.name, section.name, entry.key);
+                continue;
+            }
+            table.setValue(row, language, entry.value);
+        }
+    }
+    return warnings;
+}
+
+} // namespace
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage)
+{
+    QStringList names;
+    for (const LanguageFile &file : files)
+        names << file.name;
+    setLanguageFields(table, names);
+    table.open();
+    QStringList warnings;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        warnings += mergeFile(table, int(i), files[i], encoding, codePage);
+    }
+    return warnings;
+}
+
+void setLanguageFields(TranslationTable &table, const QStringList &names)
+{
+    table.close();
+    while (table.fieldCount() > TranslationTable::FixedFieldCount)
+        table.removeLastField();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i == 0)
+            table.renameField(TranslationTable::FixedFieldCount - 1, names[i]);
+        else
+            table.addLanguageField(names[i]);
+    }
+}

@@ -1,0 +1,347 @@
+#include "encoding.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;
+constexpr char ReplacementByte = '?';
+
+bool isEscape(char16_t unit)
+{
+    return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF;
+}
+
+// Length of the code point starting at text[i]: 2 for a surrogate pair, else 1.
+qsizetype codePointLength(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+}
+
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::optional<Encoding> encodingFromName(QStringView name)
+{
+    const QString lower = name.toString().toLower();
+    if (lower == u"ansi")
+        return Encoding::Ansi;
+    if (lower == u"unicode")
+        return Encoding::Unicode;
+    if (lower == u"utf-8" || lower == u"utf8")
+        return Encoding::Utf8;
+    return std::nullopt;
+}
+
+QString encodingName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Ansi:
+        return QStringLiteral("ANSI");
+    case Encoding::Unicode:
+        return QStringLiteral("UNICODE");
+    case Encoding::Utf8:
+        break;
+    }
+    return QStringLiteral("UTF-8");
+}
+
+struct CodePage::Converters
+{
+    explicit Converters(const QString &name)
+        : decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless),
+          encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless)
+    {
+    }
+    // Qt's converters keep error state; the code page resets it around each use.
+    mutable QStringDecoder decoder;
+    mutable QStringEncoder encoder;
+
+    QString decode(QByteArrayView bytes, bool *ok) const
+    {
+        decoder.resetState();
+        QString text = decoder.decode(bytes);
+        *ok = !decoder.hasError();
+        return text;
+    }
+    QByteArray encode(QStringView text, bool *ok) const
+    {
+        encoder.resetState();
+        QByteArray bytes = encoder.encode(text);
+        *ok = !encoder.hasError();
+        return bytes;
+    }
+};
+
+CodePage::CodePage(const QString &name) : m_name(name), m_converters(new Converters(name))
+{
+    if (isValid())
+        m_singleByte = buildSingleByteTables();
+}
+
+CodePage::~CodePage() = default;
+
+bool CodePage::isValid() const
+{
+    return m_converters->decoder.isValid() && m_converters->encoder.isValid();
+}
+
+QString CodePage::defaultNameFor(const QLocale &locale)
+{
+    const QString language = QLocale::languageToCode(locale.language());
+    static const std::pair<const char *, const char *> byLanguage[] = {
+        { "ru", "windows-1251" }, { "uk", "windows-1251" }, { "bg", "windows-1251" },
+        { "be", "windows-1251" }, { "pl", "windows-1250" }, { "cs", "windows-1250" },
+        { "sk", "windows-1250" }, { "hu", "windows-1250" }, { "hr", "windows-1250" },
+        { "sl", "windows-1250" }, { "ro", "windows-1250" }, { "el", "windows-1253" },
+        { "tr", "windows-1254" }, { "he", "windows-1255" }, { "ar", "windows-1256" },
+        { "fa", "windows-1256" }, { "et", "windows-1257" }, { "lv", "windows-1257" },
+        { "lt", "windows-1257" }, { "vi", "windows-1258" }, { "th", "windows-874" },
+        { "ja", "windows-932" },  { "ko", "windows-949" },
+    };
+    if (language == u"zh") {
+        const bool traditional = locale.script() == QLocale::TraditionalChineseScript
+                || locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong
+                || locale.territory() == QLocale::Macao;
+        return QLatin1String(traditional ? "windows-950" : "windows-936");
+    }
+    for (const auto &[code, codePage] : byLanguage) {
+        if (language == QLatin1String(code))
+            return QLatin1String(codePage);
+    }
+    return QStringLiteral("windows-1252");
+}
+
+// A double-byte code page decodes some pair of bytes to one character; a single-byte one
+// never does. For a single-byte page, build the lossless tables both ways.
+bool CodePage::buildSingleByteTables()
+{
+    static const char *const pairs[] = { "\x81\x41", "\xA4\x41", "\xB0\xA1", "\x88\xA0" };
+    for (const char *pair : pairs) {
+        bool ok = false;
+        if (m_converters->decode(QByteArrayView(pair, 2), &ok).size() == 1)
+            return false;
+    }
+    m_fromUnicode.assign(0x10000, 0);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        bool decoded = false;
+        bool encoded = false;
+        const QString text = m_converters->decode(QByteArrayView(&c, 1), &decoded);
+        const bool single = decoded && text.size() == 1 && text[0] != QChar::ReplacementCharacter
+                && !text[0].isSurrogate();
+        const bool roundTrips = single && m_converters->encode(text, &encoded) == QByteArray(1, c)
+                && encoded && m_fromUnicode[text[0].unicode()] == 0;
+        const char16_t unit = roundTrips ? text[0].unicode() : char16_t(EscapeBase + byte);
+        m_toUnicode[byte] = unit;
+        m_fromUnicode[unit] = quint16(byte + 1);
+    }
+    for (int byte = 0x80; byte < 256; ++byte)
+        m_fromUnicode[EscapeBase + byte] = quint16(byte + 1);
+    return true;
+}
+
+QString CodePage::decode(QByteArrayView bytes) const
+{
+    if (!m_singleByte)
+        return decodeMultiByte(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char byte : bytes)
+        *out++ = m_toUnicode[uchar(byte)];
+    return text;
+}
+
+QByteArray CodePage::encode(QStringView text, int *lossCount) const
+{
+    if (!m_singleByte)
+        return encodeMultiByte(text, lossCount);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i)) {
+        const quint16 mapped = codePointLength(text, i) == 1 ? m_fromUnicode[text[i].unicode()] : 0;
+        if (mapped) {
+            *out++ = char(mapped - 1);
+        } else {
+            *out++ = ReplacementByte;
+            if (lossCount)
+                ++*lossCount;
+        }
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
+bool CodePage::canEncode(QStringView text) const
+{
+    int losses = 0;
+    encode(text, &losses);
+    return losses == 0;
+}
+
+// Fast path: the whole text through Qt's converter, accepted when it encodes back to the same
+// bytes. Otherwise character by character, escaping each byte that starts no character.
+QString CodePage::decodeMultiByte(QByteArrayView bytes) const
+{
+    bool ok = false;
+    QString whole = m_converters->decode(bytes, &ok);
+    if (ok && !whole.contains(QChar::ReplacementCharacter)) {
+        bool encoded = false;
+        if (m_converters->encode(whole, &encoded) == bytes && encoded)
+            return whole;
+    }
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (uchar(bytes[i]) < 0x80) {
+            text += QChar(uchar(bytes[i++]));
+            continue;
+        }
+        bool matched = false;
+        for (qsizetype length = 2; length <= 4 && i + length <= bytes.size() && !matched;
+             ++length) {
+            const QByteArrayView piece = bytes.sliced(i, length);
+            bool decoded = false;
+            const QString character = m_converters->decode(piece, &decoded);
+            if (!decoded || character.isEmpty() || character.contains(QChar::ReplacementCharacter)
+                || codePointLength(character, 0) != character.size())
+                continue;
+            bool encoded = false;
+            if (m_converters->encode(character, &encoded) == piece && encoded) {
+                text += character;
+                i += length;
+                matched = true;
+            }
+        }
+        if (!matched) {
+            const QByteArrayView piece = bytes.sliced(i, 1);
+            bool decoded = false;
+            bool encoded = false;
+            const QString character = m_converters->decode(piece, &decoded);
+            if (decoded && character.size() == 1 && character[0] != QChar::ReplacementCharacter
+                && !character[0].isSurrogate()
+                && m_converters->encode(character, &encoded) == piece && encoded)
+                text += character;
+            else
+                text += QChar(char16_t(EscapeBase + uchar(bytes[i])));
+            ++i;
+        }
+    }
+    return text;
+}
+
+QByteArray CodePage::encodeCodePoint(QStringView codePoint) const
+{
+    bool encoded = false;
+    const QByteArray bytes = m_converters->encode(codePoint, &encoded);
+    if (!encoded || bytes.isEmpty())
+        return {};
+    bool decoded = false;
+    const QString back = m_converters->decode(bytes, &decoded);
+    return decoded && back == codePoint ? bytes : QByteArray();
+}
+
+QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
+{
+    bool hasEscape = false;
+    for (const QChar c : text)
+        hasEscape = hasEscape || isEscape(c.unicode());
+    if (!hasEscape) {
+        bool encoded = false;
+        const QByteArray whole = m_converters->encode(text, &encoded);
+        bool decoded = false;
+        if (encoded && m_converters->decode(whole, &decoded) == text && decoded)
+            return whole;
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = codePointLength(text, i);
+        const QStringView codePoint = text.sliced(i, length);
+        i += length;
+        if (length == 1 && codePoint[0].unicode() < 0x80) {
+            bytes += char(codePoint[0].unicode());
+            continue;
+        }
+        if (length == 1 && isEscape(codePoint[0].unicode())) {
+            bytes += char(codePoint[0].unicode() - EscapeBase);
+            continue;
+        }
+        const QByteArray encoded = encodeCodePoint(codePoint);
+        if (!encoded.isEmpty()) {
+            bytes += encoded;
+            continue;
+        }
+        bytes += ReplacementByte;
+        if (lossCount)
+            ++*lossCount;
+    }
+    return bytes;
+}
+
+QByteArray encodeUtf8PerCodeUnit(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            bytes += char(unit);
+        } else if (unit < 0x800) {
+            bytes += char(0xC0 | (unit >> 6));
+            bytes += char(0x80 | (unit & 0x3F));
+        } else {
+            bytes += char(0xE0 | (unit >> 12));
+            bytes += char(0x80 | ((unit >> 6) & 0x3F));
+            bytes += char(0x80 | (unit & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    const auto at = [&](qsizetype i) { return uchar(bytes[i]); };
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar lead = at(i);
+        if (lead < 0x80) {
+            text += QChar(lead);
+            ++i;
+            continue;
+        }
+        const qsizetype length = lead >= 0xC2 && lead <= 0xDF ? 2
+                : lead >= 0xE0 && lead <= 0xEF                ? 3
+                : lead >= 0xF0 && lead <= 0xF4                ? 4
+                                                              : 0;
+        if (length == 0 || i + length > bytes.size())
+            return std::nullopt;
+        char32_t value = lead & (0xFF >> (length + 1));
+        for (qsizetype k = 1; k < length; ++k) {
+            if (!isContinuation(at(i + k)))
+                return std::nullopt;
+            value = (value << 6) | (at(i + k) & 0x3F);
+        }
+        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+        if (overlong || value > 0x10FFFF)
+            return std::nullopt;
+        if (length == 4) {
+            const char32_t offset = value - 0x10000;
+            text += QChar(char16_t(0xD800 + (offset >> 10)));
+            text += QChar(char16_t(0xDC00 + (offset & 0x3FF)));
+        } else {
+            text += QChar(char16_t(value));
+        }
+        i += length;
+    }
+    return text;
+}

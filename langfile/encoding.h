@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The encoding chosen for a whole file list; the numbers are the items of the window's
+// encoding choice.
+enum class Encoding { Ansi = 0, Unicode = 1, Utf8 = 2 };
+
+// "ansi", "unicode", "utf-8" (any case; "utf8" too) as on the command line.
+std::optional<Encoding> encodingFromName(QStringView name);
+QString encodingName(Encoding encoding);
+
+// The legacy 8-bit (or double-byte) code page that stands for the system's ANSI code page.
+//
+// Decoding is lossless: a byte the code page leaves undefined decodes to U+DC00 + byte (a lone
+// low surrogate), which encoding turns back into that byte, so a name or value read in ANSI
+// mode is written back byte for byte. Bytes 0x80..0x9F that the code page leaves undefined
+// decode to the C1 control of the same number where the code page's own converter does so
+// (windows-1252 0x81 -> U+0081), which is what Windows does too.
+class CodePage
+{
+public:
+    // An invalid code page when Qt has no converter of that name.
+    explicit CodePage(const QString &name);
+    ~CodePage();
+    CodePage(const CodePage &) = delete;
+    CodePage &operator=(const CodePage &) = delete;
+
+    // The code page Windows uses as ANSI code page for the locale's language.
+    static QString defaultNameFor(const QLocale &locale);
+
+    bool isValid() const;
+    QString name() const { return m_name; }
+
+    QString decode(QByteArrayView bytes) const;
+    // Characters the code page lacks become '?'; lossCount (if given) is incremented once per
+    // such character.
+    QByteArray encode(QStringView text, int *lossCount = nullptr) const;
+    bool canEncode(QStringView text) const;
+
+private:
+    struct Converters;
+    QString decodeMultiByte(QByteArrayView bytes) const;
+    QByteArray encodeMultiByte(QStringView text, int *lossCount) const;
+    QByteArray encodeCodePoint(QStringView codePoint) const;
+    bool buildSingleByteTables();
+
+    QString m_name;
+    std::unique_ptr<Converters> m_converters;
+    bool m_singleByte = false;
+    std::array<char16_t, 256> m_toUnicode {};
+    // Unicode code unit -> byte + 1; 0 where the code page has no single byte for it.
+    std::vector<quint16> m_fromUnicode;
+};
+
+// UTF-8 as language files use it: each UTF-16 code unit encoded on its own, so a character
+// outside the Basic Multilingual Plane becomes two three-byte sequences.
+QByteArray encodeUtf8PerCodeUnit(QStringView text);
+// Accepts one-, two- and three-byte sequences (surrogates encoded on their own included) and
+// standard four-byte sequences; nullopt for anything else (bad or missing continuation bytes,
+// overlong forms, bytes that cannot start a sequence).
+std::optional<QString> decodeUtf8(QByteArrayView bytes);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "encoding.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+struct FileEntry
+{
+    QString key;
+    QString value;
+    int line = 0; // 1-based line of the key in the file
+};
+
+struct FileSection
+{
+    QString name;
+    QList<FileEntry> entries; // in file order; a key may occur more than once
+};
+
+// One language file as read from disk: its sections in file order, each with its keys and
+// values. A section that occurs again continues the first one.
+//
+// Lines may end in CRLF, LF or CR. Blank lines, comment lines (first non-blank character ';'),
+// lines before the first section and lines without '=' are ignored. Spaces and tabs around
+// names and values are trimmed, and a value wrapped in a matching pair of quotes loses that
+// pair. A file beginning with FF FE is UTF-16LE and one beginning with FE FF UTF-16BE, whatever
+// the encoding choice; a UTF-8 byte-order mark is skipped. Otherwise names are read in the
+// code page, and values too unless the choice is UTF-8, where a value that is not valid UTF-8
+// is read in the code page and counted in invalidUtf8Values().
+class FileStore
+{
+public:
+    // A file that does not exist reads as a file without sections; one that exists but cannot
+    // be read does too, and readError() says why.
+    static FileStore read(const QString &path, Encoding encoding, const CodePage &codePage);
+    static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage);
+
+    const QList<FileSection> &sections() const { return m_sections; }
+    int invalidUtf8Values() const { return m_invalidUtf8Values; }
+    bool isUtf16() const { return m_utf16; }
+    // True when a UTF-16 file has an odd number of bytes; the last byte is ignored.
+    bool hasTrailingByte() const { return m_trailingByte; }
+    QString readError() const { return m_readError; }
+
+private:
+    void parseText(QStringView text, const CodePage *utf8ValuesCodePage);
+    FileSection &section(const QString &name);
+
+    QList<FileSection> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
+    int m_invalidUtf8Values = 0;
+    bool m_utf16 = false;
+    bool m_trailingByte = false;
+    QString m_readError;
+};
+
+// Builds one language file the way the profile functions write one: a key written again in
+// its section changes its value in place, a new key goes to the end of its section, a new
+// section to the end of the file. Lines end in CRLF; UNICODE files begin with FF FE.
+class FileStoreWriter
+{
+public:
+    FileStoreWriter(Encoding encoding, const CodePage &codePage);
+
+    void writeValue(const QString &section, const QString &key, const QString &value);
+    bool isEmpty() const { return m_sections.isEmpty(); }
+
+    QByteArray toBytes() const;
+    // Writes in pieces, so that a device failing part way is noticed; false on any failure.
+    bool writeTo(QIODevice &device) const;
+
+    // Values the reader would change (surrounding blanks, a pair of quotes) go inside quotes.
+    static QString quotedIfNeeded(const QString &value);
+
+private:
+    void append(QByteArray &out, QStringView text, bool isValue) const;
+
+    Encoding m_encoding;
+    const CodePage &m_codePage;
+    QList<FileSection> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
+    QList<QHash<QString, qsizetype>> m_keyIndex;
+};

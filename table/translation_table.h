@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCollator;
+
+// A language cell: nullopt when the file has no such key, else its text (possibly empty).
+using Cell = std::optional<QString>;
+
+struct TableRow
+{
+    QString section;
+    QString key; // an empty key is a missing key
+    QList<Cell> values; // one per language column
+};
+
+// The one table in which all language files are merged: the fields "section" and "key", then
+// one language column per file. Rows are kept in the order they were appended until sort().
+//
+// Names are never cut and are compared whole and case-sensitively; field names are unique
+// without regard to case.
+class TranslationTable
+{
+public:
+    static constexpr int SectionField = 0;
+    static constexpr int KeyField = 1;
+    // section, key and the template language column
+    static constexpr int FixedFieldCount = 3;
+
+    // Display widths in characters (names and values themselves have no size limit).
+    static constexpr int SectionDisplayWidth = 20;
+    static constexpr int KeyDisplayWidth = 10;
+    static constexpr int LanguageDisplayWidth = 50;
+
+    TranslationTable();
+
+    bool isOpen() const { return m_open; }
+    // Makes the table usable, empty, with the current fields.
+    void open();
+    // Discards every row and the sort order.
+    void close();
+
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    QString fieldName(int field) const { return m_fieldNames.at(field); }
+    // -1 when no field has that name in any case.
+    int fieldIndex(const QString &name) const;
+    // Throw Error "Duplicate field name '%s'" or "Field name missing"; only while closed.
+    void renameField(int field, const QString &name);
+    void addLanguageField(const QString &name);
+    void removeLastField();
+
+    int languageCount() const { return fieldCount() - (FixedFieldCount - 1); }
+    static int languageField(int language) { return FixedFieldCount - 1 + language; }
+    static int languageOfField(int field) { return field - (FixedFieldCount - 1); }
+
+    // The file a language column was loaded from, set by Load; empty for the template column
+    // before any Load. A file that existed but could not be read is marked, so that Save does
+    // not replace it with the empty column.
+    QString languageFile(int language) const { return m_languageFiles.value(language).path; }
+    bool isLanguageFileReadable(int language) const { return m_languageFiles.value(language).readable; }
+    void setLanguageFile(int language, const QString &path, bool readable = true);
+
+    int rowCount() const { return int(m_rows.size()); }
+    const TableRow &row(int row) const { return m_rows.at(row); }
+    Cell value(int row, int language) const { return m_rows.at(row).values.at(language); }
+
+    // Row index of the first row with exactly this section and key, or -1.
+    int find(const QString &section, const QString &key) const;
+    // The row with this section and key, appended (all language cells absent) if there is none.
+    int findOrAppendRow(const QString &section, const QString &key);
+    // Appends a row with all language cells absent; returns its index.
+    int appendRow(const QString &section, const QString &key);
+    void insertRow(int at, TableRow row);
+    void removeRow(int row);
+    // A row with this table's number of language cells, all absent.
+    TableRow emptyRow() const;
+
+    void setSection(int row, const QString &section);
+    void setKey(int row, const QString &key);
+    void setValue(int row, int language, Cell value);
+
+    // Field-wise access: section and key read as present texts.
+    Cell cell(int row, int field) const;
+    void setCell(int row, int field, const Cell &value);
+
+    // Ascending by section, then by key, each by the collator; ties are broken by the exact
+    // text so that equal names end up next to each other. Stable otherwise.
+    void sort(const QCollator &collator);
+
+    // Throws Error "Field 'key' must have a value" for a row without a key.
+    static void requireKey(const TableRow &row);
+
+private:
+    struct SectionKey
+    {
+        QString section;
+        QString key;
+        bool operator==(const SectionKey &other) const
+        {
+            return section == other.section && key == other.key;
+        }
+    };
+    friend size_t qHash(const SectionKey &name, size_t seed) { return qHashMulti(seed, name.section, name.key); }
+
+    void checkNewFieldName(const QString &name, int exceptField) const;
+    void rebuildIndex() const;
+
+    bool m_open = false;
+    QStringList m_fieldNames;
+    struct LanguageFileState
+    {
+        QString path;
+        bool readable = true;
+    };
+    QList<LanguageFileState> m_languageFiles;
+    QList<TableRow> m_rows;
+    mutable QHash<SectionKey, int> m_index; // row index + 1 of the first row of each name
+    mutable bool m_indexValid = true;
+};
