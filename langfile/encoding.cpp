@@ -59,24 +59,13 @@ struct CodePage::Converters
           encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless)
     {
     }
-    // Qt's converters keep error state; the code page resets it around each use.
+    // Qt keeps a converter's error flag set once raised, so success is judged by the round
+    // trip alone: a text is accepted only when it converts back to what it came from.
     mutable QStringDecoder decoder;
     mutable QStringEncoder encoder;
 
-    QString decode(QByteArrayView bytes, bool *ok) const
-    {
-        decoder.resetState();
-        QString text = decoder.decode(bytes);
-        *ok = !decoder.hasError();
-        return text;
-    }
-    QByteArray encode(QStringView text, bool *ok) const
-    {
-        encoder.resetState();
-        QByteArray bytes = encoder.encode(text);
-        *ok = !encoder.hasError();
-        return bytes;
-    }
+    QString decode(QByteArrayView bytes) const { return decoder.decode(bytes); }
+    QByteArray encode(QStringView text) const { return encoder.encode(text); }
 };
 
 CodePage::CodePage(const QString &name) : m_name(name), m_converters(new Converters(name))
@@ -124,20 +113,17 @@ bool CodePage::buildSingleByteTables()
 {
     static const char *const pairs[] = { "\x81\x41", "\xA4\x41", "\xB0\xA1", "\x88\xA0" };
     for (const char *pair : pairs) {
-        bool ok = false;
-        if (m_converters->decode(QByteArrayView(pair, 2), &ok).size() == 1)
+        if (m_converters->decode(QByteArrayView(pair, 2)).size() == 1)
             return false;
     }
     m_fromUnicode.assign(0x10000, 0);
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
-        bool decoded = false;
-        bool encoded = false;
-        const QString text = m_converters->decode(QByteArrayView(&c, 1), &decoded);
-        const bool single = decoded && text.size() == 1 && text[0] != QChar::ReplacementCharacter
+        const QString text = m_converters->decode(QByteArrayView(&c, 1));
+        const bool single = text.size() == 1 && text[0] != QChar::ReplacementCharacter
                 && !text[0].isSurrogate();
-        const bool roundTrips = single && m_converters->encode(text, &encoded) == QByteArray(1, c)
-                && encoded && m_fromUnicode[text[0].unicode()] == 0;
+        const bool roundTrips = single && m_converters->encode(text) == QByteArray(1, c)
+                && m_fromUnicode[text[0].unicode()] == 0;
         const char16_t unit = roundTrips ? text[0].unicode() : char16_t(EscapeBase + byte);
         m_toUnicode[byte] = unit;
         m_fromUnicode[unit] = quint16(byte + 1);
@@ -189,13 +175,9 @@ bool CodePage::canEncode(QStringView text) const
 // bytes. Otherwise character by character, escaping each byte that starts no character.
 QString CodePage::decodeMultiByte(QByteArrayView bytes) const
 {
-    bool ok = false;
-    QString whole = m_converters->decode(bytes, &ok);
-    if (ok && !whole.contains(QChar::ReplacementCharacter)) {
-        bool encoded = false;
-        if (m_converters->encode(whole, &encoded) == bytes && encoded)
-            return whole;
-    }
+    QString whole = m_converters->decode(bytes);
+    if (!whole.contains(QChar::ReplacementCharacter) && m_converters->encode(whole) == bytes)
+        return whole;
     QString text;
     text.reserve(bytes.size());
     qsizetype i = 0;
@@ -208,13 +190,11 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
         for (qsizetype length = 2; length <= 4 && i + length <= bytes.size() && !matched;
              ++length) {
             const QByteArrayView piece = bytes.sliced(i, length);
-            bool decoded = false;
-            const QString character = m_converters->decode(piece, &decoded);
-            if (!decoded || character.isEmpty() || character.contains(QChar::ReplacementCharacter)
+            const QString character = m_converters->decode(piece);
+            if (character.isEmpty() || character.contains(QChar::ReplacementCharacter)
                 || codePointLength(character, 0) != character.size())
                 continue;
-            bool encoded = false;
-            if (m_converters->encode(character, &encoded) == piece && encoded) {
+            if (m_converters->encode(character) == piece) {
                 text += character;
                 i += length;
                 matched = true;
@@ -222,12 +202,9 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
         }
         if (!matched) {
             const QByteArrayView piece = bytes.sliced(i, 1);
-            bool decoded = false;
-            bool encoded = false;
-            const QString character = m_converters->decode(piece, &decoded);
-            if (decoded && character.size() == 1 && character[0] != QChar::ReplacementCharacter
-                && !character[0].isSurrogate()
-                && m_converters->encode(character, &encoded) == piece && encoded)
+            const QString character = m_converters->decode(piece);
+            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter
+                && !character[0].isSurrogate() && m_converters->encode(character) == piece)
                 text += character;
             else
                 text += QChar(char16_t(EscapeBase + uchar(bytes[i])));
@@ -239,13 +216,8 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
 
 QByteArray CodePage::encodeCodePoint(QStringView codePoint) const
 {
-    bool encoded = false;
-    const QByteArray bytes = m_converters->encode(codePoint, &encoded);
-    if (!encoded || bytes.isEmpty())
-        return {};
-    bool decoded = false;
-    const QString back = m_converters->decode(bytes, &decoded);
-    return decoded && back == codePoint ? bytes : QByteArray();
+    const QByteArray bytes = m_converters->encode(codePoint);
+    return !bytes.isEmpty() && m_converters->decode(bytes) == codePoint ? bytes : QByteArray();
 }
 
 QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
@@ -254,10 +226,8 @@ QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
     for (const QChar c : text)
         hasEscape = hasEscape || isEscape(c.unicode());
     if (!hasEscape) {
-        bool encoded = false;
-        const QByteArray whole = m_converters->encode(text, &encoded);
-        bool decoded = false;
-        if (encoded && m_converters->decode(whole, &decoded) == text && decoded)
+        const QByteArray whole = m_converters->encode(text);
+        if (m_converters->decode(whole) == text)
             return whole;
     }
     QByteArray bytes;

@@ -1,0 +1,286 @@
+#include <file_store.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// "section/key=value" per entry, in file order.
+QStringList entries(const FileStore &store)
+{
+    QStringList lines;
+    for (const FileSection &section : store.sections()) {
+        for (const FileEntry &entry : section.entries)
+            lines << section.name + u'/' + entry.key + u'=' + entry.value;
+    }
+    return lines;
+}
+
+QByteArray utf16le(const QString &text, bool withMark = true)
+{
+    QByteArray bytes = withMark ? QByteArray("\xFF\xFE") : QByteArray();
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+// A device that accepts a fixed number of bytes and then fails, like a full disk.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        if (length > m_room)
+            return -1;
+        m_room -= length;
+        return length;
+    }
+
+private:
+    qint64 m_room;
+};
+
+} // namespace
+
+class tst_FileStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesLayout_data();
+    void parsesLayout();
+    void recordsLineNumbers();
+    void utf16MarkWinsOverChoice_data();
+    void utf16MarkWinsOverChoice();
+    void utf8ModeKeepsInvalidValuesAsAnsi();
+    void utf8ModeDoesNotNarrowUtf16Files();
+    void namesAndValuesAreNeverCut();
+    void oddUtf16LengthIsNoticed();
+    void missingFileHasNoSections();
+    void folderIsReportedUnreadable();
+    void writerFollowsProfileOrder();
+    void writerOutputIsByteExact_data();
+    void writerOutputIsByteExact();
+    void writerQuotesValuesTheReaderWouldChange_data();
+    void writerQuotesValuesTheReaderWouldChange();
+    void writerReportsFullDevice();
+};
+
+void tst_FileStore::parsesLayout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("CRLF line ends") << QByteArray("[Menu]\r\nOpen=Open\r\nExit=Exit\r\n") << QStringList { "Menu/Open=Open", "Menu/Exit=Exit" };
+    QTest::newRow("LF and CR line ends mixed") << QByteArray("[Menu]\nOpen=Open\rExit=Exit\r\n[Main]\rTitle=Editor") << QStringList { "Menu/Open=Open", "Menu/Exit=Exit", "Main/Title=Editor" };
+    QTest::newRow("blank, comment, stray and key-less lines are ignored")
+            << QByteArray("stray=before\r\n[Menu]\r\n\r\n  ; Open=comment\r\njust text\r\nOpen=Open\r\n")
+            << QStringList { "Menu/Open=Open" };
+    QTest::newRow("blanks around names and values are trimmed")
+            << QByteArray("  [ Menu ]  \r\n\t Open \t=  Open file \t\r\n") << QStringList { "Menu/Open=Open file" };
+    QTest::newRow("one pair of double quotes is removed") << QByteArray("[S]\r\nk=\" padded \"\r\n") << QStringList { "S/k= padded " };
+    QTest::newRow("one pair of single quotes is removed") << QByteArray("[S]\r\nk=''quoted''\r\n") << QStringList { "S/k='quoted'" };
+    QTest::newRow("unmatched quotes stay") << QByteArray("[S]\r\nk=\"open\r\nl='a\"\r\nm=\"\r\n") << QStringList { "S/k=\"open", "S/l='a\"", "S/m=\"" };
+    QTest::newRow("the value runs to the end of the line, '=' and ';' included")
+            << QByteArray("[S]\r\nk=a=b ; c\r\n") << QStringList { "S/k=a=b ; c" };
+    QTest::newRow("empty value is kept") << QByteArray("[S]\r\nk=\r\n") << QStringList { "S/k=" };
+    QTest::newRow("line with an empty key is ignored") << QByteArray("[S]\r\n=value\r\nk=v\r\n") << QStringList { "S/k=v" };
+    QTest::newRow("a section that occurs again continues the first")
+            << QByteArray("[A]\r\na=1\r\n[B]\r\nb=2\r\n[A]\r\nc=3\r\n") << QStringList { "A/a=1", "A/c=3", "B/b=2" };
+    QTest::newRow("names are case-sensitive") << QByteArray("[Menu]\r\nOpen=1\r\nopen=2\r\n[menu]\r\nOpen=3\r\n") << QStringList { "Menu/Open=1", "Menu/open=2", "menu/Open=3" };
+    QTest::newRow("a key given twice is kept twice for the caller to settle")
+            << QByteArray("[S]\r\nk=first\r\nk=second\r\n") << QStringList { "S/k=first", "S/k=second" };
+    QTest::newRow("section line without closing bracket") << QByteArray("[Menu\r\nk=v\r\n") << QStringList { "Menu/k=v" };
+    QTest::newRow("empty section name") << QByteArray("[]\r\nk=v\r\n") << QStringList { "/k=v" };
+    QTest::newRow("UTF-8 byte-order mark is skipped") << QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n") << QStringList { "S/k=v" };
+    QTest::newRow("empty file") << QByteArray() << QStringList {};
+    QTest::newRow("NUL bytes stay inside the text") << QByteArray("[S]\r\nk=a\0b\r\n", 13) << QStringList { QStringLiteral("S/k=a") + QChar(0) + u'b' };
+}
+
+void tst_FileStore::parsesLayout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    const CodePage page(QStringLiteral("windows-1252"));
+    for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 })
+        QCOMPARE(entries(FileStore::parse(bytes, encoding, page)), expected);
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        QCOMPARE(entries(FileStore::parse(utf16le(QString::fromLatin1(bytes)), Encoding::Ansi, page)),
+                 expected);
+}
+
+void tst_FileStore::recordsLineNumbers()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::parse("; head\r\n[S]\r\n\r\na=1\nb=2\rc=3", Encoding::Ansi, page);
+    QList<int> lines;
+    for (const FileEntry &entry : store.sections().at(0).entries)
+        lines << entry.line;
+    QCOMPARE(lines, (QList<int> { 4, 5, 6 }));
+}
+
+void tst_FileStore::utf16MarkWinsOverChoice_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("little-endian") << utf16le(QStringLiteral("[Меню]\r\nOpen=Открыть\r\n"));
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : QStringLiteral("[Меню]\r\nOpen=Открыть\r\n")) {
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("big-endian") << bigEndian;
+}
+
+void tst_FileStore::utf16MarkWinsOverChoice()
+{
+    QFETCH(QByteArray, bytes);
+    const CodePage page(QStringLiteral("windows-1252"));
+    for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
+        const FileStore store = FileStore::parse(bytes, encoding, page);
+        QVERIFY(store.isUtf16());
+        QCOMPARE(entries(store), QStringList { QStringLiteral("Меню/Open=Открыть") });
+    }
+}
+
+// A file loaded with the wrong choice keeps its texts; the reader counts what it kept.
+void tst_FileStore::utf8ModeKeepsInvalidValuesAsAnsi()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QByteArray bytes("[S]\r\nutf8=caf\xC3\xA9\r\nansi=caf\xE9\r\ncut=\xC3\x41\r\nplain=cafe\r\n");
+    const FileStore store = FileStore::parse(bytes, Encoding::Utf8, page);
+    QCOMPARE(entries(store), (QStringList { QStringLiteral("S/utf8=café"), QStringLiteral("S/ansi=café"),
+                                            QStringLiteral("S/cut=ÃA"), QStringLiteral("S/plain=cafe") }));
+    QCOMPARE(store.invalidUtf8Values(), 2);
+
+    const FileStore asAnsi = FileStore::parse(bytes, Encoding::Ansi, page);
+    QCOMPARE(asAnsi.sections()[0].entries[0].value, QStringLiteral("cafÃ©"));
+    QCOMPARE(asAnsi.invalidUtf8Values(), 0);
+}
+
+void tst_FileStore::utf8ModeDoesNotNarrowUtf16Files()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::parse(utf16le(QStringLiteral("[Ж]\r\n日=日本語\r\n")), Encoding::Utf8, page);
+    QCOMPARE(entries(store), QStringList { QStringLiteral("Ж/日=日本語") });
+    QCOMPARE(store.invalidUtf8Values(), 0);
+}
+
+void tst_FileStore::namesAndValuesAreNeverCut()
+{
+    const QString section(300, u's');
+    const QString key(200, u'k');
+    const QString value(100000, u'v');
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QByteArray bytes = ('[' + section + "]\r\n" + key + '=' + value + "\r\n").toLatin1();
+    QCOMPARE(entries(FileStore::parse(bytes, Encoding::Ansi, page)),
+             QStringList { section + u'/' + key + u'=' + value });
+}
+
+void tst_FileStore::oddUtf16LengthIsNoticed()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::parse(utf16le(QStringLiteral("[S]\r\nk=v")) + 'x', Encoding::Unicode, page);
+    QVERIFY(store.hasTrailingByte());
+    QCOMPARE(entries(store), QStringList { "S/k=v" });
+}
+
+void tst_FileStore::missingFileHasNoSections()
+{
+    QTemporaryDir dir;
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::read(dir.filePath("none.lng"), Encoding::Unicode, page);
+    QVERIFY(store.sections().isEmpty());
+    QVERIFY(store.readError().isEmpty());
+}
+
+void tst_FileStore::folderIsReportedUnreadable()
+{
+    QTemporaryDir dir;
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::read(dir.path(), Encoding::Unicode, page);
+    QVERIFY(store.sections().isEmpty());
+    QVERIFY(!store.readError().isEmpty());
+}
+
+void tst_FileStore::writerFollowsProfileOrder()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    FileStoreWriter writer(Encoding::Ansi, page);
+    writer.writeValue("Menu", "Open", "Open");
+    writer.writeValue("Main", "Title", "Editor");
+    writer.writeValue("Menu", "Exit", "Exit");
+    writer.writeValue("Menu", "Open", "Changed");
+    QCOMPARE(writer.toBytes(), QByteArray("[Menu]\r\nOpen=Changed\r\nExit=Exit\r\n[Main]\r\nTitle=Editor\r\n"));
+}
+
+void tst_FileStore::writerOutputIsByteExact_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ANSI is the code page without a mark")
+            << int(Encoding::Ansi) << QByteArray("[Men\xFC]\r\nK\xE9y=caf\xE9 ?\r\n");
+    QTest::newRow("UNICODE is UTF-16LE after FF FE")
+            << int(Encoding::Unicode) << utf16le(QStringLiteral("[Menü]\r\nKéy=café Ж\r\n"));
+    QTest::newRow("UTF-8 has code-page names and UTF-8 values, no mark")
+            << int(Encoding::Utf8) << QByteArray("[Men\xFC]\r\nK\xE9y=caf\xC3\xA9 \xD0\x96\r\n");
+}
+
+void tst_FileStore::writerOutputIsByteExact()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, bytes);
+    const CodePage page(QStringLiteral("windows-1252"));
+    FileStoreWriter writer(Encoding(encoding), page);
+    writer.writeValue(QStringLiteral("Menü"), QStringLiteral("Kéy"), QStringLiteral("café Ж"));
+    QCOMPARE(writer.toBytes().toHex(' '), bytes.toHex(' '));
+}
+
+void tst_FileStore::writerQuotesValuesTheReaderWouldChange_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain value") << "Open" << "Open";
+    QTest::newRow("leading space") << " Open" << "\" Open\"";
+    QTest::newRow("trailing tab") << "Open\t" << "\"Open\t\"";
+    QTest::newRow("only spaces") << "  " << "\"  \"";
+    QTest::newRow("wrapped in double quotes") << "\"Open\"" << "\"\"Open\"\"";
+    QTest::newRow("wrapped in single quotes") << "'Open'" << "\"'Open'\"";
+    QTest::newRow("different quotes at the ends") << "\"Open'" << "\"Open'";
+    QTest::newRow("a lone quote") << "\"" << "\"";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_FileStore::writerQuotesValuesTheReaderWouldChange()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(FileStoreWriter::quotedIfNeeded(value), written);
+    const CodePage page(QStringLiteral("windows-1252"));
+    FileStoreWriter writer(Encoding::Unicode, page);
+    writer.writeValue("S", "k", value);
+    const FileStore back = FileStore::parse(writer.toBytes(), Encoding::Unicode, page);
+    QCOMPARE(back.sections().at(0).entries.at(0).value, value);
+}
+
+void tst_FileStore::writerReportsFullDevice()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    FileStoreWriter writer(Encoding::Ansi, page);
+    for (int i = 0; i < 10000; ++i)
+        writer.writeValue("S", QString::number(i), QString(20, u'x'));
+    FullDevice full(100000);
+    QVERIFY(!writer.writeTo(full));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writer.writeTo(buffer));
+    QCOMPARE(buffer.data(), writer.toBytes());
+}
+
+QTEST_GUILESS_MAIN(tst_FileStore)
+#include "tst_filestore.moc"
