@@ -1,0 +1,180 @@
+#include "lang_fixture.h"
+
+#include <verbatrix_error.h>
+
+class tst_Load : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mergesFilesIntoRows_data();
+    void mergesFilesIntoRows();
+    void namesColumnsAfterTheList();
+    void loadingAgainDiscardsEdits();
+    void emptyListKeepsTheTemplateName();
+    void duplicateItemsFailAndLeaveTheTableClosed_data();
+    void duplicateItemsFailAndLeaveTheTableClosed();
+    void warnsOncePerFileAboutInvalidUtf8();
+    void warnsAboutRepeatedKeysAndUnreadableFiles();
+    void backslashItemsResolveAgainstTheBaseFolder_data();
+    void backslashItemsResolveAgainstTheBaseFolder();
+};
+
+void tst_Load::mergesFilesIntoRows_data()
+{
+    QTest::addColumn<QStringList>("contents");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("key missing in the second file leaves its cell absent")
+            << QStringList { "[Menu]\r\nOpen=Open\r\nExit=Exit", "[Menu]\r\nOpen=Открыть" }
+            << QStringList { "Menu/Open: \"Open\" | \"Открыть\"", "Menu/Exit: \"Exit\" | -" };
+    QTest::newRow("key only in the second file becomes a row after the first file's rows")
+            << QStringList { "[B]\r\nb=1\r\n[A]\r\na=1", "[A]\r\nnew=2\r\na=2" }
+            << QStringList { "B/b: \"1\" | -", "A/a: \"1\" | \"2\"", "A/new: - | \"2\"" };
+    QTest::newRow("keys that differ in case are two rows")
+            << QStringList { "[Menu]\r\nOpen=Open", "[Menu]\r\nopen=open" }
+            << QStringList { "Menu/Open: \"Open\" | -", "Menu/open: - | \"open\"" };
+    QTest::newRow("an empty value is an empty text, not absent")
+            << QStringList { "[S]\r\nk=", "[S]\r\nk=x" } << QStringList { "S/k: \"\" | \"x\"" };
+    QTest::newRow("a key given twice keeps its first value")
+            << QStringList { "[S]\r\nk=first\r\nk=second" } << QStringList { "S/k: \"first\"" };
+    QTest::newRow("a section that occurs again continues the first")
+            << QStringList { "[A]\r\na=1\r\n[B]\r\nb=2\r\n[A]\r\nc=3" }
+            << QStringList { "A/a: \"1\"", "A/c: \"3\"", "B/b: \"2\"" };
+    QTest::newRow("a file that does not exist gives an absent column")
+            << QStringList { "[S]\r\nk=v", QString() } << QStringList { "S/k: \"v\" | -" };
+}
+
+void tst_Load::mergesFilesIntoRows()
+{
+    QFETCH(QStringList, contents);
+    QFETCH(QStringList, rows);
+    LangFixture fixture;
+    QStringList names;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        names << QStringLiteral("lang%1.lng").arg(i);
+        if (!contents[i].isNull())
+            fixture.write(names.back(), LangFixture::utf16(contents[i]));
+    }
+    TranslationTable table;
+    fixture.load(table, names);
+    QVERIFY(table.isOpen());
+    QCOMPARE(describeRows(table), rows);
+}
+
+void tst_Load::namesColumnsAfterTheList()
+{
+    LangFixture fixture;
+    TranslationTable table;
+    fixture.load(table, { ".\\English.lng", "German.lng", "sub/French.lng" });
+    QCOMPARE(table.fieldCount(), 5);
+    QCOMPARE(table.fieldName(2), ".\\English.lng");
+    QCOMPARE(table.fieldName(3), "German.lng");
+    QCOMPARE(table.fieldName(4), "sub/French.lng");
+    QCOMPARE(table.languageFile(0), fixture.path("English.lng"));
+    fixture.load(table, { "Other.lng" });
+    QCOMPARE(table.fieldCount(), 3);
+    QCOMPARE(table.fieldName(2), "Other.lng");
+}
+
+void tst_Load::loadingAgainDiscardsEdits()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\na=1\r\nb=2"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng" });
+    const QStringList first = describeRows(table);
+    table.setValue(0, 0, QStringLiteral("edited"));
+    table.appendRow("New", "row");
+    fixture.load(table, { "en.lng" });
+    QCOMPARE(describeRows(table), first);
+}
+
+void tst_Load::emptyListKeepsTheTemplateName()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\na=1"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" });
+    fixture.load(table, {});
+    QVERIFY(table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.fieldCount(), 3);
+    QCOMPARE(table.fieldName(2), "en.lng");
+}
+
+void tst_Load::duplicateItemsFailAndLeaveTheTableClosed_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the same file twice") << QStringList { "en.lng", "de.lng", "en.lng" } << "Duplicate field name 'en.lng'";
+    QTest::newRow("names that differ in case") << QStringList { "en.lng", "EN.lng" } << "Duplicate field name 'EN.lng'";
+    QTest::newRow("a file named key") << QStringList { "en.lng", "Key" } << "Duplicate field name 'Key'";
+    QTest::newRow("a file named section first") << QStringList { "SECTION" } << "Duplicate field name 'SECTION'";
+}
+
+void tst_Load::duplicateItemsFailAndLeaveTheTableClosed()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, message);
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\na=1"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng" });
+    try {
+        fixture.load(table, items);
+        QFAIL("Load did not fail");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), message);
+    }
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+    fixture.load(table, { "en.lng" });
+    QCOMPARE(describeRows(table), QStringList { "S/a: \"1\"" });
+}
+
+void tst_Load::warnsOncePerFileAboutInvalidUtf8()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "[S]\r\na=caf\xC3\xA9\r\n");
+    fixture.write("de.lng", "[S]\r\na=K\xE4se\r\nb=M\xFC\x6Cl\r\nc=ok\r\n");
+    TranslationTable table;
+    const QStringList warnings = fixture.load(table, { "en.lng", "de.lng" }, Encoding::Utf8);
+    QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead" });
+    QCOMPARE(describeRows(table), (QStringList { "S/a: \"café\" | \"Käse\"", "S/b: - | \"Müll\"",
+                                                 "S/c: - | \"ok\"" }));
+}
+
+void tst_Load::warnsAboutRepeatedKeysAndUnreadableFiles()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[Menu]\r\nOpen=1\r\nOpen=2"));
+    QDir(fixture.path("")).mkdir("folder.lng");
+    TranslationTable table;
+    const QStringList warnings = fixture.load(table, { "en.lng", "folder.lng" });
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings[0], "en.lng: [Menu] Open occurs more than once; the first value is used");
+    QVERIFY2(warnings[1].startsWith("Cannot read folder.lng: "), qPrintable(warnings[1]));
+    QVERIFY(table.isLanguageFileReadable(0));
+    QVERIFY(!table.isLanguageFileReadable(1));
+}
+
+void tst_Load::backslashItemsResolveAgainstTheBaseFolder_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("dot backslash") << ".\\English.lng" << "/opt/verbatrix/English.lng";
+    QTest::newRow("plain name") << "German.lng" << "/opt/verbatrix/German.lng";
+    QTest::newRow("subfolder with backslashes") << "lang\\fr\\French.lng" << "/opt/verbatrix/lang/fr/French.lng";
+    QTest::newRow("parent folder") << "..\\Russian.lng" << "/opt/Russian.lng";
+    QTest::newRow("absolute path") << "/home/me/Polish.lng" << "/home/me/Polish.lng";
+}
+
+void tst_Load::backslashItemsResolveAgainstTheBaseFolder()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, path);
+    QCOMPARE(resolveListItem(item, "/opt/verbatrix"), path);
+}
+
+QTEST_GUILESS_MAIN(tst_Load)
+#include "tst_load.moc"

@@ -1,0 +1,448 @@
+#include "lang_fixture.h"
+
+#include <save.h>
+#include <verbatrix_error.h>
+
+#include <QCollator>
+#include <QRandomGenerator>
+
+namespace {
+
+const QCollator &englishCollation()
+{
+    static const QCollator collator { QLocale(QLocale::English) };
+    return collator;
+}
+
+SaveResult save(TranslationTable &table, const LangFixture &fixture, Encoding encoding,
+                std::function<bool(const QString &)> confirmLoss = nullptr,
+                const QStringList &listItems = {})
+{
+    SaveOptions options;
+    options.encoding = encoding;
+    options.codePage = &fixture.codePage();
+    options.listItems = listItems;
+    options.confirmLoss = std::move(confirmLoss);
+    return saveLanguageFiles(table, options, englishCollation());
+}
+
+QString saveError(TranslationTable &table, const LangFixture &fixture, Encoding encoding)
+{
+    try {
+        save(table, fixture, encoding);
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// One text in each encoding's form on disk.
+QByteArray inEncoding(Encoding encoding, const QByteArray &ansi, const QByteArray &utf8,
+                      const QString &text)
+{
+    switch (encoding) {
+    case Encoding::Ansi:
+        return ansi;
+    case Encoding::Utf8:
+        return utf8;
+    case Encoding::Unicode:
+        break;
+    }
+    return LangFixture::utf16(text);
+}
+
+// Random texts for the round trip, passing the layout check by construction.
+class TableGenerator
+{
+public:
+    TableGenerator(quint32 seed, bool ansiOnly) : m_random(seed), m_ansiOnly(ansiOnly) { }
+
+    QString text(int maxLength)
+    {
+        static const QString alphabet = QStringLiteral("aZ09 \t=;[]\"'#é€ÿ");
+        static const QString wide = QStringLiteral("Жя日本\u00A0\u200B\U0001F600");
+        QString result;
+        for (int i = m_random.bounded(maxLength + 1); i > 0; --i) {
+            const bool useWide = !m_ansiOnly && m_random.bounded(4) == 0;
+            const QString &from = useWide ? wide : alphabet;
+            result += from[m_random.bounded(int(from.size()))];
+        }
+        return result;
+    }
+
+    QString name(bool isKey)
+    {
+        QString result = text(8);
+        result.remove(isKey ? u'=' : u']');
+        if (result.isEmpty() || result.front() == u' ' || result.front() == u'\t'
+            || (isKey && (result.front() == u'[' || result.front() == u';')))
+            result.prepend(u'n');
+        if (result.back() == u' ' || result.back() == u'\t' || result.back().isHighSurrogate())
+            result.append(u'n');
+        return result;
+    }
+
+    void fill(TranslationTable &table, int languages, int rows)
+    {
+        QStringList names;
+        for (int language = 0; language < languages; ++language)
+            names << QStringLiteral("lang%1.lng").arg(language);
+        setLanguageFields(table, names);
+        table.open();
+        const QStringList sections { name(false), name(false), name(false) };
+        for (int row = 0; row < rows; ++row) {
+            const QString section = sections[m_random.bounded(int(sections.size()))];
+            const QString key = name(true);
+            if (table.find(section, key) >= 0)
+                continue;
+            const int index = table.appendRow(section, key);
+            for (int language = 0; language < languages; ++language) {
+                if (m_random.bounded(5) > 0)
+                    table.setValue(index, language, text(12));
+            }
+        }
+    }
+
+private:
+    QRandomGenerator m_random;
+    bool m_ansiOnly;
+};
+
+// The rows Save can bring back: those with a value somewhere, in sorted order.
+QStringList savableRows(TranslationTable &table)
+{
+    for (int row = table.rowCount() - 1; row >= 0; --row) {
+        const QList<Cell> &values = table.row(row).values;
+        if (std::none_of(values.begin(), values.end(), [](const Cell &value) { return value.has_value(); }))
+            table.removeRow(row);
+    }
+    table.sort(englishCollation());
+    return describeRows(table);
+}
+
+} // namespace
+
+class tst_Save : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesSortedFilesByteExact_data();
+    void writesSortedFilesByteExact();
+    void convertsBetweenEveryPairOfEncodings_data();
+    void convertsBetweenEveryPairOfEncodings();
+    void keepsNamesAndValuesByteForByte_data();
+    void keepsNamesAndValuesByteForByte();
+    void addsAKeyOnTheNextSave();
+    void emptyColumnLeavesOnlyTheMarkOrNoFile();
+    void doesNothingBeforeTheFirstLoad();
+    void leavesTheTableSorted();
+    void refusesWhatTheLayoutCannotHold_data();
+    void refusesWhatTheLayoutCannotHold();
+    void asksBeforeLosingCharacters();
+    void writesColumnsToTheFilesTheyCameFrom();
+    void leavesUnreadableFilesAlone();
+    void failedFileStopsSaveAndLeavesLaterFilesAlone();
+    void saveThenLoadGivesTheTableBack_data();
+    void saveThenLoadGivesTheTableBack();
+};
+
+void tst_Save::writesSortedFilesByteExact_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("savedReference");
+    QTest::addColumn<QString>("savedSecond");
+    QTest::newRow("absent cell leaves the key out, empty text is written")
+            << "[Menu]\r\nOpen=Open\r\nExit=Exit" << "[Menu]\r\nOpen="
+            << "[Menu]\r\nExit=Exit\r\nOpen=Open\r\n" << "[Menu]\r\nOpen=\r\n";
+    QTest::newRow("every section sorts before the keys of the next")
+            << "[Z]\r\nb=1\r\na=2\r\n[A]\r\nz=3" << "[A]\r\ny=4"
+            << "[A]\r\nz=3\r\n[Z]\r\na=2\r\nb=1\r\n" << "[A]\r\ny=4\r\n";
+    QTest::newRow("comments, blank lines and stray lines are not carried over")
+            << "; comment\r\n\r\n[S]\r\nnoise\r\nk = v \r\n" << "[S]\r\nk=w"
+            << "[S]\r\nk=v\r\n" << "[S]\r\nk=w\r\n";
+    QTest::newRow("values the reader would change are quoted")
+            << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y" << "[S]\r\na=\"\"\"\""
+            << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y\r\n" << "[S]\r\na=\"\"\"\"\r\n";
+}
+
+void tst_Save::writesSortedFilesByteExact()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, second);
+    QFETCH(QString, savedReference);
+    QFETCH(QString, savedSecond);
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16(reference));
+    fixture.write("ru.lng", LangFixture::utf16(second));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "ru.lng" });
+    const SaveResult result = save(table, fixture, Encoding::Unicode);
+    QCOMPARE(result.written, (QStringList { fixture.path("en.lng"), fixture.path("ru.lng") }));
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16(savedReference));
+    QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16(savedSecond));
+}
+
+void tst_Save::convertsBetweenEveryPairOfEncodings_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    const Encoding encodings[] = { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 };
+    for (const Encoding from : encodings) {
+        for (const Encoding to : encodings) {
+            const QString name = encodingName(from) + QStringLiteral(" to ") + encodingName(to);
+            QTest::newRow(qPrintable(name)) << int(from) << int(to);
+        }
+    }
+}
+
+void tst_Save::convertsBetweenEveryPairOfEncodings()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const auto file = [](Encoding encoding) {
+        return inEncoding(encoding, "[Men\xFC]\r\nK\xE9y=caf\xE9\r\n",
+                          "[Men\xFC]\r\nK\xE9y=caf\xC3\xA9\r\n",
+                          QStringLiteral("[Menü]\r\nKéy=café\r\n"));
+    };
+    LangFixture fixture;
+    fixture.write("en.lng", file(Encoding(from)));
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding(from));
+    save(table, fixture, Encoding(to));
+    QCOMPARE(fixture.read("en.lng").toHex(' '), file(Encoding(to)).toHex(' '));
+}
+
+void tst_Save::keepsNamesAndValuesByteForByte_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("undefined bytes in ANSI names and values")
+            << int(Encoding::Ansi) << QByteArray("[\x81\x8D]\r\n\x8F\x90=\x9D\x81 \xFF\r\n");
+    QTest::newRow("undefined bytes in UTF-8 names")
+            << int(Encoding::Utf8) << QByteArray("[\x81\x8D]\r\n\x8F\x90\x9D=\xE2\x82\xAC\r\n");
+    QTest::newRow("UTF-8 names of a file in the wrong code page")
+            << int(Encoding::Utf8) << QByteArray("[\xD0\x9C\xD0\xB5]\r\n\xD0\x81=\xD0\x81\r\n");
+}
+
+void tst_Save::keepsNamesAndValuesByteForByte()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, bytes);
+    LangFixture fixture;
+    fixture.write("en.lng", bytes);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding(encoding));
+    save(table, fixture, Encoding(encoding));
+    QCOMPARE(fixture.read("en.lng").toHex(' '), bytes.toHex(' '));
+}
+
+void tst_Save::addsAKeyOnTheNextSave()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[Menu]\r\nOpen=Open\r\nExit=Exit\r\n"));
+    fixture.write("ru.lng", LangFixture::utf16("[Menu]\r\nOpen=Открыть\r\n"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "ru.lng" });
+    save(table, fixture, Encoding::Unicode);
+    QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16("[Menu]\r\nOpen=Открыть\r\n"));
+    table.setValue(table.find("Menu", "Exit"), 1, QStringLiteral("Выход"));
+    save(table, fixture, Encoding::Unicode);
+    QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16("[Menu]\r\nExit=Выход\r\nOpen=Открыть\r\n"));
+    save(table, fixture, Encoding::Unicode);
+    QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16("[Menu]\r\nExit=Выход\r\nOpen=Открыть\r\n"));
+}
+
+void tst_Save::emptyColumnLeavesOnlyTheMarkOrNoFile()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=v\r\n"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "new.lng" });
+    save(table, fixture, Encoding::Unicode);
+    QCOMPARE(fixture.read("new.lng"), QByteArray("\xFF\xFE"));
+    save(table, fixture, Encoding::Ansi);
+    QVERIFY(!QFile::exists(fixture.path("new.lng")));
+    QCOMPARE(fixture.read("en.lng"), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+void tst_Save::doesNothingBeforeTheFirstLoad()
+{
+    LangFixture fixture;
+    TranslationTable table;
+    table.setLanguageFile(0, fixture.path("en.lng"));
+    fixture.write("en.lng", "untouched");
+    const SaveResult result = save(table, fixture, Encoding::Unicode);
+    QVERIFY(result.written.isEmpty());
+    QCOMPARE(fixture.read("en.lng"), QByteArray("untouched"));
+}
+
+void tst_Save::leavesTheTableSorted()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[Z]\r\nz=1\r\n[A]\r\nb=2\r\na=3\r\n"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng" });
+    save(table, fixture, Encoding::Unicode);
+    QCOMPARE(describeRows(table), (QStringList { "A/a: \"3\"", "A/b: \"2\"", "Z/z: \"1\"" }));
+}
+
+void tst_Save::refusesWhatTheLayoutCannotHold_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("line break in a value") << "S" << "k" << "two\r\nlines" << "the value cannot";
+    QTest::newRow("lone line feed in a value") << "S" << "k" << "a\nb" << "the value cannot";
+    QTest::newRow("NUL in a value") << "S" << "k" << QStringLiteral("a") + QChar(0) << "the value cannot";
+    QTest::newRow("equals sign in a key") << "S" << "a=b" << "v" << "the key name cannot";
+    QTest::newRow("key beginning with a bracket") << "S" << "[k" << "v" << "the key name cannot";
+    QTest::newRow("key beginning with a semicolon") << "S" << ";k" << "v" << "the key name cannot";
+    QTest::newRow("key ending with a space") << "S" << "k " << "v" << "the key name cannot";
+    QTest::newRow("key beginning with a tab") << "S" << "\tk" << "v" << "the key name cannot";
+    QTest::newRow("line break in a key") << "S" << "k\r" << "v" << "the key name cannot";
+    QTest::newRow("closing bracket in a section") << "a]b" << "k" << "v" << "the section name cannot";
+    QTest::newRow("section beginning with a space") << " S" << "k" << "v" << "the section name cannot";
+    QTest::newRow("line break in a section") << "S\n" << "k" << "v" << "the section name cannot";
+    QTest::newRow("row without a key") << "S" << "" << "v" << "Field 'key' must have a value";
+}
+
+void tst_Save::refusesWhatTheLayoutCannotHold()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    LangFixture fixture;
+    const QByteArray before = LangFixture::utf16("[A]\r\nfine=1\r\n");
+    fixture.write("en.lng", before);
+    fixture.write("de.lng", before);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" });
+    const int row = table.appendRow(section, key);
+    table.setValue(row, 1, value);
+    const QString message = saveError(table, fixture, Encoding::Unicode);
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot save \"de.lng\": [%1] %2: ").arg(section, key)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(fixture.read("en.lng"), before);
+    QCOMPARE(fixture.read("de.lng"), before);
+}
+
+void tst_Save::asksBeforeLosingCharacters()
+{
+    LangFixture fixture;
+    const QByteArray english = LangFixture::utf16("[S]\r\nk=Open\r\n");
+    const QByteArray russian = LangFixture::utf16("[S]\r\nk=Открыть\r\nl=ok\r\n[Меню]\r\nm=x\r\n");
+    fixture.write("en.lng", english);
+    fixture.write("ru.lng", russian);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "ru.lng" });
+
+    const QString message = saveError(table, fixture, Encoding::Ansi);
+    QVERIFY2(message.contains("ru.lng: 2 text(s)"), qPrintable(message));
+    QVERIFY(!message.contains("en.lng"));
+    QString asked;
+    const SaveResult cancelled = save(table, fixture, Encoding::Ansi, [&](const QString &question) {
+        asked = question;
+        return false;
+    });
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(asked, message);
+    QCOMPARE(fixture.read("en.lng"), english);
+    QCOMPARE(fixture.read("ru.lng"), russian);
+
+    save(table, fixture, Encoding::Ansi, [](const QString &) { return true; });
+    QCOMPARE(fixture.read("ru.lng"), QByteArray("[S]\r\nk=???????\r\nl=ok\r\n[????]\r\nm=x\r\n"));
+    // UTF-8 files keep their names in the code page too.
+    QVERIFY(saveError(table, fixture, Encoding::Utf8).endsWith("ru.lng: 1 text(s)"));
+}
+
+// Removing or reordering list items after Load must not write one language into another
+// language's file.
+void tst_Save::writesColumnsToTheFilesTheyCameFrom()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=English\r\n"));
+    fixture.write("de.lng", LangFixture::utf16("[S]\r\nk=Deutsch\r\n"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" });
+    const SaveResult result = save(table, fixture, Encoding::Unicode, nullptr, { "de.lng", "fr.lng" });
+    QCOMPARE(result.warnings, QStringList { "fr.lng has no column yet (Load to make one); it was not saved" });
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("[S]\r\nk=English\r\n"));
+    QCOMPARE(fixture.read("de.lng"), LangFixture::utf16("[S]\r\nk=Deutsch\r\n"));
+    QVERIFY(!QFile::exists(fixture.path("fr.lng")));
+}
+
+void tst_Save::leavesUnreadableFilesAlone()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=English\r\n"));
+    QDir(fixture.path("")).mkdir("de.lng");
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" });
+    const SaveResult result = save(table, fixture, Encoding::Ansi);
+    QCOMPARE(result.warnings, QStringList { "de.lng could not be read at Load; it was not saved" });
+    QCOMPARE(result.written, QStringList { fixture.path("en.lng") });
+    QVERIFY(QFileInfo(fixture.path("de.lng")).isDir());
+}
+
+void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
+{
+    LangFixture fixture;
+    fixture.write("a.lng", LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
+    fixture.write("b.lng", LangFixture::utf16("[S]\r\nz=1\r\n"));
+    fixture.write("c.lng", LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
+    TranslationTable table;
+    fixture.load(table, { "a.lng", "b.lng", "c.lng" });
+    QFile::remove(fixture.path("b.lng"));
+    QDir(fixture.path("")).mkdir("b.lng");
+
+    const QString message = saveError(table, fixture, Encoding::Unicode);
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(fixture.path("b.lng"))),
+             qPrintable(message));
+    QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\ny=2\r\nz=1\r\n"));
+    QVERIFY(QFileInfo(fixture.path("b.lng")).isDir());
+    QCOMPARE(fixture.read("c.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
+    QCOMPARE(saveError(table, fixture, Encoding::Ansi), QStringLiteral("Unable to write to b.lng"));
+    QCOMPARE(QDir(fixture.path("")).entryList(QDir::Files),
+             (QStringList { "a.lng", "c.lng" }));
+}
+
+void tst_Save::saveThenLoadGivesTheTableBack_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("seed");
+    for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
+        for (quint32 seed = 1; seed <= 40; ++seed) {
+            const QString name = QStringLiteral("%1, table %2").arg(encodingName(encoding)).arg(seed);
+            QTest::newRow(qPrintable(name)) << int(encoding) << int(seed);
+        }
+    }
+}
+
+void tst_Save::saveThenLoadGivesTheTableBack()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, seed);
+    // Names in ANSI and UTF-8 files, and ANSI values, are limited to the code page.
+    TableGenerator generator(quint32(seed), Encoding(encoding) != Encoding::Unicode);
+    TranslationTable table;
+    generator.fill(table, 3, 30);
+    LangFixture fixture;
+    for (int language = 0; language < table.languageCount(); ++language)
+        table.setLanguageFile(language, fixture.path(table.fieldName(table.languageField(language))));
+    const QStringList before = savableRows(table);
+
+    save(table, fixture, Encoding(encoding));
+    TranslationTable loaded;
+    const QStringList warnings = fixture.load(loaded, { "lang0.lng", "lang1.lng", "lang2.lng" },
+                                              Encoding(encoding));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(savableRows(loaded), before);
+}
+
+QTEST_GUILESS_MAIN(tst_Save)
+#include "tst_save.moc"

@@ -1,0 +1,214 @@
+#include <translation_table.h>
+#include <verbatrix_error.h>
+
+#include <QCollator>
+#include <QTest>
+
+namespace {
+
+// "section/key" per row, in row order.
+QStringList rowNames(const TranslationTable &table)
+{
+    QStringList names;
+    for (int row = 0; row < table.rowCount(); ++row)
+        names << table.row(row).section + u'/' + table.row(row).key;
+    return names;
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_TranslationTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsClosedWithThreeFields();
+    void findMatchesWholeNamesCaseSensitively_data();
+    void findMatchesWholeNamesCaseSensitively();
+    void findFollowsEditsAndRemovals();
+    void fieldNamesAreUniqueWithoutRegardToCase_data();
+    void fieldNamesAreUniqueWithoutRegardToCase();
+    void longNamesAndValuesAreKept();
+    void sortPutsSectionsBeforeKeys();
+    void sortUsesTheLocaleCollation();
+    void closeAndOpenEmptyTheTable();
+    void rowWithoutKeyIsRefused();
+    void absentAndEmptyCellsDiffer();
+};
+
+void tst_TranslationTable::startsClosedWithThreeFields()
+{
+    TranslationTable table;
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.fieldCount(), TranslationTable::FixedFieldCount);
+    QCOMPARE(table.fieldName(0), "section");
+    QCOMPARE(table.fieldName(1), "key");
+    QCOMPARE(table.fieldName(2), "lang");
+    QCOMPARE(table.languageCount(), 1);
+}
+
+void tst_TranslationTable::findMatchesWholeNamesCaseSensitively_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("same names") << "Menu" << "open" << 0;
+    QTest::newRow("key in other case") << "Menu" << "Open" << 1;
+    QTest::newRow("section in other case") << "menu" << "open" << -1;
+    QTest::newRow("a prefix of a longer key") << "Menu" << "ope" << -1;
+    QTest::newRow("a longer key than any") << "Menu" << "open22" << -1;
+    QTest::newRow("key with its own prefix") << "Menu" << "open2" << 2;
+}
+
+void tst_TranslationTable::findMatchesWholeNamesCaseSensitively()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, row);
+    TranslationTable table;
+    table.open();
+    table.appendRow("Menu", "open");
+    table.appendRow("Menu", "Open");
+    table.appendRow("Menu", "open2");
+    QCOMPARE(table.find(section, key), row);
+}
+
+void tst_TranslationTable::findFollowsEditsAndRemovals()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRow("A", "a");
+    table.appendRow("B", "b");
+    table.appendRow("C", "c");
+    table.setKey(1, "renamed");
+    QCOMPARE(table.find("B", "b"), -1);
+    QCOMPARE(table.find("B", "renamed"), 1);
+    table.removeRow(0);
+    QCOMPARE(table.find("C", "c"), 1);
+    QCOMPARE(table.findOrAppendRow("C", "c"), 1);
+    QCOMPARE(table.findOrAppendRow("D", "d"), 2);
+    QCOMPARE(table.rowCount(), 3);
+    table.insertRow(0, TableRow { "C", "c", {} });
+    QCOMPARE(table.find("C", "c"), 0);
+}
+
+void tst_TranslationTable::fieldNamesAreUniqueWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a new name") << ".\\German.lng" << "";
+    QTest::newRow("the reference in other case") << ".\\english.LNG" << "Duplicate field name '.\\english.LNG'";
+    QTest::newRow("section") << "section" << "Duplicate field name 'section'";
+    QTest::newRow("KEY in capitals") << "KEY" << "Duplicate field name 'KEY'";
+    QTest::newRow("empty") << "" << "Field name missing";
+}
+
+void tst_TranslationTable::fieldNamesAreUniqueWithoutRegardToCase()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    TranslationTable table;
+    table.renameField(2, ".\\English.lng");
+    QCOMPARE(errorOf([&] { table.addLanguageField(name); }), error);
+    QCOMPARE(table.fieldCount(), error.isEmpty() ? 4 : 3);
+    table.renameField(2, ".\\ENGLISH.lng");
+    QCOMPARE(table.fieldName(2), ".\\ENGLISH.lng");
+}
+
+void tst_TranslationTable::longNamesAndValuesAreKept()
+{
+    TranslationTable table;
+    table.open();
+    const QString section(25, u's');
+    const QString key(60, u'k');
+    const QString value(3000, u'v');
+    const int row = table.appendRow(section, key);
+    table.setValue(row, 0, value);
+    QCOMPARE(table.row(row).section, section);
+    QCOMPARE(table.row(row).key, key);
+    QCOMPARE(table.value(row, 0), Cell(value));
+    QCOMPARE(table.find(section, key), row);
+}
+
+void tst_TranslationTable::sortPutsSectionsBeforeKeys()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRow("B", "a");
+    table.appendRow("A", "z");
+    table.appendRow("B", "A");
+    table.appendRow("A", "b");
+    table.appendRow("A", "z");
+    table.setValue(4, 0, "second z");
+    table.sort(QCollator(QLocale(QLocale::English)));
+    QCOMPARE(rowNames(table), (QStringList { "A/b", "A/z", "A/z", "B/a", "B/A" }));
+    QCOMPARE(table.value(1, 0), Cell());
+    QCOMPARE(table.value(2, 0), Cell("second z"));
+    QCOMPARE(table.find("B", "A"), 4);
+}
+
+void tst_TranslationTable::sortUsesTheLocaleCollation()
+{
+    TranslationTable table;
+    table.open();
+    for (const char *key : { "z", "ä", "a", "Z", "b" })
+        table.appendRow("S", QString::fromUtf8(key));
+    table.sort(QCollator(QLocale(QLocale::German)));
+    QCOMPARE(rowNames(table), (QStringList { "S/a", "S/ä", "S/b", "S/z", "S/Z" }));
+    table.sort(QCollator(QLocale(QLocale::Swedish)));
+    QCOMPARE(rowNames(table), (QStringList { "S/a", "S/b", "S/z", "S/Z", "S/ä" }));
+}
+
+void tst_TranslationTable::closeAndOpenEmptyTheTable()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRow("B", "b");
+    table.appendRow("A", "a");
+    table.close();
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+    table.open();
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.find("B", "b"), -1);
+    table.appendRow("B", "b");
+    table.appendRow("A", "a");
+    QCOMPARE(rowNames(table), (QStringList { "B/b", "A/a" }));
+}
+
+void tst_TranslationTable::rowWithoutKeyIsRefused()
+{
+    TranslationTable table;
+    table.open();
+    QCOMPARE(errorOf([&] { TranslationTable::requireKey(table.emptyRow()); }),
+             "Field 'key' must have a value");
+    QCOMPARE(errorOf([&] { TranslationTable::requireKey(TableRow { "", "k", {} }); }), "");
+}
+
+void tst_TranslationTable::absentAndEmptyCellsDiffer()
+{
+    TranslationTable table;
+    table.addLanguageField("second");
+    table.open();
+    const int row = table.appendRow("S", "k");
+    QCOMPARE(table.cell(row, 2), Cell());
+    table.setCell(row, 2, QString(""));
+    QCOMPARE(table.cell(row, 2), Cell(QString("")));
+    QVERIFY(table.cell(row, 2) != Cell());
+    QCOMPARE(table.cell(row, 3), Cell());
+    QCOMPARE(table.cell(row, TranslationTable::KeyField), Cell("k"));
+}
+
+QTEST_GUILESS_MAIN(tst_TranslationTable)
+#include "tst_translationtable.moc"
