@@ -1,0 +1,250 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+// verbatrix-cli run in a folder of small language files.
+class CliFixture
+{
+public:
+    Run run(const QStringList &args) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(VERBATRIX_CLI), args);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            return {};
+        return Run { process.exitCode(), process.readAllStandardOutput(),
+                     QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void writeExamples() const
+    {
+        write("en.lng", utf16("[Menu]\r\nOpen=Open\r\nQuote=Say \"hi\", \\o/\r\nTab=a\tb\r\n"));
+        write("de.lng", utf16("[Menu]\r\nOpen=Öffnen\r\nQuote=\r\n[Extra]\r\nOnly=de\r\n"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class tst_CliTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportPrintsJson();
+    void exportPrintsCsv();
+    void wrongCommandLinesExitWithTwo_data();
+    void wrongCommandLinesExitWithTwo();
+    void failuresExitWithOne();
+    void warningsGoToStandardError();
+    void helpNamesTheSubcommand();
+    void convertRewritesTheFiles();
+    void convertRefusesLossUnlessAllowed();
+    void exportThenImportIsTheIdentity();
+    void importRejectsOtherDocuments_data();
+    void importRejectsOtherDocuments();
+};
+
+void tst_CliTable::exportPrintsJson()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    const Run run = cli.run({ "export", "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("{\"files\": [\"en.lng\", \"de.lng\"], \"rows\": [\n"
+                            "  {\"section\": \"Menu\", \"key\": \"Open\", \"values\": [\"Open\", \"Öffnen\"]},\n"
+                            "  {\"section\": \"Menu\", \"key\": \"Quote\", \"values\": [\"Say \\\"hi\\\", \\\\o/\", \"\"]},\n"
+                            "  {\"section\": \"Menu\", \"key\": \"Tab\", \"values\": [\"a\\tb\", null]},\n"
+                            "  {\"section\": \"Extra\", \"key\": \"Only\", \"values\": [null, \"de\"]}\n"
+                            "]}\n"));
+}
+
+void tst_CliTable::exportPrintsCsv()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    const Run run = cli.run({ "export", "--format", "csv", "en.lng", "de.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("section,key,en.lng,de.lng\r\n"
+                            "Menu,Open,Open,Öffnen\r\n"
+                            "Menu,Quote,\"Say \"\"hi\"\", \\o/\",\r\n"
+                            "Menu,Tab,a\tb,\r\n"
+                            "Extra,Only,,de\r\n"));
+}
+
+void tst_CliTable::wrongCommandLinesExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList {};
+    QTest::newRow("unknown command") << QStringList { "frobnicate", "en.lng" };
+    QTest::newRow("no files") << QStringList { "export" };
+    QTest::newRow("unknown encoding") << QStringList { "export", "--encoding", "latin1", "en.lng" };
+    QTest::newRow("unknown format") << QStringList { "export", "--format", "xml", "en.lng" };
+    QTest::newRow("unknown code page") << QStringList { "export", "--codepage", "no-such", "en.lng" };
+    QTest::newRow("unknown option") << QStringList { "export", "--fast", "en.lng" };
+    QTest::newRow("convert without --to") << QStringList { "convert", "en.lng" };
+    QTest::newRow("import without a table") << QStringList { "import" };
+}
+
+void tst_CliTable::wrongCommandLinesExitWithTwo()
+{
+    QFETCH(QStringList, args);
+    CliFixture cli;
+    cli.writeExamples();
+    const Run run = cli.run(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("verbatrix-cli: "), qPrintable(run.err));
+}
+
+void tst_CliTable::failuresExitWithOne()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    const Run run = cli.run({ "export", "en.lng", "EN.lng" });
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "verbatrix-cli: Duplicate field name 'EN.lng'\n");
+}
+
+void tst_CliTable::warningsGoToStandardError()
+{
+    CliFixture cli;
+    cli.write("en.lng", "[S]\r\nk=caf\xE9\r\n");
+    const Run run = cli.run({ "export", "--encoding", "utf-8", "en.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, "warning: en.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n");
+    QVERIFY(run.out.contains("caf\xC3\xA9"));
+}
+
+void tst_CliTable::helpNamesTheSubcommand()
+{
+    CliFixture cli;
+    const Run run = cli.run({ "export", "--help" });
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith("Usage: verbatrix-cli export [options] FILE..."));
+    QVERIFY(QString::fromUtf8(run.out).simplified().contains("CSV cannot tell an absent cell from an empty"));
+    QCOMPARE(cli.run({ "--help" }).status, 0);
+    QVERIFY(cli.run({ "--version" }).out.startsWith("verbatrix-cli "));
+}
+
+void tst_CliTable::convertRewritesTheFiles()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    const Run run = cli.run({ "convert", "--to", "utf-8", "en.lng", "de.lng" });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("wrote ") && run.err.contains("de.lng (UTF-8)"), qPrintable(run.err));
+    QCOMPARE(cli.read("de.lng"), QByteArray("[Extra]\r\nOnly=de\r\n[Menu]\r\nOpen=\xC3\x96\x66\x66nen\r\nQuote=\r\n"));
+    QCOMPARE(cli.run({ "convert", "--from", "utf-8", "--to", "unicode", "de.lng" }).status, 0);
+    QCOMPARE(cli.read("de.lng"), utf16("[Extra]\r\nOnly=de\r\n[Menu]\r\nOpen=Öffnen\r\nQuote=\r\n"));
+}
+
+void tst_CliTable::convertRefusesLossUnlessAllowed()
+{
+    CliFixture cli;
+    const QByteArray russian = utf16("[S]\r\nk=Да\r\n");
+    cli.write("ru.lng", russian);
+    const Run refused = cli.run({ "convert", "--to", "ansi", "--codepage", "windows-1252", "ru.lng" });
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("ru.lng: 1 text(s)") && refused.err.contains("--allow-lossy"),
+             qPrintable(refused.err));
+    QCOMPARE(cli.read("ru.lng"), russian);
+    QCOMPARE(cli.run({ "convert", "--to", "ansi", "--codepage", "windows-1251", "ru.lng" }).status, 0);
+    QCOMPARE(cli.read("ru.lng"), QByteArray("[S]\r\nk=\xC4\xE0\r\n"));
+    cli.write("ru.lng", russian);
+    QCOMPARE(cli.run({ "convert", "--to", "ansi", "--codepage", "windows-1252", "--allow-lossy", "ru.lng" }).status, 0);
+    QCOMPARE(cli.read("ru.lng"), QByteArray("[S]\r\nk=??\r\n"));
+}
+
+// Unpaired surrogates and control characters survive the JSON too.
+void tst_CliTable::exportThenImportIsTheIdentity()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    QByteArray odd = utf16("[S]\r\nk=x");
+    odd += QByteArray("\x01\xDC", 2) + utf16("\x01y\r\n").mid(2);
+    cli.write("odd.lng", odd);
+    const Run exported = cli.run({ "export", "en.lng", "de.lng", "odd.lng" });
+    QCOMPARE(exported.status, 0);
+    QVERIFY(exported.out.contains("x\\udc01\\u0001y"));
+    cli.write("table.json", exported.out);
+    const Run imported = cli.run({ "import", "table.json" });
+    QCOMPARE(imported.err.count("wrote "), 3);
+    QCOMPARE(imported.status, 0);
+    const Run again = cli.run({ "export", "en.lng", "de.lng", "odd.lng" });
+    QCOMPARE(again.status, 0);
+    QCOMPARE(cli.run({ "convert", "--to", "unicode", "en.lng", "de.lng", "odd.lng" }).status, 0);
+    cli.write("sorted.json", cli.run({ "export", "en.lng", "de.lng", "odd.lng" }).out);
+    QCOMPARE(cli.run({ "import", "sorted.json" }).status, 0);
+    QCOMPARE(cli.run({ "export", "en.lng", "de.lng", "odd.lng" }).out, cli.read("sorted.json"));
+}
+
+void tst_CliTable::importRejectsOtherDocuments_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{\"files\": [") << "Not a table of language files: ";
+    QTest::newRow("an array") << QByteArray("[]") << "the document must be one object";
+    QTest::newRow("files missing") << QByteArray("{\"rows\": []}") << "\"files\" must be an array";
+    QTest::newRow("too few values") << QByteArray("{\"files\": [\"a.lng\", \"b.lng\"], \"rows\": [{\"section\": \"S\", \"key\": \"k\", \"values\": [\"x\"]}]}") << "row 1: needs one value per file";
+    QTest::newRow("a number as value") << QByteArray("{\"files\": [\"a.lng\"], \"rows\": [{\"section\": \"S\", \"key\": \"k\", \"values\": [1]}]}") << "row 1: values must be texts or null";
+    QTest::newRow("a key that cannot be stored") << QByteArray("{\"files\": [\"a.lng\"], \"rows\": [{\"section\": \"S\", \"key\": \"a=b\", \"values\": [\"x\"]}]}") << "Cannot save \"a.lng\": [S] a=b: ";
+    QTest::newRow("duplicate file names") << QByteArray("{\"files\": [\"a.lng\", \"A.lng\"], \"rows\": []}") << "Duplicate field name 'A.lng'";
+}
+
+void tst_CliTable::importRejectsOtherDocuments()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    CliFixture cli;
+    cli.write("a.lng", "keep");
+    cli.write("table.json", json);
+    const Run run = cli.run({ "import", "table.json" });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(cli.read("a.lng"), QByteArray("keep"));
+}
+
+QTEST_GUILESS_MAIN(tst_CliTable)
+#include "tst_cli_table.moc"
