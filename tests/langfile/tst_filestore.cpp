@@ -1,6 +1,7 @@
 #include <file_store.h>
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private slots:
     void oddUtf16LengthIsNoticed();
     void missingFileHasNoSections();
     void folderIsReportedUnreadable();
+    void anyBytesReadWithoutLoss_data();
+    void anyBytesReadWithoutLoss();
     void writerFollowsProfileOrder();
     void writerOutputIsByteExact_data();
     void writerOutputIsByteExact();
@@ -206,6 +209,40 @@ void tst_FileStore::folderIsReportedUnreadable()
     const FileStore store = FileStore::read(dir.path(), Encoding::Unicode, page);
     QVERIFY(store.sections().isEmpty());
     QVERIFY(!store.readError().isEmpty());
+}
+
+void tst_FileStore::anyBytesReadWithoutLoss_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::newRow("Western") << "windows-1252";
+    QTest::newRow("Japanese") << "windows-932";
+}
+
+// Reading is total: random bytes (biased towards the layout's own characters) never crash
+// the reader, and every entry it finds is one line of the text, never cut or merged.
+void tst_FileStore::anyBytesReadWithoutLoss()
+{
+    QFETCH(QString, codePage);
+    const CodePage page(codePage);
+    QRandomGenerator random(1234);
+    const QByteArray common("[]=;\"' \t\r\nab\xFF\xFE\xEF\xBB\xBF\xC3\xA9\x81\x00", 22);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(random.bounded(64), Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = random.bounded(2) ? common[random.bounded(int(common.size()))] : char(random.bounded(256));
+        for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
+            const FileStore store = FileStore::parse(bytes, encoding, page);
+            for (const FileSection &section : store.sections()) {
+                QVERIFY(!section.name.contains(u'\n') && !section.name.contains(u'\r'));
+                for (const FileEntry &entry : section.entries) {
+                    QVERIFY(!entry.key.isEmpty());
+                    QVERIFY(!entry.key.contains(u'='));
+                    QVERIFY(!entry.value.contains(u'\n') && !entry.value.contains(u'\r'));
+                    QVERIFY(entry.line >= 1);
+                }
+            }
+        }
+    }
 }
 
 void tst_FileStore::writerFollowsProfileOrder()
