@@ -1,0 +1,66 @@
+#include "core_benchmarks.h"
+
+#include <benchmark_main.h>
+#include <corpus.h>
+#include <translation_table.h>
+
+#include <QCollator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Sorts the rows of a freshly loaded table (in file order), as the first Save does.
+void sortTable(benchmark::State &state, const Corpus &corpus)
+{
+    const QCollator collator;
+    const TranslationTable &loaded = loadedCorpus(corpus);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<TranslationTable>(loaded);
+        // The copy shares its rows with the loaded table until it is changed; change it now,
+        // so that the copying is not timed.
+        table->setValue(0, 0, table->value(0, 0));
+        state.ResumeTiming();
+        table->sort(collator);
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * loaded.rowCount());
+}
+
+// Finds every row by its section and key, in a shuffled order, and as many names that are not
+// in the table.
+void findRows(benchmark::State &state, const Corpus &corpus)
+{
+    const TranslationTable &table = loadedCorpus(corpus);
+    std::vector<std::pair<QString, QString>> names;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        names.emplace_back(table.row(row).section, table.row(row).key);
+        names.emplace_back(table.row(row).section, table.row(row).key + u'_');
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(1));
+    table.find(QString(), QString()); // builds the index, if a change dropped it
+    for (auto _ : state) {
+        int found = 0;
+        for (const auto &[section, key] : names)
+            found += table.find(section, key) >= 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(names.size()));
+}
+
+} // namespace
+
+void registerTableBenchmarks(const Corpus &corpus)
+{
+    benchmark::RegisterBenchmark(benchmarkName("Sort", corpus).c_str(), sortTable, corpus)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(benchmarkName("Find", corpus).c_str(), findRows, corpus)
+            ->Unit(benchmark::kMillisecond);
+}
