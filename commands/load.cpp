@@ -1,16 +1,69 @@
 #include "load.h"
 
+#include "parallel_in_order.h"
+#include "worker_code_page.h"
+
 #include <file_store.h>
 #include <translation_table.h>
 
+#include <QSet>
+
+#include <vector>
+
 namespace {
 
-QStringList mergeFile(TranslationTable &table, int language, const LanguageFile &file,
-                      Encoding encoding, const CodePage &codePage)
+// Files after the first are read and matched on worker threads, at most this many at once. Each
+// holds its file's bytes and text while it reads (a few megabytes for a big file), so more
+// workers buy little speed for much memory: with 40 files of 25,000 keys, 8 load about as fast
+// as 15 in a sixth less memory.
+constexpr qsizetype ReadingAhead = 8;
+
+using Names = std::pair<QString, QString>; // section, key
+
+// The rows the first file made, for the workers that read the other files: it does not change
+// while they run, so they share it (the table itself gains rows meanwhile).
+class KnownRows
+{
+public:
+    KnownRows() = default;
+    explicit KnownRows(const TranslationTable &table)
+    {
+        m_names.reserve(table.rowCount());
+        m_index.reserve(table.rowCount());
+        for (int row = 0; row < table.rowCount(); ++row) {
+            m_names.append(Names { table.row(row).section, table.row(row).key });
+            m_index.insert(m_names.back(), row);
+        }
+    }
+
+    int count() const { return int(m_names.size()); }
+
+    // The row of these names, or -1. Translations list their keys mostly in the reference's
+    // order, so the row after the one found last is tried before the index.
+    int find(QStringView section, QStringView key, int guess) const
+    {
+        if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
+            return guess;
+        return m_index.value(Names { section.toString(), key.toString() }, -1);
+    }
+
+private:
+    QList<Names> m_names; // by row
+    QHash<Names, int> m_index;
+};
+
+// One file as read and matched against the known rows on a worker thread.
+struct ReadFile
+{
+    bool readable = true;
+    QStringList warnings;
+    std::vector<std::pair<int, QString>> known; // row, value
+    QList<std::pair<Names, QString>> added; // names without a known row, value
+};
+
+QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
 {
     QStringList warnings;
-    const FileStore store = FileStore::read(file.path, encoding, codePage);
-    table.setLanguageFile(language, file.path, store.readError().isEmpty());
     if (!store.readError().isEmpty())
         warnings << QStringLiteral("Cannot read %1: %2").arg(file.name, store.readError());
     if (store.hasTrailingByte())
@@ -20,18 +73,113 @@ QStringList mergeFile(TranslationTable &table, int language, const LanguageFile 
         warnings << QStringLiteral("%1: %2 value(s) not valid UTF-8, read as ANSI text instead")
                             .arg(file.name)
                             .arg(store.invalidUtf8Values());
-    for (const FileSection &section : store.sections()) {
-        for (const FileEntry &entry : section.entries) {
-            const int row = table.findOrAppendRow(section.name, entry.key);
-            if (table.value(row, language).has_value()) {
-                warnings << QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
-                                    .arg(file.name, section.name, entry.key);
-                continue;
-            }
-            table.setValue(row, language, entry.value);
+    return warnings;
+}
+
+// What a file adds, section by section in the order the sections first occur: a section that
+// occurs again continues the first one, so its keys come after the first one's.
+class AddedBySection
+{
+public:
+    // The part of the section these names belong to; views of one section line share their
+    // characters, so the last part is found without a lookup.
+    int partFor(QStringView section)
+    {
+        if (m_last < 0 || section.data() != m_lastHeader.data() || section.size() != m_lastHeader.size()) {
+            const QString name = section.toString();
+            auto found = m_index.constFind(name);
+            if (found == m_index.cend())
+                found = m_index.insert(name, appendPart(name));
+            m_last = *found;
+            m_lastHeader = section;
+        }
+        return m_last;
+    }
+    const QString &sectionName(int part) const { return m_parts[part].name; }
+    void add(int part, Names names, QString &&value)
+    {
+        m_parts[part].added.append({ std::move(names), std::move(value) });
+    }
+    void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
+
+    void moveInto(ReadFile &result)
+    {
+        for (Part &part : m_parts) {
+            result.added += std::move(part.added);
+            result.warnings += std::move(part.warnings);
         }
     }
-    return warnings;
+
+private:
+    struct Part
+    {
+        QString name;
+        QList<std::pair<Names, QString>> added;
+        QStringList warnings;
+    };
+    int appendPart(const QString &name)
+    {
+        m_parts.append(Part { name, {}, {} });
+        return int(m_parts.size()) - 1;
+    }
+
+    QList<Part> m_parts;
+    QHash<QString, int> m_index;
+    int m_last = -1;
+    QStringView m_lastHeader;
+};
+
+// A key that occurs again in its section keeps its first value. Names are copied only for keys
+// without a known row (and for warnings).
+ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
+                  const KnownRows &knownRows)
+{
+    ReadFile result;
+    AddedBySection bySection;
+    std::vector<bool> knownSeen(knownRows.count());
+    QSet<Names> addedSeen;
+    int row = -1;
+    const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
+        const int part = bySection.partFor(section);
+        const int found = knownRows.find(section, key, row + 1);
+        bool again = false;
+        if (found >= 0) {
+            row = found;
+            again = knownSeen[found];
+            knownSeen[found] = true;
+        } else {
+            Names names { bySection.sectionName(part), key.toString() };
+            again = addedSeen.contains(names);
+            if (!again) {
+                addedSeen.insert(names);
+                bySection.add(part, std::move(names), std::move(value));
+            }
+        }
+        if (again)
+            bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                                         .arg(file.name, section, key));
+        else if (found >= 0)
+            result.known.emplace_back(found, std::move(value));
+    };
+    const WorkerCodePage worker(codePage);
+    const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
+    result.readable = store.readError().isEmpty();
+    result.warnings = storeWarnings(file, store);
+    bySection.moveInto(result);
+    return result;
+}
+
+// Names without a known row become rows at the end, in list order and file order, unless an
+// earlier file added them already.
+void mergeFile(TranslationTable &table, int language, const LanguageFile &file, ReadFile &&read,
+               QStringList &warnings)
+{
+    table.setLanguageFile(language, file.path, read.readable);
+    warnings += read.warnings;
+    for (auto &[row, value] : read.known)
+        table.setValue(row, language, std::move(value));
+    for (auto &[names, value] : read.added)
+        table.setValue(table.findOrAppendRow(names.first, names.second), language, std::move(value));
 }
 
 } // namespace
@@ -45,9 +193,18 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     setLanguageFields(table, names);
     table.open();
     QStringList warnings;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        warnings += mergeFile(table, int(i), files[i], encoding, codePage);
-    }
+    if (files.isEmpty())
+        return warnings;
+    // The first file makes most rows; the others are then read and matched in parallel and
+    // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
+    mergeFile(table, 0, files[0], readFile(files[0], encoding, codePage, KnownRows()), warnings);
+    const KnownRows knownRows(table);
+    parallelInOrder(
+            files.size() - 1, ReadingAhead,
+            [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
+            [&](qsizetype i, ReadFile &&read) {
+                mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
+            });
     return warnings;
 }
 

@@ -1,5 +1,8 @@
 #include "save.h"
 
+#include "parallel_in_order.h"
+#include "worker_code_page.h"
+
 #include <file_store.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -10,6 +13,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <vector>
+
 namespace {
 
 bool isBlank(QChar c)
@@ -19,7 +24,11 @@ bool isBlank(QChar c)
 
 bool hasLineBreakOrNul(QStringView text)
 {
-    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
+            return true;
+    }
+    return false;
 }
 
 bool hasBlankEdge(QStringView text)
@@ -27,8 +36,8 @@ bool hasBlankEdge(QStringView text)
     return !text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()));
 }
 
-// Why the layout cannot hold this row's names or value; empty when it can.
-QString unstorableReason(const TableRow &row, const QString &value)
+// Why the layout cannot hold this row's names; empty when it can.
+QString unstorableNames(const TableRow &row)
 {
     if (row.key.isEmpty())
         return QStringLiteral("Field 'key' must have a value");
@@ -39,47 +48,74 @@ QString unstorableReason(const TableRow &row, const QString &value)
         || row.key.startsWith(u'[') || row.key.startsWith(u';'))
         return QStringLiteral("the key name cannot hold a line break, NUL or '=', begin with '[' "
                               "or ';', nor begin or end with a space or tab");
-    if (hasLineBreakOrNul(value))
-        return QStringLiteral("the value cannot hold a line break or NUL");
     return {};
 }
 
-// Rows are sorted, so rows of equal names are next to each other.
-void checkStorable(const TranslationTable &table, int language)
+// The message for the first row of the column that the layout cannot hold; empty when it holds
+// them all. Rows are sorted, so rows of equal names are next to each other.
+QString unstorableInColumn(const TranslationTable &table, int language,
+                           const std::vector<QString> &nameReasons)
 {
-    const QString file = table.fieldName(TranslationTable::languageField(language));
     const TableRow *previous = nullptr;
     for (int row = 0; row < table.rowCount(); ++row) {
         const TableRow &data = table.row(row);
         const Cell &value = data.values[language];
         if (!value)
             continue;
-        QString reason = unstorableReason(data, *value);
+        QString reason = nameReasons[row];
+        if (reason.isEmpty() && hasLineBreakOrNul(*value))
+            reason = QStringLiteral("the value cannot hold a line break or NUL");
         if (reason.isEmpty() && previous && previous->section == data.section
             && previous->key == data.key)
             reason = QStringLiteral("the key is in the table more than once");
         if (!reason.isEmpty())
-            throw Error(QStringLiteral("Cannot save \"%1\": [%2] %3: %4")
-                                .arg(file, data.section, data.key, reason));
+            return QStringLiteral("Cannot save \"%1\": [%2] %3: %4")
+                    .arg(table.fieldName(TranslationTable::languageField(language)), data.section,
+                         data.key, reason);
         previous = &data;
     }
+    return {};
+}
+
+// Throws for the first column, in list order, that the layout cannot hold. Names are the same
+// in every column, so they are judged once.
+void checkStorable(const TranslationTable &table)
+{
+    std::vector<QString> nameReasons(table.rowCount());
+    for (int row = 0; row < table.rowCount(); ++row)
+        nameReasons[row] = unstorableNames(table.row(row));
+    parallelInOrder(
+            table.languageCount(), OnePerThread,
+            [&](qsizetype language) { return unstorableInColumn(table, int(language), nameReasons); },
+            [](qsizetype, const QString &message) {
+                if (!message.isEmpty())
+                    throw Error(message);
+            });
+}
+
+// Per row, how many of its names the code page cannot hold (names are written in the code
+// page in ANSI and UTF-8 mode).
+std::vector<int> lossyNameCounts(const TranslationTable &table, const CodePage &codePage)
+{
+    std::vector<int> counts(table.rowCount());
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const TableRow &data = table.row(row);
+        counts[row] = !codePage.canEncode(data.section) + !codePage.canEncode(data.key);
+    }
+    return counts;
 }
 
 // Texts of the column that the code page cannot hold: names in ANSI and UTF-8 mode, values
 // in ANSI mode.
 int lossyTextCount(const TranslationTable &table, int language, Encoding encoding,
-                   const CodePage &codePage)
+                   const CodePage &codePage, const std::vector<int> &lossyNames)
 {
-    if (encoding == Encoding::Unicode)
-        return 0;
     int count = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        const Cell &value = data.values[language];
+        const Cell &value = table.row(row).values[language];
         if (!value)
             continue;
-        count += !codePage.canEncode(data.section);
-        count += !codePage.canEncode(data.key);
+        count += lossyNames[row];
         if (encoding == Encoding::Ansi)
             count += !codePage.canEncode(*value);
     }
@@ -88,14 +124,23 @@ int lossyTextCount(const TranslationTable &table, int language, Encoding encodin
 
 QString lossQuestion(const TranslationTable &table, const SaveOptions &options)
 {
+    if (options.encoding == Encoding::Unicode)
+        return {};
+    const std::vector<int> lossyNames = lossyNameCounts(table, *options.codePage);
     QStringList lines;
-    for (int language = 0; language < table.languageCount(); ++language) {
-        const int count = lossyTextCount(table, language, options.encoding, *options.codePage);
-        if (count > 0)
-            lines << QStringLiteral("%1: %2 text(s)")
-                             .arg(table.fieldName(TranslationTable::languageField(language)))
-                             .arg(count);
-    }
+    parallelInOrder(
+            table.languageCount(), OnePerThread,
+            [&](qsizetype language) {
+                const WorkerCodePage worker(*options.codePage);
+                return lossyTextCount(table, int(language), options.encoding, worker.codePage(),
+                                      lossyNames);
+            },
+            [&](qsizetype language, int count) {
+                if (count > 0)
+                    lines << QStringLiteral("%1: %2 text(s)")
+                                     .arg(table.fieldName(TranslationTable::languageField(int(language))))
+                                     .arg(count);
+            });
     if (lines.isEmpty())
         return {};
     return QStringLiteral("The code page %1 lacks characters of these files; they will be "
@@ -103,25 +148,28 @@ QString lossQuestion(const TranslationTable &table, const SaveOptions &options)
             .arg(options.codePage->name(), lines.join(u'\n'));
 }
 
-FileStoreWriter columnWriter(const TranslationTable &table, int language,
-                             const SaveOptions &options)
+// The file's bytes, built on a worker thread; empty for a column without values in ANSI and
+// UTF-8 mode (a UNICODE file keeps its byte-order mark).
+QByteArray columnBytes(const TranslationTable &table, int language, const SaveOptions &options)
 {
-    FileStoreWriter writer(options.encoding, *options.codePage);
+    const WorkerCodePage worker(*options.codePage);
+    FileStoreWriter writer(options.encoding, worker.codePage());
     for (int row = 0; row < table.rowCount(); ++row) {
         const TableRow &data = table.row(row);
         if (const Cell &value = data.values[language])
             writer.writeValue(data.section, data.key, *value);
     }
-    return writer;
+    return writer.isEmpty() && options.encoding != Encoding::Unicode ? QByteArray()
+                                                                     : writer.toBytes();
 }
 
 // name: the column's name, as the messages show it; path: the file.
-void writeFile(const FileStoreWriter &writer, const QString &name, const QString &path,
+void writeFile(const QByteArray &bytes, const QString &name, const QString &path,
                Encoding encoding)
 {
     const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(name);
-    // An empty column leaves no ANSI or UTF-8 file behind; UNICODE keeps the byte-order mark.
-    if (writer.isEmpty() && encoding != Encoding::Unicode) {
+    // An empty column leaves no ANSI or UTF-8 file behind.
+    if (bytes.isEmpty()) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
             throw Error(unableToWrite);
         return;
@@ -133,8 +181,14 @@ void writeFile(const FileStoreWriter &writer, const QString &name, const QString
                                 .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
         throw Error(unableToWrite);
     }
-    if (!writer.writeTo(file) || !file.commit())
+    if (!writeInPieces(file, bytes) || !file.commit())
         throw Error(unableToWrite);
+}
+
+// Columns Save writes: loaded from a file that could be read.
+bool isWritten(const TranslationTable &table, int language)
+{
+    return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
 }
 
 QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList &items)
@@ -161,8 +215,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     table.sort(collator);
-    for (int language = 0; language < table.languageCount(); ++language)
-        checkStorable(table, language);
+    checkStorable(table);
 
     const QString question = lossQuestion(table, options);
     if (!question.isEmpty()) {
@@ -174,18 +227,28 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         }
     }
     result.warnings = itemsWithoutColumn(table, options.listItems);
-    for (int language = 0; language < table.languageCount(); ++language) {
-        const QString name = table.fieldName(TranslationTable::languageField(language));
-        const QString path = table.languageFile(language);
-        if (path.isEmpty())
-            continue;
-        if (!table.isLanguageFileReadable(language)) {
-            result.warnings << QStringLiteral("%1 could not be read at Load; it was not saved")
-                                       .arg(name);
-            continue;
-        }
-        writeFile(columnWriter(table, language, options), name, path, options.encoding);
-        result.written << path;
-    }
+    // The files' bytes are built on worker threads, one per thread ahead (each holds its file's
+    // bytes); they are written here, one after the other in list order, so a failure leaves the
+    // files after it untouched.
+    parallelInOrder(
+            table.languageCount(), OnePerThread,
+            [&](qsizetype language) {
+                return isWritten(table, int(language)) ? columnBytes(table, int(language), options)
+                                                       : QByteArray();
+            },
+            [&](qsizetype i, const QByteArray &bytes) {
+                const int language = int(i);
+                const QString name = table.fieldName(TranslationTable::languageField(language));
+                const QString path = table.languageFile(language);
+                if (path.isEmpty())
+                    return;
+                if (!table.isLanguageFileReadable(language)) {
+                    result.warnings << QStringLiteral("%1 could not be read at Load; it was not saved")
+                                               .arg(name);
+                    return;
+                }
+                writeFile(bytes, name, path, options.encoding);
+                result.written << path;
+            });
     return result;
 }

@@ -1,6 +1,7 @@
 #include "table_json.h"
 
 #include "load.h"
+#include "parallel_in_order.h"
 
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -9,18 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringEncoder>
 
 namespace {
-
-constexpr qsizetype FlushSize = 1 << 20;
-
-void flushIfLarge(QByteArray &out, const ByteSink &sink)
-{
-    if (out.size() >= FlushSize) {
-        sink(out);
-        out.clear();
-    }
-}
 
 void appendHexEscape(QByteArray &out, char16_t unit)
 {
@@ -68,17 +60,48 @@ void appendRow(TranslationTable &table, const QJsonValue &rowValue, qsizetype ro
     }
 }
 
+// Rows first to last - 1, each as ",\n  {...}" (the very first without the comma).
+QByteArray jsonRows(const TranslationTable &table, int first, int last)
+{
+    QByteArray out;
+    for (int row = first; row < last; ++row) {
+        const TableRow &data = table.row(row);
+        out += row > 0 ? ",\n  {\"section\": " : "\n  {\"section\": ";
+        appendJsonString(out, data.section);
+        out += ", \"key\": ";
+        appendJsonString(out, data.key);
+        out += ", \"values\": [";
+        for (qsizetype language = 0; language < data.values.size(); ++language) {
+            if (language > 0)
+                out += ", ";
+            if (data.values[language])
+                appendJsonString(out, *data.values[language]);
+            else
+                out += "null";
+        }
+        out += "]}";
+    }
+    return out;
+}
+
 } // namespace
 
 void appendJsonString(QByteArray &out, QStringView text)
 {
     out += '"';
     qsizetype plainStart = 0;
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // Straight into out: no text of its own per value.
     const auto flushPlain = [&](qsizetype end) {
-        out += text.sliced(plainStart, end - plainStart).toUtf8();
+        const QStringView plain = text.sliced(plainStart, end - plainStart);
+        const qsizetype start = out.size();
+        out.resize(start + utf8.requiredSpace(plain.size()));
+        out.truncate(utf8.appendToBuffer(out.data() + start, plain) - out.constData());
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
+        if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit))
+            continue; // most characters: nothing to escape, nothing to pair
         const bool pairStart = text[i].isHighSurrogate() && i + 1 < text.size()
                 && text[i + 1].isLowSurrogate();
         if (pairStart) {
@@ -119,35 +142,29 @@ void appendJsonString(QByteArray &out, QStringView text)
     out += '"';
 }
 
+// Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
+// sink; a piece is about a few hundred kilobytes.
+constexpr int RowsPerPiece = 256;
+
 void writeTableJson(const TranslationTable &table, const QStringList &files, const ByteSink &sink)
 {
-    QByteArray out = "{\"files\": [";
+    QByteArray head = "{\"files\": [";
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (i > 0)
-            out += ", ";
-        appendJsonString(out, files[i]);
+            head += ", ";
+        appendJsonString(head, files[i]);
     }
-    out += "], \"rows\": [";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        out += row > 0 ? ",\n  {\"section\": " : "\n  {\"section\": ";
-        appendJsonString(out, data.section);
-        out += ", \"key\": ";
-        appendJsonString(out, data.key);
-        out += ", \"values\": [";
-        for (qsizetype language = 0; language < data.values.size(); ++language) {
-            if (language > 0)
-                out += ", ";
-            if (data.values[language])
-                appendJsonString(out, *data.values[language]);
-            else
-                out += "null";
-        }
-        out += "]}";
-        flushIfLarge(out, sink);
-    }
-    out += table.rowCount() > 0 ? "\n]}\n" : "]}\n";
-    sink(out);
+    head += "], \"rows\": [";
+    sink(head);
+    const qsizetype pieces = (table.rowCount() + RowsPerPiece - 1) / RowsPerPiece;
+    parallelInOrder(
+            pieces, OnePerThread,
+            [&table](qsizetype piece) {
+                const int first = int(piece) * RowsPerPiece;
+                return jsonRows(table, first, qMin(first + RowsPerPiece, table.rowCount()));
+            },
+            [&sink](qsizetype, const QByteArray &rows) { sink(rows); });
+    sink(table.rowCount() > 0 ? "\n]}\n" : "]}\n");
 }
 
 QStringList readTableJson(QByteArrayView json, TranslationTable &table)

@@ -25,6 +25,17 @@ bool isContinuation(uchar byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// The UTF-16 length of valid UTF-8 (an upper bound for anything else): one code unit per byte
+// that starts a sequence, two for a four-byte sequence. Sizing the text exactly keeps
+// non-Latin values from holding twice or three times the memory they need.
+qsizetype utf16Length(QByteArrayView bytes)
+{
+    qsizetype units = 0;
+    for (const char byte : bytes)
+        units += !isContinuation(uchar(byte)) + (uchar(byte) >= 0xF0);
+    return units;
+}
+
 } // namespace
 
 std::optional<Encoding> encodingFromName(QStringView name)
@@ -146,29 +157,50 @@ QString CodePage::decode(QByteArrayView bytes) const
 
 QByteArray CodePage::encode(QStringView text, int *lossCount) const
 {
-    if (!m_singleByte)
-        return encodeMultiByte(text, lossCount);
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    QByteArray bytes;
+    appendEncoded(bytes, text, lossCount);
+    return bytes;
+}
+
+void CodePage::appendEncoded(QByteArray &out, QStringView text, int *lossCount) const
+{
+    if (!m_singleByte) {
+        out += encodeMultiByte(text, lossCount);
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *bytes = out.data() + start;
     for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i)) {
-        const quint16 mapped = codePointLength(text, i) == 1 ? m_fromUnicode[text[i].unicode()] : 0;
+        const quint16 mapped = singleByteFor(text, i);
         if (mapped) {
-            *out++ = char(mapped - 1);
+            *bytes++ = char(mapped - 1);
         } else {
-            *out++ = ReplacementByte;
+            *bytes++ = ReplacementByte;
             if (lossCount)
                 ++*lossCount;
         }
     }
-    bytes.truncate(out - bytes.data());
-    return bytes;
+    out.truncate(bytes - out.constData());
+}
+
+quint16 CodePage::singleByteFor(QStringView text, qsizetype i) const
+{
+    return codePointLength(text, i) == 1 ? m_fromUnicode[text[i].unicode()] : 0;
 }
 
 bool CodePage::canEncode(QStringView text) const
 {
-    int losses = 0;
-    encode(text, &losses);
-    return losses == 0;
+    if (!m_singleByte) {
+        int losses = 0;
+        encodeMultiByte(text, &losses);
+        return losses == 0;
+    }
+    for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i)) {
+        if (!singleByteFor(text, i))
+            return false;
+    }
+    return true;
 }
 
 // Fast path: the whole text through Qt's converter, accepted when it encodes back to the same
@@ -259,33 +291,41 @@ QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
 QByteArray encodeUtf8PerCodeUnit(QStringView text)
 {
     QByteArray bytes;
-    bytes.reserve(text.size() + text.size() / 2);
+    appendUtf8PerCodeUnit(bytes, text);
+    return bytes;
+}
+
+void appendUtf8PerCodeUnit(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    char *bytes = out.data() + start;
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
         if (unit < 0x80) {
-            bytes += char(unit);
+            *bytes++ = char(unit);
         } else if (unit < 0x800) {
-            bytes += char(0xC0 | (unit >> 6));
-            bytes += char(0x80 | (unit & 0x3F));
+            *bytes++ = char(0xC0 | (unit >> 6));
+            *bytes++ = char(0x80 | (unit & 0x3F));
         } else {
-            bytes += char(0xE0 | (unit >> 12));
-            bytes += char(0x80 | ((unit >> 6) & 0x3F));
-            bytes += char(0x80 | (unit & 0x3F));
+            *bytes++ = char(0xE0 | (unit >> 12));
+            *bytes++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *bytes++ = char(0x80 | (unit & 0x3F));
         }
     }
-    return bytes;
+    out.truncate(bytes - out.constData());
 }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(utf16Length(bytes), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto at = [&](qsizetype i) { return uchar(bytes[i]); };
     qsizetype i = 0;
     while (i < bytes.size()) {
         const uchar lead = at(i);
         if (lead < 0x80) {
-            text += QChar(lead);
+            *out++ = lead;
             ++i;
             continue;
         }
@@ -306,12 +346,13 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
             return std::nullopt;
         if (length == 4) {
             const char32_t offset = value - 0x10000;
-            text += QChar(char16_t(0xD800 + (offset >> 10)));
-            text += QChar(char16_t(0xDC00 + (offset & 0x3FF)));
+            *out++ = char16_t(0xD800 + (offset >> 10));
+            *out++ = char16_t(0xDC00 + (offset & 0x3FF));
         } else {
-            text += QChar(char16_t(value));
+            *out++ = char16_t(value);
         }
         i += length;
     }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
     return text;
 }

@@ -45,13 +45,19 @@ public:
     // Characters the code page lacks become '?'; lossCount (if given) is incremented once per
     // such character.
     QByteArray encode(QStringView text, int *lossCount = nullptr) const;
+    // encode(), appended to out.
+    void appendEncoded(QByteArray &out, QStringView text, int *lossCount = nullptr) const;
     bool canEncode(QStringView text) const;
+    // In a single-byte code page character i of a decoded text came from byte i.
+    bool isSingleByte() const { return m_singleByte; }
 
 private:
     struct Converters;
     QString decodeMultiByte(QByteArrayView bytes) const;
     QByteArray encodeMultiByte(QStringView text, int *lossCount) const;
     QByteArray encodeCodePoint(QStringView codePoint) const;
+    // Single-byte pages: the byte for the code point at text[i] + 1, or 0 when there is none.
+    quint16 singleByteFor(QStringView text, qsizetype i) const;
     bool buildSingleByteTables();
 
     QString m_name;
@@ -65,6 +71,7 @@ private:
 // UTF-8 as language files use it: each UTF-16 code unit encoded on its own, so a character
 // outside the Basic Multilingual Plane becomes two three-byte sequences.
 QByteArray encodeUtf8PerCodeUnit(QStringView text);
+void appendUtf8PerCodeUnit(QByteArray &out, QStringView text);
 // Accepts one-, two- and three-byte sequences (surrogates encoded on their own included) and
 // standard four-byte sequences; nullopt for anything else (bad or missing continuation bytes,
 // overlong forms, bytes that cannot start a sequence).

@@ -46,6 +46,17 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
+void appendUtf16Le(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    uchar *bytes = reinterpret_cast<uchar *>(out.data() + start);
+    for (const QChar c : text) {
+        *bytes++ = uchar(c.unicode() & 0xFF);
+        *bytes++ = uchar(c.unicode() >> 8);
+    }
+}
+
 bool isAscii(QStringView text)
 {
     for (const QChar c : text) {
@@ -62,6 +73,42 @@ const QByteArrayView Utf8Mark("\xEF\xBB\xBF", 3);
 } // namespace
 
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
+{
+    return collected([&](const EntryVisitor &visit) { return read(path, encoding, codePage, visit); });
+}
+
+FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
+{
+    return collected([&](const EntryVisitor &visit) { return parse(bytes, encoding, codePage, visit); });
+}
+
+FileStore FileStore::collected(const std::function<FileStore(const EntryVisitor &)> &reading)
+{
+    QList<FileSection> sections;
+    QHash<QString, qsizetype> sectionIndex;
+    FileSection *current = nullptr;
+    QStringView currentHeader; // the name as it stands in the section line
+    FileStore store = reading([&](QStringView section, QStringView key, QString &&value, int line) {
+        // Views of one section line share their characters; a later line of the same name
+        // continues the first section.
+        if (!current || section.data() != currentHeader.data() || section.size() != currentHeader.size()) {
+            const QString name = section.toString();
+            auto found = sectionIndex.constFind(name);
+            if (found == sectionIndex.cend()) {
+                found = sectionIndex.insert(name, sections.size());
+                sections.append(FileSection { name, {} });
+            }
+            current = &sections[*found];
+            currentHeader = section;
+        }
+        current->entries.append(FileEntry { key.toString(), std::move(value), line });
+    });
+    store.m_sections = std::move(sections);
+    return store;
+}
+
+FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage,
+                          const EntryVisitor &visit)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -81,39 +128,52 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = file.errorString();
         return store;
     }
-    return parse(bytes, encoding, codePage);
+    return parse(bytes, encoding, codePage, visit);
 }
 
-FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
+FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                           const EntryVisitor &visit)
 {
     FileStore store;
     if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
         store.m_utf16 = true;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
-        store.parseText(decodeUtf16(bytes.sliced(2), bigEndian), nullptr);
+        store.parseText(decodeUtf16(bytes.sliced(2), bigEndian), {}, visit);
         return store;
     }
     if (bytes.startsWith(Utf8Mark))
         bytes = bytes.sliced(Utf8Mark.size());
-    store.parseText(codePage.decode(bytes), encoding == Encoding::Utf8 ? &codePage : nullptr);
+    const QString text = codePage.decode(bytes);
+    if (encoding != Encoding::Utf8)
+        store.parseText(text, {}, visit);
+    else
+        store.parseText(text, Utf8Values { &codePage, codePage.isSingleByte() ? bytes : QByteArrayView() },
+                        visit);
     return store;
 }
 
-FileSection &FileStore::section(const QString &name)
+QString FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8)
 {
-    const auto found = m_sectionIndex.constFind(name);
-    if (found != m_sectionIndex.cend())
-        return m_sections[*found];
-    m_sectionIndex.insert(name, m_sections.size());
-    m_sections.append(FileSection { name, {} });
-    return m_sections.back();
+    if (!utf8.codePage || isAscii(value))
+        return value.toString();
+    // The value's bytes as the file holds them: where each character came from one byte, they
+    // are the same stretch of the file's bytes.
+    const QByteArray encoded = utf8.bytes.isNull() ? utf8.codePage->encode(value) : QByteArray();
+    const QByteArrayView bytes = utf8.bytes.isNull()
+            ? QByteArrayView(encoded)
+            : utf8.bytes.sliced(value.data() - text.data(), value.size());
+    std::optional<QString> decoded = decodeUtf8(bytes);
+    if (decoded)
+        return std::move(*decoded);
+    ++m_invalidUtf8Values;
+    return value.toString();
 }
 
-// utf8ValuesCodePage: when set, values were decoded in that code page but hold UTF-8 bytes.
-void FileStore::parseText(QStringView text, const CodePage *utf8ValuesCodePage)
+void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit)
 {
-    FileSection *current = nullptr;
+    bool inSection = false;
+    QStringView section;
     int lineNumber = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -134,25 +194,18 @@ void FileStore::parseText(QStringView text, const CodePage *utf8ValuesCodePage)
             qsizetype close = line.indexOf(u']');
             if (close < 0)
                 close = line.size();
-            current = &section(trimmedBlanks(line.sliced(1, close - 1)).toString());
+            section = trimmedBlanks(line.sliced(1, close - 1));
+            inSection = true;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (!current || equals < 0)
+        if (!inSection || equals < 0)
             continue;
         const QStringView key = trimmedBlanks(line.first(equals));
         if (key.isEmpty())
             continue;
         const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-        QString valueText = value.toString();
-        if (utf8ValuesCodePage && !isAscii(value)) {
-            std::optional<QString> decoded = decodeUtf8(utf8ValuesCodePage->encode(value));
-            if (decoded)
-                valueText = std::move(*decoded);
-            else
-                ++m_invalidUtf8Values;
-        }
-        current->entries.append(FileEntry { key.toString(), std::move(valueText), lineNumber });
+        visit(section, key, valueText(text, value, utf8), lineNumber);
     }
 }
 
@@ -163,14 +216,18 @@ FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)
 
 void FileStoreWriter::writeValue(const QString &section, const QString &key, const QString &value)
 {
-    auto sectionAt = m_sectionIndex.constFind(section);
-    if (sectionAt == m_sectionIndex.cend()) {
-        sectionAt = m_sectionIndex.insert(section, m_sections.size());
-        m_sections.append(FileSection { section, {} });
-        m_keyIndex.append(QHash<QString, qsizetype>());
+    // Values come section by section as a rule, so the section of the last one is tried first.
+    if (m_lastSection < 0 || m_sections[m_lastSection].name != section) {
+        auto sectionAt = m_sectionIndex.constFind(section);
+        if (sectionAt == m_sectionIndex.cend()) {
+            sectionAt = m_sectionIndex.insert(section, m_sections.size());
+            m_sections.append(FileSection { section, {} });
+            m_keyIndex.append(QHash<QString, qsizetype>());
+        }
+        m_lastSection = *sectionAt;
     }
-    FileSection &target = m_sections[*sectionAt];
-    QHash<QString, qsizetype> &keys = m_keyIndex[*sectionAt];
+    FileSection &target = m_sections[m_lastSection];
+    QHash<QString, qsizetype> &keys = m_keyIndex[m_lastSection];
     const auto keyAt = keys.constFind(key);
     if (keyAt != keys.cend()) {
         target.entries[*keyAt].value = value;
@@ -180,32 +237,51 @@ void FileStoreWriter::writeValue(const QString &section, const QString &key, con
     target.entries.append(FileEntry { key, value, 0 });
 }
 
-QString FileStoreWriter::quotedIfNeeded(const QString &value)
+bool FileStoreWriter::needsQuotes(QStringView value)
 {
     if (value.isEmpty())
-        return value;
+        return false;
     const bool blankEdge = isBlank(value.front()) || isBlank(value.back());
     const bool quotedPair = value.size() >= 2 && isQuote(value.front())
             && value.front() == value.back();
-    return blankEdge || quotedPair ? u'"' + value + u'"' : value;
+    return blankEdge || quotedPair;
 }
 
-void FileStoreWriter::append(QByteArray &out, QStringView text, bool isValue) const
+QString FileStoreWriter::quotedIfNeeded(const QString &value)
+{
+    return needsQuotes(value) ? u'"' + value + u'"' : value;
+}
+
+void FileStoreWriter::appendName(QByteArray &out, QStringView name) const
+{
+    if (m_encoding == Encoding::Unicode)
+        appendUtf16Le(out, name);
+    else
+        m_codePage.appendEncoded(out, name);
+}
+
+void FileStoreWriter::appendValue(QByteArray &out, QStringView value) const
 {
     switch (m_encoding) {
     case Encoding::Unicode:
-        for (const QChar c : text) {
-            out += char(c.unicode() & 0xFF);
-            out += char(c.unicode() >> 8);
-        }
+        appendUtf16Le(out, value);
         return;
     case Encoding::Utf8:
-        out += isValue ? encodeUtf8PerCodeUnit(text) : m_codePage.encode(text);
+        appendUtf8PerCodeUnit(out, value);
         return;
     case Encoding::Ansi:
         break;
     }
-    out += m_codePage.encode(text);
+    m_codePage.appendEncoded(out, value);
+}
+
+// Marks and line ends are ASCII, which every code page holds as itself.
+void FileStoreWriter::appendAscii(QByteArray &out, QLatin1StringView text) const
+{
+    if (m_encoding == Encoding::Unicode)
+        appendUtf16Le(out, QString(text));
+    else
+        out += QByteArrayView(text.data(), text.size());
 }
 
 QByteArray FileStoreWriter::toBytes() const
@@ -214,14 +290,17 @@ QByteArray FileStoreWriter::toBytes() const
     if (m_encoding == Encoding::Unicode)
         out += Utf16LeMark.toByteArray();
     for (const FileSection &section : m_sections) {
-        append(out, u"[", false);
-        append(out, section.name, false);
-        append(out, u"]\r\n", false);
+        appendAscii(out, QLatin1StringView("["));
+        appendName(out, section.name);
+        appendAscii(out, QLatin1StringView("]\r\n"));
         for (const FileEntry &entry : section.entries) {
-            append(out, entry.key, false);
-            append(out, u"=", false);
-            append(out, quotedIfNeeded(entry.value), true);
-            append(out, u"\r\n", false);
+            appendName(out, entry.key);
+            appendAscii(out, QLatin1StringView("="));
+            const bool quoted = needsQuotes(entry.value);
+            if (quoted)
+                appendAscii(out, QLatin1StringView("\""));
+            appendValue(out, entry.value);
+            appendAscii(out, QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
         }
     }
     return out;
@@ -229,11 +308,15 @@ QByteArray FileStoreWriter::toBytes() const
 
 bool FileStoreWriter::writeTo(QIODevice &device) const
 {
-    const QByteArray bytes = toBytes();
+    return writeInPieces(device, toBytes());
+}
+
+bool writeInPieces(QIODevice &device, QByteArrayView bytes)
+{
     constexpr qsizetype Piece = 64 * 1024;
     for (qsizetype done = 0; done < bytes.size(); done += Piece) {
         const qsizetype length = qMin(Piece, bytes.size() - done);
-        if (device.write(bytes.constData() + done, length) != length)
+        if (device.write(bytes.data() + done, length) != length)
             return false;
     }
     return true;

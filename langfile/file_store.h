@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 struct FileEntry
@@ -39,6 +41,17 @@ public:
     static FileStore read(const QString &path, Encoding encoding, const CodePage &codePage);
     static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage);
 
+    // Reading without keeping sections, for readers that keep only part of a file: every key is
+    // handed to visit(section, key, value, line) in file order, and no name is copied. The
+    // names are views into the file's text, valid during the call. The store returned has no
+    // sections, only what the read reports (readError(), invalidUtf8Values(), ...).
+    using EntryVisitor =
+            std::function<void(QStringView section, QStringView key, QString &&value, int line)>;
+    static FileStore read(const QString &path, Encoding encoding, const CodePage &codePage,
+                          const EntryVisitor &visit);
+    static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                           const EntryVisitor &visit);
+
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
     bool isUtf16() const { return m_utf16; }
@@ -47,11 +60,20 @@ public:
     QString readError() const { return m_readError; }
 
 private:
-    void parseText(QStringView text, const CodePage *utf8ValuesCodePage);
-    FileSection &section(const QString &name);
+    // In UTF-8 mode: the code page the text was decoded in, and the bytes it was decoded from
+    // when each character came from one byte (else null).
+    struct Utf8Values
+    {
+        const CodePage *codePage = nullptr;
+        QByteArrayView bytes;
+    };
+    void parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit);
+    // The value as stored: in UTF-8 mode decoded from its bytes, unless they are no UTF-8.
+    QString valueText(QStringView text, QStringView value, const Utf8Values &utf8);
+    // Runs a reading that visits entries and keeps them as sections.
+    static FileStore collected(const std::function<FileStore(const EntryVisitor &)> &reading);
 
     QList<FileSection> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex;
     int m_invalidUtf8Values = 0;
     bool m_utf16 = false;
     bool m_trailingByte = false;
@@ -77,11 +99,19 @@ public:
     static QString quotedIfNeeded(const QString &value);
 
 private:
-    void append(QByteArray &out, QStringView text, bool isValue) const;
+    static bool needsQuotes(QStringView value);
+    void appendName(QByteArray &out, QStringView name) const;
+    void appendValue(QByteArray &out, QStringView value) const;
+    void appendAscii(QByteArray &out, QLatin1StringView text) const;
 
     Encoding m_encoding;
     const CodePage &m_codePage;
     QList<FileSection> m_sections;
     QHash<QString, qsizetype> m_sectionIndex;
     QList<QHash<QString, qsizetype>> m_keyIndex;
+    qsizetype m_lastSection = -1; // the section the last value went to
 };
+
+// Writes the bytes in pieces, so that a device failing part way is noticed; false on any
+// failure.
+bool writeInPieces(QIODevice &device, QByteArrayView bytes);

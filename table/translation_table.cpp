@@ -111,7 +111,8 @@ int TranslationTable::findOrAppendRow(const QString &section, const QString &key
 TableRow TranslationTable::emptyRow() const
 {
     TableRow row;
-    row.values.resize(languageCount());
+    // Exactly one cell per column: resize() would leave room to grow, about a third more.
+    row.values = QList<Cell>(languageCount());
     return row;
 }
 

@@ -53,9 +53,9 @@ void exportJson(benchmark::State &state, const Corpus &corpus)
 void registerLoadBenchmarks(const Corpus &corpus)
 {
     benchmark::RegisterBenchmark(benchmarkName("ReadFiles", corpus).c_str(), readFiles, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(benchmarkName("Load", corpus).c_str(), load, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(benchmarkName("ExportJson", corpus).c_str(), exportJson, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -39,5 +39,5 @@ void save(benchmark::State &state, const Corpus &corpus)
 void registerSaveBenchmarks(const Corpus &corpus)
 {
     benchmark::RegisterBenchmark(benchmarkName("Save", corpus).c_str(), save, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
 }

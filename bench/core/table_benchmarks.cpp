@@ -60,7 +60,7 @@ void findRows(benchmark::State &state, const Corpus &corpus)
 void registerTableBenchmarks(const Corpus &corpus)
 {
     benchmark::RegisterBenchmark(benchmarkName("Sort", corpus).c_str(), sortTable, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(benchmarkName("Find", corpus).c_str(), findRows, corpus)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
 }

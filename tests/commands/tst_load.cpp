@@ -2,6 +2,8 @@
 
 #include <verbatrix_error.h>
 
+#include <QThread>
+
 class tst_Load : public QObject
 {
     Q_OBJECT
@@ -16,6 +18,8 @@ private slots:
     void duplicateItemsFailAndLeaveTheTableClosed();
     void warnsOncePerFileAboutInvalidUtf8();
     void warnsAboutRepeatedKeysAndUnreadableFiles();
+    void warnsInListOrderAndFileOrder();
+    void readsManyFilesInADoubleByteCodePage();
     void backslashItemsResolveAgainstTheBaseFolder_data();
     void backslashItemsResolveAgainstTheBaseFolder();
 };
@@ -40,6 +44,30 @@ void tst_Load::mergesFilesIntoRows_data()
     QTest::newRow("a section that occurs again continues the first")
             << QStringList { "[A]\r\na=1\r\n[B]\r\nb=2\r\n[A]\r\nc=3" }
             << QStringList { "A/a: \"1\"", "A/c: \"3\"", "B/b: \"2\"" };
+    QTest::newRow("keys in another order than the first file's find their rows")
+            << QStringList { "[A]\r\na=1\r\nb=1\r\nc=1\r\n[B]\r\nd=1",
+                             "[B]\r\nd=2\r\n[A]\r\nc=2\r\na=2\r\nb=2" }
+            << QStringList { "A/a: \"1\" | \"2\"", "A/b: \"1\" | \"2\"", "A/c: \"1\" | \"2\"",
+                             "B/d: \"1\" | \"2\"" };
+    QTest::newRow("a key of the next row under another section is a row of its own")
+            << QStringList { "[A]\r\na=1\r\n[B]\r\nb=1", "[A]\r\na=2\r\n[C]\r\nb=2" }
+            << QStringList { "A/a: \"1\" | \"2\"", "B/b: \"1\" | -", "C/b: - | \"2\"" };
+    QTest::newRow("a key given twice in a row keeps its first value in a later file")
+            << QStringList { "[S]\r\nk=1\r\nl=1", "[S]\r\nk=first\r\nk=second\r\nl=2" }
+            << QStringList { "S/k: \"1\" | \"first\"", "S/l: \"1\" | \"2\"" };
+    QTest::newRow("keys only in later files become rows in list order")
+            << QStringList { "[S]\r\na=1", "[S]\r\nb=2\r\nc=2", "[S]\r\nc=3\r\nd=3" }
+            << QStringList { "S/a: \"1\" | - | -", "S/b: - | \"2\" | -", "S/c: - | \"2\" | \"3\"",
+                             "S/d: - | - | \"3\"" };
+    QTest::newRow("a key only in a later file, given twice, keeps its first value")
+            << QStringList { "[S]\r\na=1", "[S]\r\nb=first\r\nb=second" }
+            << QStringList { "S/a: \"1\" | -", "S/b: - | \"first\"" };
+    QTest::newRow("a section that occurs again in a later file continues its first keys")
+            << QStringList { "[A]\r\na=1", "[A]\r\nx=2\r\n[B]\r\ny=2\r\n[A]\r\nz=2\r\na=2" }
+            << QStringList { "A/a: \"1\" | \"2\"", "A/x: - | \"2\"", "A/z: - | \"2\"", "B/y: - | \"2\"" };
+    QTest::newRow("a first file that does not exist leaves every row to the others")
+            << QStringList { QString(), "[S]\r\na=2\r\nb=2", "[S]\r\nb=3" }
+            << QStringList { "S/a: - | \"2\" | -", "S/b: - | \"2\" | \"3\"" };
     QTest::newRow("a file that does not exist gives an absent column")
             << QStringList { "[S]\r\nk=v", QString() } << QStringList { "S/k: \"v\" | -" };
 }
@@ -156,6 +184,48 @@ void tst_Load::warnsAboutRepeatedKeysAndUnreadableFiles()
     QVERIFY2(warnings[1].startsWith("Cannot read folder.lng: "), qPrintable(warnings[1]));
     QVERIFY(table.isLanguageFileReadable(0));
     QVERIFY(!table.isLanguageFileReadable(1));
+}
+
+// More files than threads, each with a repeated key of its own before a repeated key of the
+// first file: the warnings come as one file after the other would give them.
+void tst_Load::warnsInListOrderAndFileOrder()
+{
+    LangFixture fixture;
+    QStringList names { "f0.lng" };
+    fixture.write("f0.lng", LangFixture::utf16("[S]\r\na=0"));
+    QStringList expected;
+    for (int k = 1; k < 3 * QThread::idealThreadCount() + 2; ++k) {
+        names << QStringLiteral("f%1.lng").arg(k);
+        fixture.write(names.back(),
+                      LangFixture::utf16(QStringLiteral("[S]\r\na=1\r\nn%1=x\r\nn%1=y\r\na=2").arg(k)));
+        expected << QStringLiteral("f%1.lng: [S] n%1 occurs more than once; the first value is used").arg(k)
+                 << QStringLiteral("f%1.lng: [S] a occurs more than once; the first value is used").arg(k);
+    }
+    TranslationTable table;
+    QCOMPARE(fixture.load(table, names), expected);
+    QCOMPARE(table.rowCount(), int(names.size()));
+    QCOMPARE(table.row(1).key, "n1");
+    QCOMPARE(table.value(1, 1), Cell("x"));
+    QCOMPARE(table.value(0, int(names.size()) - 1), Cell("1"));
+}
+
+// Qt's converters behind a double-byte code page keep state; every file must still decode.
+void tst_Load::readsManyFilesInADoubleByteCodePage()
+{
+    LangFixture fixture;
+    const CodePage japanese(QStringLiteral("windows-932"));
+    QVERIFY(japanese.isValid());
+    QStringList names;
+    for (int k = 0; k < 4 * QThread::idealThreadCount(); ++k) {
+        names << QStringLiteral("ja%1.lng").arg(k);
+        fixture.write(names.back(), japanese.encode(QStringLiteral("[メニュー]\r\n開く=開く%1\r\n").arg(k)));
+    }
+    TranslationTable table;
+    QVERIFY(loadLanguageFiles(table, fixture.files(names), Encoding::Ansi, japanese).isEmpty());
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.row(0).section, QStringLiteral("メニュー"));
+    for (int k = 0; k < names.size(); ++k)
+        QCOMPARE(table.value(0, k), Cell(QStringLiteral("開く%1").arg(k)));
 }
 
 void tst_Load::backslashItemsResolveAgainstTheBaseFolder_data()

@@ -1,0 +1,129 @@
+#include <parallel_in_order.h>
+
+#include <QTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+class tst_ParallelInOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void consumesEveryResultInIndexOrder_data();
+    void consumesEveryResultInIndexOrder();
+    void failureOfAnItemComesInItsTurn_data();
+    void failureOfAnItemComesInItsTurn();
+    void failureOfTheConsumerStopsTheLoop();
+    void neverMoreThanAheadWaiting();
+};
+
+void tst_ParallelInOrder::consumesEveryResultInIndexOrder_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ahead");
+    QTest::newRow("no item consumes nothing") << 0 << 4;
+    QTest::newRow("one item") << 1 << 4;
+    QTest::newRow("more items than threads") << 200 << 64;
+    QTest::newRow("one at a time") << 50 << 1;
+    QTest::newRow("ahead of zero still makes progress") << 5 << 0;
+}
+
+// Later items finish first (the earlier ones sleep longer), and still come in order.
+void tst_ParallelInOrder::consumesEveryResultInIndexOrder()
+{
+    QFETCH(int, count);
+    QFETCH(int, ahead);
+    std::vector<qsizetype> consumed;
+    parallelInOrder(
+            count, ahead,
+            [count](qsizetype i) {
+                QThread::usleep(unsigned((count - i) % 7) * 100);
+                return i * i;
+            },
+            [&](qsizetype i, qsizetype square) {
+                QCOMPARE(square, i * i);
+                consumed.push_back(i);
+            });
+    QCOMPARE(qsizetype(consumed.size()), qsizetype(count));
+    for (qsizetype i = 0; i < qsizetype(consumed.size()); ++i)
+        QCOMPARE(consumed[i], i);
+}
+
+void tst_ParallelInOrder::failureOfAnItemComesInItsTurn_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("the first item fails") << 0;
+    QTest::newRow("an item in the middle fails") << 17;
+    QTest::newRow("the last item fails") << 39;
+}
+
+// The items before the failing one are all consumed, none after it, as in a plain loop.
+void tst_ParallelInOrder::failureOfAnItemComesInItsTurn()
+{
+    QFETCH(int, failing);
+    std::vector<qsizetype> consumed;
+    QString message;
+    try {
+        parallelInOrder(
+                40, 8,
+                [failing](qsizetype i) {
+                    if (i == failing)
+                        throw std::runtime_error("item failed");
+                    return i;
+                },
+                [&](qsizetype i, qsizetype) { consumed.push_back(i); });
+    } catch (const std::runtime_error &error) {
+        message = QString::fromLatin1(error.what());
+    }
+    QCOMPARE(message, QStringLiteral("item failed"));
+    QCOMPARE(qsizetype(consumed.size()), qsizetype(failing));
+}
+
+void tst_ParallelInOrder::failureOfTheConsumerStopsTheLoop()
+{
+    std::atomic<int> produced { 0 };
+    int consumed = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             parallelInOrder(
+                                     100, 8,
+                                     [&produced](qsizetype i) {
+                                         ++produced;
+                                         return i;
+                                     },
+                                     [&consumed](qsizetype i, qsizetype) {
+                                         if (i == 3)
+                                             throw std::runtime_error("consumer failed");
+                                         ++consumed;
+                                     }));
+    QCOMPARE(consumed, 3);
+    // Nothing is started after the failure, and what was started has finished.
+    QVERIFY(produced <= 3 + 8);
+    const int settled = produced;
+    QThread::msleep(20);
+    QCOMPARE(int(produced), settled);
+}
+
+void tst_ParallelInOrder::neverMoreThanAheadWaiting()
+{
+    std::atomic<int> mostAhead { 0 };
+    int consumedSoFar = 0;
+    std::atomic<int> consumedShared { 0 };
+    parallelInOrder(
+            60, 3,
+            [&](qsizetype i) {
+                const int ahead = int(i) - consumedShared;
+                int seen = mostAhead;
+                while (ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead)) { }
+                QThread::usleep(200);
+                return i;
+            },
+            [&](qsizetype, qsizetype) { consumedShared = ++consumedSoFar; });
+    QCOMPARE(consumedSoFar, 60);
+    // Item i starts only while fewer than 3 items from the one being consumed on are started.
+    QVERIFY2(mostAhead < 3, qPrintable(QString::number(mostAhead)));
+}
+
+QTEST_GUILESS_MAIN(tst_ParallelInOrder)
+#include "tst_parallel_in_order.moc"
