@@ -179,36 +179,58 @@ void TranslationTable::setCell(int row, int field, const Cell &value)
 
 void TranslationTable::sort(const QCollator &collator)
 {
-    // One sort key per distinct name: sections repeat a lot, and comparing keys is cheap.
+    // One sort key per distinct name: sections and keys repeat, and comparing keys is cheap.
     QHash<QString, int> nameIds;
-    std::vector<QCollatorSortKey> sortKeys;
+    nameIds.reserve(m_rows.size());
+    std::vector<QString> names; // by id
+    std::vector<QCollatorSortKey> sortKeys; // by id
     const auto idOf = [&](const QString &name) {
         const auto found = nameIds.constFind(name);
         if (found != nameIds.cend())
             return *found;
+        names.push_back(name);
         sortKeys.push_back(collator.sortKey(name));
-        return *nameIds.insert(name, int(sortKeys.size()) - 1);
+        return *nameIds.insert(name, int(names.size()) - 1);
     };
-    std::vector<std::pair<int, int>> ids(m_rows.size());
-    for (int row = 0; row < rowCount(); ++row)
-        ids[row] = { idOf(m_rows[row].section), idOf(m_rows[row].key) };
-
-    const auto compareNames = [&](int a, int b, const QString &textA, const QString &textB) {
+    // By the collator, then by the exact text, so that only equal names are equal.
+    const auto nameLess = [&](int a, int b) {
         if (a == b)
-            return 0;
+            return false;
         const int byCollation = sortKeys[a].compare(sortKeys[b]);
-        return byCollation != 0 ? byCollation : textA.compare(textB);
+        return byCollation != 0 ? byCollation < 0 : names[a] < names[b];
     };
+    std::vector<int> sectionIds(m_rows.size());
+    std::vector<int> keyIds(m_rows.size());
+    for (int row = 0; row < rowCount(); ++row) {
+        // Rows of one section mostly share its text, so the last row's id is tried first.
+        const QString &section = m_rows.at(row).section;
+        const bool sameSection = row > 0 && section.constData() == m_rows.at(row - 1).section.constData()
+                && section.size() == m_rows.at(row - 1).section.size();
+        sectionIds[row] = sameSection ? sectionIds[row - 1] : idOf(section);
+        keyIds[row] = idOf(m_rows.at(row).key);
+    }
+
+    // Sections first: each section's rows are gathered in order, then sorted by key among
+    // themselves. Sections are of a size that does not grow with the file, so sorting stays
+    // close to linear in the rows.
+    std::vector<int> sections(sectionIds);
+    std::sort(sections.begin(), sections.end());
+    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+    std::sort(sections.begin(), sections.end(), nameLess);
+    std::vector<int> rankOf(names.size());
+    for (int rank = 0; rank < int(sections.size()); ++rank)
+        rankOf[sections[rank]] = rank;
+    std::vector<int> sectionStart(sections.size() + 1);
+    for (const int id : sectionIds)
+        ++sectionStart[rankOf[id] + 1];
+    std::partial_sum(sectionStart.begin(), sectionStart.end(), sectionStart.begin());
     std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const TableRow &rowA = m_rows[a];
-        const TableRow &rowB = m_rows[b];
-        const int bySection = compareNames(ids[a].first, ids[b].first, rowA.section, rowB.section);
-        if (bySection != 0)
-            return bySection < 0;
-        return compareNames(ids[a].second, ids[b].second, rowA.key, rowB.key) < 0;
-    });
+    std::vector<int> filled(sectionStart.begin(), sectionStart.end() - 1);
+    for (int row = 0; row < rowCount(); ++row)
+        order[filled[rankOf[sectionIds[row]]]++] = row;
+    for (size_t rank = 0; rank < sections.size(); ++rank)
+        std::stable_sort(order.begin() + sectionStart[rank], order.begin() + sectionStart[rank + 1],
+                         [&](int a, int b) { return nameLess(keyIds[a], keyIds[b]); });
 
     QList<TableRow> sorted;
     sorted.reserve(m_rows.size());

@@ -2,7 +2,11 @@
 #include <verbatrix_error.h>
 
 #include <QCollator>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,7 @@ private slots:
     void longNamesAndValuesAreKept();
     void sortPutsSectionsBeforeKeys();
     void sortUsesTheLocaleCollation();
+    void sortAgreesWithComparingSectionThenKey();
     void closeAndOpenEmptyTheTable();
     void rowWithoutKeyIsRefused();
     void absentAndEmptyCellsDiffer();
@@ -168,6 +173,45 @@ void tst_TranslationTable::sortUsesTheLocaleCollation()
     QCOMPARE(rowNames(table), (QStringList { "S/a", "S/ä", "S/b", "S/z", "S/Z" }));
     table.sort(QCollator(QLocale(QLocale::Swedish)));
     QCOMPARE(rowNames(table), (QStringList { "S/a", "S/b", "S/z", "S/Z", "S/ä" }));
+}
+
+// Many rows from a few names, among them names the collation cannot tell apart (é precomposed
+// and decomposed) and rows given twice: the order is the one of a plain stable sort by
+// section, then key, each by the collation and then by the exact text.
+void tst_TranslationTable::sortAgreesWithComparingSectionThenKey()
+{
+    const QStringList sections { "B", "a", "A", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "Z", "" };
+    const QStringList keys { "k1", "K1", "k10", "k2", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "a b" };
+    const QCollator collator(QLocale(QLocale::French));
+    QRandomGenerator random(3);
+    TranslationTable table;
+    table.open();
+    struct Row
+    {
+        QString section, key, value;
+    };
+    std::vector<Row> expected;
+    for (int i = 0; i < 600; ++i) {
+        const Row row { sections[random.bounded(int(sections.size()))],
+                        keys[random.bounded(int(keys.size()))], QString::number(i) };
+        table.setValue(table.appendRow(row.section, row.key), 0, row.value);
+        expected.push_back(row);
+    }
+    const auto compare = [&](const QString &a, const QString &b) {
+        const int byCollation = collator.compare(a, b);
+        return byCollation != 0 ? byCollation : a.compare(b);
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
+        const int bySection = compare(a.section, b.section);
+        return bySection != 0 ? bySection < 0 : compare(a.key, b.key) < 0;
+    });
+    table.sort(collator);
+    QCOMPARE(table.rowCount(), int(expected.size()));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QCOMPARE(table.row(row).section, expected[row].section);
+        QCOMPARE(table.row(row).key, expected[row].key);
+        QCOMPARE(table.value(row, 0), Cell(expected[row].value));
+    }
 }
 
 void tst_TranslationTable::closeAndOpenEmptyTheTable()
