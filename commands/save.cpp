@@ -149,18 +149,26 @@ QString lossQuestion(const TranslationTable &table, const SaveOptions &options)
 }
 
 // The file's bytes, built on a worker thread; empty for a column without values in ANSI and
-// UTF-8 mode (a UNICODE file keeps its byte-order mark).
+// UTF-8 mode (a UNICODE file keeps its byte-order mark). The rows are sorted and checked, so
+// the keys come section by section with no name twice, as FileBytes takes them; and no name is
+// copied, which would have every worker count references to the same names at once.
 QByteArray columnBytes(const TranslationTable &table, int language, const SaveOptions &options)
 {
     const WorkerCodePage worker(*options.codePage);
-    FileStoreWriter writer(options.encoding, worker.codePage());
+    FileBytes bytes(options.encoding, worker.codePage());
+    const QString *section = nullptr;
     for (int row = 0; row < table.rowCount(); ++row) {
         const TableRow &data = table.row(row);
-        if (const Cell &value = data.values[language])
-            writer.writeValue(data.section, data.key, *value);
+        const Cell &value = data.values[language];
+        if (!value)
+            continue;
+        if (!section || data.section != *section) {
+            bytes.startSection(data.section);
+            section = &data.section;
+        }
+        bytes.appendKey(data.key, *value);
     }
-    return writer.isEmpty() && options.encoding != Encoding::Unicode ? QByteArray()
-                                                                     : writer.toBytes();
+    return bytes.isEmpty() && options.encoding != Encoding::Unicode ? QByteArray() : bytes.take();
 }
 
 // name: the column's name, as the messages show it; path: the file.

@@ -57,6 +57,17 @@ void appendUtf16Le(QByteArray &out, QStringView text)
     }
 }
 
+// Values the reader would change (surrounding blanks, a pair of quotes) go inside quotes.
+bool needsQuotes(QStringView value)
+{
+    if (value.isEmpty())
+        return false;
+    const bool blankEdge = isBlank(value.front()) || isBlank(value.back());
+    const bool quotedPair = value.size() >= 2 && isQuote(value.front())
+            && value.front() == value.back();
+    return blankEdge || quotedPair;
+}
+
 bool isAscii(QStringView text)
 {
     for (const QChar c : text) {
@@ -237,73 +248,78 @@ void FileStoreWriter::writeValue(const QString &section, const QString &key, con
     target.entries.append(FileEntry { key, value, 0 });
 }
 
-bool FileStoreWriter::needsQuotes(QStringView value)
-{
-    if (value.isEmpty())
-        return false;
-    const bool blankEdge = isBlank(value.front()) || isBlank(value.back());
-    const bool quotedPair = value.size() >= 2 && isQuote(value.front())
-            && value.front() == value.back();
-    return blankEdge || quotedPair;
-}
-
 QString FileStoreWriter::quotedIfNeeded(const QString &value)
 {
     return needsQuotes(value) ? u'"' + value + u'"' : value;
 }
 
-void FileStoreWriter::appendName(QByteArray &out, QStringView name) const
+QByteArray FileStoreWriter::toBytes() const
 {
-    if (m_encoding == Encoding::Unicode)
-        appendUtf16Le(out, name);
-    else
-        m_codePage.appendEncoded(out, name);
+    FileBytes bytes(m_encoding, m_codePage);
+    for (const FileSection &section : m_sections) {
+        bytes.startSection(section.name);
+        for (const FileEntry &entry : section.entries)
+            bytes.appendKey(entry.key, entry.value);
+    }
+    return bytes.take();
 }
 
-void FileStoreWriter::appendValue(QByteArray &out, QStringView value) const
+FileBytes::FileBytes(Encoding encoding, const CodePage &codePage)
+    : m_encoding(encoding), m_codePage(codePage)
+{
+    if (m_encoding == Encoding::Unicode)
+        m_bytes += Utf16LeMark.toByteArray();
+}
+
+void FileBytes::startSection(QStringView name)
+{
+    appendAscii(QLatin1StringView("["));
+    appendName(name);
+    appendAscii(QLatin1StringView("]\r\n"));
+    m_empty = false;
+}
+
+void FileBytes::appendKey(QStringView key, QStringView value)
+{
+    appendName(key);
+    appendAscii(QLatin1StringView("="));
+    const bool quoted = needsQuotes(value);
+    if (quoted)
+        appendAscii(QLatin1StringView("\""));
+    appendValue(value);
+    appendAscii(QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
+}
+
+void FileBytes::appendName(QStringView name)
+{
+    if (m_encoding == Encoding::Unicode)
+        appendUtf16Le(m_bytes, name);
+    else
+        m_codePage.appendEncoded(m_bytes, name);
+}
+
+void FileBytes::appendValue(QStringView value)
 {
     switch (m_encoding) {
     case Encoding::Unicode:
-        appendUtf16Le(out, value);
+        appendUtf16Le(m_bytes, value);
         return;
     case Encoding::Utf8:
-        appendUtf8PerCodeUnit(out, value);
+        appendUtf8PerCodeUnit(m_bytes, value);
         return;
     case Encoding::Ansi:
         break;
     }
-    m_codePage.appendEncoded(out, value);
+    m_codePage.appendEncoded(m_bytes, value);
 }
 
 // Marks and line ends are ASCII, which every code page holds as itself.
-void FileStoreWriter::appendAscii(QByteArray &out, QLatin1StringView text) const
+void FileBytes::appendAscii(QLatin1StringView text)
 {
     if (m_encoding == Encoding::Unicode)
-        appendUtf16Le(out, QString(text));
+        appendUtf16Le(m_bytes, QString(text));
     else
-        out += QByteArrayView(text.data(), text.size());
-}
-
-QByteArray FileStoreWriter::toBytes() const
-{
-    QByteArray out;
-    if (m_encoding == Encoding::Unicode)
-        out += Utf16LeMark.toByteArray();
-    for (const FileSection &section : m_sections) {
-        appendAscii(out, QLatin1StringView("["));
-        appendName(out, section.name);
-        appendAscii(out, QLatin1StringView("]\r\n"));
-        for (const FileEntry &entry : section.entries) {
-            appendName(out, entry.key);
-            appendAscii(out, QLatin1StringView("="));
-            const bool quoted = needsQuotes(entry.value);
-            if (quoted)
-                appendAscii(out, QLatin1StringView("\""));
-            appendValue(out, entry.value);
-            appendAscii(out, QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
-        }
-    }
-    return out;
+        m_bytes += QByteArrayView(text.data(), text.size());
 }
 
 bool FileStoreWriter::writeTo(QIODevice &device) const

@@ -99,17 +99,39 @@ public:
     static QString quotedIfNeeded(const QString &value);
 
 private:
-    static bool needsQuotes(QStringView value);
-    void appendName(QByteArray &out, QStringView name) const;
-    void appendValue(QByteArray &out, QStringView value) const;
-    void appendAscii(QByteArray &out, QLatin1StringView text) const;
-
     Encoding m_encoding;
     const CodePage &m_codePage;
     QList<FileSection> m_sections;
     QHash<QString, qsizetype> m_sectionIndex;
     QList<QHash<QString, qsizetype>> m_keyIndex;
     qsizetype m_lastSection = -1; // the section the last value went to
+};
+
+// The bytes of one language file in FileStoreWriter's layout, built as the keys come, without
+// keeping any name. For keys that come section by section, each section once and no key twice
+// in it (the rows of a table sorted by section and key, checked for repeated names), the bytes
+// are what writeValue() for each key and toBytes() give.
+class FileBytes
+{
+public:
+    // A UNICODE file begins with FF FE.
+    FileBytes(Encoding encoding, const CodePage &codePage);
+
+    void startSection(QStringView name);
+    void appendKey(QStringView key, QStringView value);
+    // True while no section is started.
+    bool isEmpty() const { return m_empty; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    void appendName(QStringView name);
+    void appendValue(QStringView value);
+    void appendAscii(QLatin1StringView text);
+
+    Encoding m_encoding;
+    const CodePage &m_codePage;
+    QByteArray m_bytes;
+    bool m_empty = true;
 };
 
 // Writes the bytes in pieces, so that a device failing part way is noticed; false on any

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 namespace {
 
 // "section/key=value" per entry, in file order.
@@ -74,6 +76,7 @@ private slots:
     void writerQuotesValuesTheReaderWouldChange_data();
     void writerQuotesValuesTheReaderWouldChange();
     void writerReportsFullDevice();
+    void fileBytesMatchTheWriterForKeysInOrder();
 };
 
 void tst_FileStore::parsesLayout_data()
@@ -276,6 +279,34 @@ void tst_FileStore::writerOutputIsByteExact()
     FileStoreWriter writer(Encoding(encoding), page);
     writer.writeValue(QStringLiteral("Menü"), QStringLiteral("Kéy"), QStringLiteral("café Ж"));
     QCOMPARE(writer.toBytes().toHex(' '), bytes.toHex(' '));
+    FileBytes inOrder(Encoding(encoding), page);
+    inOrder.startSection(u"Menü");
+    inOrder.appendKey(u"Kéy", u"café Ж");
+    QCOMPARE(inOrder.take().toHex(' '), bytes.toHex(' '));
+}
+
+// Sections one after the other, quoted and empty values among the keys, in every encoding.
+void tst_FileStore::fileBytesMatchTheWriterForKeysInOrder()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QList<std::array<QString, 3>> keys {
+        { "A", "a", "1" }, { "A", "b", " padded " }, { "A", "c", "" },
+        { "B", "a", "\"quoted\"" }, { "", "k", QStringLiteral("日本") }, { "Z", "z", "last" },
+    };
+    for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
+        FileStoreWriter writer(encoding, page);
+        FileBytes inOrder(encoding, page);
+        QVERIFY(inOrder.isEmpty());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const auto &[section, key, value] = keys[i];
+            writer.writeValue(section, key, value);
+            if (i == 0 || keys[i - 1][0] != section)
+                inOrder.startSection(section);
+            inOrder.appendKey(key, value);
+        }
+        QVERIFY(!inOrder.isEmpty());
+        QCOMPARE(inOrder.take().toHex(' '), writer.toBytes().toHex(' '));
+    }
 }
 
 void tst_FileStore::writerQuotesValuesTheReaderWouldChange_data()
