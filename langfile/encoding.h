@@ -26,6 +26,9 @@ QString encodingName(Encoding encoding);
 // mode is written back byte for byte. Bytes 0x80..0x9F that the code page leaves undefined
 // decode to the C1 control of the same number where the code page's own converter does so
 // (windows-1252 0x81 -> U+0081), which is what Windows does too.
+//
+// decode, encode and canEncode only read a single-byte page, so threads may share one; a
+// double-byte page keeps Qt's converter state, so each thread needs its own.
 class CodePage
 {
 public:

@@ -77,6 +77,7 @@ private slots:
     void writerQuotesValuesTheReaderWouldChange();
     void writerReportsFullDevice();
     void fileBytesMatchTheWriterForKeysInOrder();
+    void visitorSeesEntriesInFileOrder();
 };
 
 void tst_FileStore::parsesLayout_data()
@@ -283,6 +284,21 @@ void tst_FileStore::writerOutputIsByteExact()
     inOrder.startSection(u"Menü");
     inOrder.appendKey(u"Kéy", u"café Ж");
     QCOMPARE(inOrder.take().toHex(' '), bytes.toHex(' '));
+}
+
+// Unlike sections(), the visitor gets a section that occurs again where it stands.
+void tst_FileStore::visitorSeesEntriesInFileOrder()
+{
+    const CodePage page(QStringLiteral("windows-1252"));
+    QStringList seen;
+    const FileStore store = FileStore::parse(
+            "x=outside\r\n[A]\r\na=1\r\n[B]\r\nb=caf\xC3\xA9\r\n[A]\r\nc=caf\xE9\r\n", Encoding::Utf8,
+            page, [&](QStringView section, QStringView key, QString &&value, int line) {
+                seen << QStringLiteral("%1/%2=%3 @%4").arg(section, key, value).arg(line);
+            });
+    QCOMPARE(seen, (QStringList { "A/a=1 @3", QStringLiteral("B/b=café @5"), QStringLiteral("A/c=café @7") }));
+    QVERIFY(store.sections().isEmpty());
+    QCOMPARE(store.invalidUtf8Values(), 1);
 }
 
 // Sections one after the other, quoted and empty values among the keys, in every encoding.
