@@ -16,16 +16,15 @@ struct CheckInfo
 
 const CheckInfo checkInfos[CheckCount] = {
     { Check::Blank, "blank", Severity::Warning, "the text is empty, the reference's is not" },
-    { Check::Unchanged, "unchanged", Severity::Warning, "the text is the same as the reference's" },
+    { Check::Unchanged, "unchanged", Severity::Warning, "the text is the reference's" },
     { Check::Placeholders, "placeholders", Severity::Error,
-        "the placeholders (%s %d %5.2f %%, %1 to %9, %n, {0} {name}) differ from the reference's" },
+        "the placeholders (%s %5.2f %%, %1..%9, %n, {0} {name}) differ" },
     { Check::Accelerators, "accelerators", Severity::Warning,
-        "the number of accelerator marks (a single '&') differs" },
+        "the number of accelerator marks (single '&') differs" },
     { Check::Whitespace, "whitespace", Severity::Warning,
-        "the leading or trailing whitespace differs" },
+        "leading or trailing whitespace differs" },
     { Check::Punctuation, "punctuation", Severity::Warning,
-        "the text ends in another of . : ! ? ... than the reference (full-width forms count as "
-        "their plain ones)" },
+        "the end mark (. : ! ? ..., full-width alike) differs" },
     { Check::Missing, "missing", Severity::Error, "the file lacks a key the reference has" },
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
 };
