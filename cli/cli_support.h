@@ -48,8 +48,8 @@ std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser);
 
 // Parses a subcommand's arguments (args[0] being the subcommand). Prints the help and returns
 // false when --help was given.
-bool parseSubcommand(QCommandLineParser &parser, const QStringList &args,
-                     const CommandLine &commandLine);
+bool parseSubcommand(
+    QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine);
 QStringList requiredFiles(const QCommandLineParser &parser);
 // The value of --format; a UsageError unless it is one of the allowed names.
 QString formatValue(const QCommandLineParser &parser, const QStringList &allowed);
@@ -63,8 +63,8 @@ struct LoadedFiles
     Encoding encoding = Encoding::Unicode;
     std::unique_ptr<CodePage> codePage;
 };
-LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-                                 const QStringList &names);
+LoadedFiles loadCommandLineFiles(
+    TranslationTable &table, const QCommandLineParser &parser, const QStringList &names);
 
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
@@ -76,7 +76,7 @@ int indexOfFile(const QList<LanguageFile> &files, const QString &name);
 // page lacks fail the command unless --allow-lossy is given; each file written is reported.
 QCommandLineOption allowLossyOption();
 void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-               const CodePage &codePage);
+    const CodePage &codePage);
 
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed

@@ -106,10 +106,11 @@ XliffDocument XliffReader::read()
     XliffDocument document;
     if (!m_xml.readNextStartElement())
         fail(QStringLiteral("the document is empty"));
-    if (!isXliff(u"xliff"))
+    if (m_xml.name() != u"xliff")
         fail(QStringLiteral("not an XLIFF document: its root is <%1>").arg(m_xml.name()));
+    const int rootLine = line();
     const QStringView version = m_xml.attributes().value(QStringLiteral("version"));
-    if (version != u"1.2")
+    if (version != u"1.2" || !isXliff(u"xliff"))
         fail(QStringLiteral("not an XLIFF 1.2 document (version \"%1\")").arg(version));
     readXliff(document);
     while (!m_xml.atEnd())
@@ -117,7 +118,7 @@ XliffDocument XliffReader::read()
     if (m_xml.hasError())
         fail({});
     if (m_files == 0)
-        fail(QStringLiteral("the document has no <file>"));
+        fail(QStringLiteral("the document has no <file>"), rootLine);
     return document;
 }
 
