@@ -1,0 +1,457 @@
+#include "main_window.h"
+
+#include "design_font.h"
+#include "translation_grid.h"
+#include "translation_model.h"
+
+#include <language_file.h>
+#include <load.h>
+#include <save.h>
+#include <verbatrix_error.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+
+namespace {
+
+const QColor skyBlue(0xA6, 0xCA, 0xF0);
+const QColor moneyGreen(0xC0, 0xDC, 0xC0);
+
+// More warnings than this are listed in the message box's details only.
+constexpr int WarningsShown = 15;
+
+FileDialogSetup openDialog()
+{
+    FileDialogSetup setup;
+    setup.mode = FileDialogSetup::OpenFiles;
+    setup.filter = QStringLiteral("Language files (*.lng);;All Files (*.*)");
+    setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+FileDialogSetup saveDialog()
+{
+    FileDialogSetup setup;
+    setup.mode = FileDialogSetup::SaveFile;
+    setup.filter = QStringLiteral("LNG files (*.lng)");
+    setup.hideFilterPatterns = true;
+    setup.defaultSuffix = QStringLiteral("lng");
+    setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *label(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *legend(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
+{
+    QLabel *legend = label(name, caption, parent);
+    QPalette palette = legend->palette();
+    palette.setColor(legend->backgroundRole(), colour);
+    legend->setPalette(palette);
+    legend->setAutoFillBackground(true);
+    return legend;
+}
+
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList files;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , OpenDialog1(openDialog())
+    , SaveDialog1(saveDialog())
+    , m_dialogs(dialogs)
+    , m_codePage(std::make_unique<CodePage>(CodePage::defaultNameFor(QLocale::system())))
+{
+    setObjectName(QStringLiteral("VerbatrixForm"));
+    setWindowTitle(QStringLiteral("Verbatrix[*]"));
+    setFont(designFont());
+    setAcceptDrops(true);
+    createComponents();
+    placeComponents();
+    connectComponents();
+    resize(ClientSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().topLeft());
+}
+
+TVerbatrixForm::~TVerbatrixForm()
+{
+    // The grid and its data source refer to kbmMemTable1, which goes before the children do.
+    delete TntDBGrid1;
+    delete DataSource1;
+}
+
+void TVerbatrixForm::createComponents()
+{
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->addItem(QStringLiteral(".\\English.lng"));
+    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Add Files"), this);
+    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Load"), this);
+    Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
+    DataSource1 = new TranslationModel(kbmMemTable1, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
+    lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
+    lblNoTranslate = legend(
+        QStringLiteral("lblNoTranslate"), QStringLiteral("No translate"), moneyGreen, this);
+    cmbxEncode = new QComboBox(this);
+    cmbxEncode->setObjectName(QStringLiteral("cmbxEncode"));
+    cmbxEncode->addItems(
+        { QStringLiteral("ANSI"), QStringLiteral("UNICODE"), QStringLiteral("UTF-8") });
+    cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
+    TntDBGrid1 = new TranslationGrid(this);
+    TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
+    TntDBGrid1->setModel(DataSource1);
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+}
+
+void TVerbatrixForm::placeComponents()
+{
+    const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+    m_anchoring.add(ListBox1, { 0, 0, 328, 89 }, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    m_anchoring.add(Button1, { 334, 9, 75, 25 }, topRight);
+    m_anchoring.add(Button4, { 415, 9, 75, 25 }, topRight);
+    m_anchoring.add(Button5, { 496, 9, 75, 25 }, topRight);
+    m_anchoring.add(cmbxEncode, { 334, 37, 95, 21 }, topRight);
+    m_anchoring.add(Label2, { 516, 40, 36, 13 }, topRight);
+    m_anchoring.add(lblClear, { 516, 56, 53, 13 }, topRight);
+    m_anchoring.add(Button2, { 334, 64, 75, 25 }, topRight);
+    m_anchoring.add(Button3, { 415, 64, 75, 25 }, topRight);
+    m_anchoring.add(lblNoTranslate, { 516, 75, 59, 13 }, topRight);
+    // Docked to the bottom edge: full width, fixed height.
+    m_anchoring.add(TntDBGrid1, { 0, 98, 587, 234 }, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    QWidget::setTabOrder(ListBox1, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button4);
+    QWidget::setTabOrder(Button4, cmbxEncode);
+    QWidget::setTabOrder(cmbxEncode, TntDBGrid1);
+    QWidget::setTabOrder(TntDBGrid1, Button5);
+}
+
+void TVerbatrixForm::addShortcut(
+    QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)())
+{
+    auto *action = new QAction(target);
+    action->setShortcut(keys);
+    action->setShortcutContext(target == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    target->addAction(action);
+}
+
+void TVerbatrixForm::connectComponents()
+{
+    connect(Button1, &QPushButton::clicked, this, &TVerbatrixForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TVerbatrixForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TVerbatrixForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TVerbatrixForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TVerbatrixForm::Button5Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_O), &TVerbatrixForm::Button1Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_N), &TVerbatrixForm::Button5Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), &TVerbatrixForm::Button2Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S), &TVerbatrixForm::Button3Click);
+    addShortcut(ListBox1, QKeySequence(Qt::Key_Delete), &TVerbatrixForm::Button4Click);
+    Button1->setToolTip(QStringLiteral("Ctrl+O"));
+    Button5->setToolTip(QStringLiteral("Ctrl+N"));
+    Button2->setToolTip(QStringLiteral("Ctrl+L"));
+    Button3->setToolTip(QStringLiteral("Ctrl+S"));
+
+    connect(DataSource1, &TranslationModel::modifiedChanged, this, &QWidget::setWindowModified);
+    TntDBGrid1->setRowExitCheck([this] { return TntDBGrid1RowExit(); });
+    connect(TntDBGrid1, &TranslationGrid::appendRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1AppendRow);
+    connect(TntDBGrid1, &TranslationGrid::deleteRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1DeleteRow);
+    connect(TntDBGrid1, &TranslationGrid::cancelRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1CancelRow);
+    connect(TntDBGrid1, &TranslationGrid::left, this, &TVerbatrixForm::TntDBGrid1Exit);
+}
+
+void TVerbatrixForm::openFiles(const QStringList &paths)
+{
+    ListBox1->clear();
+    appendToList(paths);
+    Button2Click();
+}
+
+void TVerbatrixForm::setEncoding(Encoding encoding)
+{
+    cmbxEncode->setCurrentIndex(int(encoding));
+}
+
+bool TVerbatrixForm::setCodePage(const QString &name)
+{
+    auto codePage = std::make_unique<CodePage>(name);
+    if (!codePage->isValid())
+        return false;
+    m_codePage = std::move(codePage);
+    return true;
+}
+
+void TVerbatrixForm::Button1Click()
+{
+    appendToList(m_dialogs.askForFiles(this, OpenDialog1));
+}
+
+void TVerbatrixForm::Button2Click()
+{
+    runCommand([this] {
+        if (settleUnsavedEdits())
+            load();
+    });
+}
+
+void TVerbatrixForm::Button3Click()
+{
+    runCommand([this] { save(); });
+}
+
+void TVerbatrixForm::Button4Click()
+{
+    qDeleteAll(ListBox1->selectedItems());
+}
+
+void TVerbatrixForm::Button5Click()
+{
+    appendToList(m_dialogs.askForFiles(this, SaveDialog1).mid(0, 1));
+}
+
+void TVerbatrixForm::FormShow()
+{
+    FBaseFieldCount = kbmMemTable1.fieldCount();
+    DataSource1->setBaseFieldCount(FBaseFieldCount);
+}
+
+void TVerbatrixForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TVerbatrixForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    runCommand([&] { canClose = settleUnsavedEdits(); });
+    event->setAccepted(canClose);
+}
+
+void TVerbatrixForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_anchoring.apply(size());
+}
+
+void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TVerbatrixForm::dropEvent(QDropEvent *event)
+{
+    appendToList(localFiles(event->mimeData()));
+    event->acceptProposedAction();
+}
+
+bool TVerbatrixForm::TntDBGrid1RowExit()
+{
+    return runCommand([this] { DataSource1->post(); });
+}
+
+void TVerbatrixForm::TntDBGrid1AppendRow()
+{
+    runCommand([this] { DataSource1->appendRow(); });
+}
+
+void TVerbatrixForm::TntDBGrid1DeleteRow()
+{
+    const int row = TntDBGrid1->currentIndex().row();
+    if (row < 0)
+        return;
+    if (ask(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    runCommand([this, row] { DataSource1->removeRow(row); });
+}
+
+void TVerbatrixForm::TntDBGrid1CancelRow()
+{
+    DataSource1->cancel();
+}
+
+void TVerbatrixForm::TntDBGrid1Exit()
+{
+    DataSource1->dropUnchangedNewRow();
+}
+
+bool TVerbatrixForm::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const Error &error) {
+        showError(error.message());
+        return false;
+    }
+}
+
+void TVerbatrixForm::showError(const QString &message)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Critical;
+    setup.text = message;
+    setup.buttons = QMessageBox::Ok;
+    m_dialogs.showMessage(this, setup);
+}
+
+void TVerbatrixForm::showWarnings(const QStringList &warnings)
+{
+    if (warnings.isEmpty())
+        return;
+    MessageSetup setup;
+    setup.icon = QMessageBox::Warning;
+    setup.buttons = QMessageBox::Ok;
+    QStringList shown = warnings.mid(0, WarningsShown);
+    if (warnings.size() > WarningsShown) {
+        shown << QStringLiteral("(and %1 more)").arg(warnings.size() - WarningsShown);
+        setup.detailedText = warnings.join(u'\n');
+    }
+    setup.text = shown.join(u'\n');
+    m_dialogs.showMessage(this, setup);
+}
+
+QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Question;
+    setup.text = question;
+    setup.buttons = buttons;
+    setup.defaultButton = defaultButton;
+    return m_dialogs.showMessage(this, setup);
+}
+
+bool TVerbatrixForm::settleUnsavedEdits()
+{
+    TntDBGrid1->commitEditing();
+    if (!DataSource1->isModified())
+        return true;
+    switch (ask(QStringLiteral("Save changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TVerbatrixForm::load()
+{
+    const QList<LanguageFile> files
+        = languageFiles(listItems(), QCoreApplication::applicationDirPath());
+    QStringList warnings;
+    // Whatever the table held is gone from here on, also when Load fails.
+    DataSource1->setModified(false);
+    DataSource1->replaceTable(
+        [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
+    if (DataSource1->rowCount() > 0)
+        TntDBGrid1->setCurrentIndex(DataSource1->index(0, 0));
+    showWarnings(warnings);
+}
+
+bool TVerbatrixForm::save()
+{
+    if (!kbmMemTable1.isOpen())
+        return true;
+    TntDBGrid1->commitEditing();
+    SaveOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    options.listItems = listItems();
+    options.confirmLoss = [this](const QString &question) {
+        return ask(question + QStringLiteral("\n\nSave anyway?"),
+                   QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
+            == QMessageBox::Save;
+    };
+    const int column = qMax(0, TntDBGrid1->currentIndex().column());
+    SaveResult result;
+    {
+        // Afterwards the current row is the last row, in the sorted order.
+        const auto lastRow = qScopeGuard([&] {
+            if (DataSource1->rowCount() > 0)
+                TntDBGrid1->setCurrentIndex(
+                    DataSource1->index(DataSource1->rowCount() - 1, column));
+        });
+        DataSource1->reorderTable(
+            [&] { result = saveLanguageFiles(kbmMemTable1, options, QCollator()); });
+    }
+    if (result.cancelled)
+        return false;
+    DataSource1->setModified(false);
+    showWarnings(result.warnings);
+    return true;
+}
+
+Encoding TVerbatrixForm::encoding() const
+{
+    return Encoding(cmbxEncode->currentIndex());
+}
+
+QStringList TVerbatrixForm::listItems() const
+{
+    QStringList items;
+    for (int row = 0; row < ListBox1->count(); ++row)
+        items << ListBox1->item(row)->text();
+    return items;
+}
+
+void TVerbatrixForm::appendToList(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        ListBox1->addItem(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
