@@ -4,6 +4,7 @@
 #include "translation_grid.h"
 #include "translation_model.h"
 
+#include <draw_column_cell.h>
 #include <language_file.h>
 #include <load.h>
 #include <save.h>
@@ -140,6 +141,7 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
     TntDBGrid1->setModel(DataSource1);
+    TntDBGrid1->setItemDelegate(new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1));
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
 }
 

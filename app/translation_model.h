@@ -64,8 +64,8 @@ public:
     // Runs a command that replaces the table's fields and rows; the views are reset around it,
     // also when it throws.
     void replaceTable(const std::function<void()> &command);
-    // Runs a command that reorders the table's rows (a sort); cells found before it are not
-    // valid after it.
+    // Posts the row being edited (throwing as post() does), then runs a command that reorders
+    // the table's rows (a sort); cells found before it are not valid after it.
     void reorderTable(const std::function<void()> &command);
 
 signals:

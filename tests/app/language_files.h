@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+// Two small files: the second lacks Menu/Exit.
+inline const QString englishLines = QStringLiteral("[Menu]\nOpen=Open\nExit=Exit\n");
+inline const QString germanLines = QStringLiteral("[Menu]\nOpen=Öffnen\n");
+
 // Language files for the window's tests, written in UTF-16LE with a byte-order mark the way
 // Save writes them: lines "[Section]" and "key=value" given with "\n", written with CRLF.
 inline QString writeLanguageFile(const QString &path, const QString &lines)

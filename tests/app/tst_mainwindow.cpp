@@ -11,9 +11,6 @@
 
 namespace {
 
-const QString english = QStringLiteral("[Menu]\nOpen=Open\nExit=Exit\n");
-const QString german = QStringLiteral("[Menu]\nOpen=Öffnen\n");
-
 QStringList items(const QListWidget *list)
 {
     QStringList texts;
@@ -284,7 +281,7 @@ void TestMainWindow::newFileIsCreatedBySave()
 {
     TestWindow window;
     QVERIFY(window.show());
-    window.form.openFiles({ window.write("English.lng", english) });
+    window.form.openFiles({ window.write("English.lng", englishLines) });
     const QString created = window.path("Dutch.lng");
     window.dialogs.fileAnswers << QStringList { created };
 
@@ -312,7 +309,7 @@ void TestMainWindow::sameFileTwiceFailsLoad()
 {
     TestWindow window;
     QVERIFY(window.show());
-    const QString file = window.write("English.lng", english);
+    const QString file = window.write("English.lng", englishLines);
     window.form.ListBox1->clear();
     window.dialogs.fileAnswers << QStringList { file } << QStringList { file };
     QTest::mouseClick(window.form.Button1, Qt::LeftButton);
@@ -340,8 +337,8 @@ void TestMainWindow::loadMergesTheListedFiles()
 {
     TestWindow window;
     QVERIFY(window.show());
-    const QString first = window.write("English.lng", english);
-    const QString second = window.write("German.lng", german + "[Extra]\nOnly=Nur\n");
+    const QString first = window.write("English.lng", englishLines);
+    const QString second = window.write("German.lng", germanLines + "[Extra]\nOnly=Nur\n");
     window.form.openFiles({ first, second });
 
     TranslationModel *model = window.model();
@@ -371,7 +368,7 @@ void TestMainWindow::listItemsNameFilesBesideTheProgram()
     QVERIFY(window.show());
     const QString name = QStringLiteral("tst_mainwindow-beside.lng");
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    writeLanguageFile(beside, english);
+    writeLanguageFile(beside, englishLines);
     const auto removeFile = qScopeGuard([&] { QFile::remove(beside); });
     window.form.ListBox1->clear();
     window.form.ListBox1->addItem(QStringLiteral(".\\") + name);
@@ -522,7 +519,7 @@ void TestMainWindow::unsavedEditsAreNeverDroppedUnasked()
     QFETCH(QString, shownOpen);
     TestWindow window;
     QVERIFY(window.show());
-    const QString file = window.write("English.lng", english);
+    const QString file = window.write("English.lng", englishLines);
     window.form.openFiles({ file });
     if (edited) {
         // Still in the row: the edit is not posted yet.
@@ -554,8 +551,8 @@ void TestMainWindow::commandLineFilesReplaceTheList()
 {
     TestWindow window;
     QVERIFY(window.show());
-    window.write("English.lng", english);
-    window.write("German.lng", german);
+    window.write("English.lng", englishLines);
+    window.write("German.lng", germanLines);
     const QString current = QDir::currentPath();
     QDir::setCurrent(window.folder.path());
     const auto restore = qScopeGuard([&] { QDir::setCurrent(current); });
@@ -572,7 +569,7 @@ void TestMainWindow::droppedFilesAreAdded()
 {
     TestWindow window;
     QVERIFY(window.show());
-    const QString file = window.write("German.lng", german);
+    const QString file = window.write("German.lng", germanLines);
     QMimeData files;
     files.setUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(window.folder.path()) });
     QMimeData web;

@@ -6,18 +6,23 @@
 
 namespace {
 
-const QString english = QStringLiteral("[Menu]\nOpen=Open\nExit=Exit\n");
-const QString german = QStringLiteral("[Menu]\nOpen=Öffnen\n");
-
 struct LoadedWindow : TestWindow
 {
     LoadedWindow()
     {
         if (show())
-            form.openFiles({ write("English.lng", english), write("German.lng", german) });
+            form.openFiles(
+                { write("English.lng", englishLines), write("German.lng", germanLines) });
     }
     bool isReady() const { return model()->rowCount() == 2 && dialogs.messages.isEmpty(); }
     int lastRow() const { return model()->rowCount() - 1; }
+    // Appends a row the way a person does.
+    void pressDownOnTheLastRow()
+    {
+        grid()->setFocus();
+        grid()->setCurrentIndex(model()->index(lastRow(), 2));
+        QTest::keyClick(grid(), Qt::Key_Down);
+    }
     bool isNewRow(int row) const
     {
         return model()->headerData(row, Qt::Vertical, TranslationModel::NewRowRole).toBool();
@@ -124,9 +129,7 @@ void TestTranslationGrid::rowWithoutKeyIsRefused()
     QFETCH(bool, byMouse);
     LoadedWindow window;
     QVERIFY(window.isReady());
-    window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.cell("Exit", 2));
-    QTest::keyClick(window.grid(), Qt::Key_Down);
+    window.pressDownOnTheLastRow();
     const int added = window.lastRow();
     QCOMPARE(added, 2);
     QVERIFY(window.type(window.model()->index(added, 2), QStringLiteral("Help")));
@@ -171,9 +174,7 @@ void TestTranslationGrid::keyStillInTheEditorCountsOnLeaving()
     QFETCH(int, rows);
     LoadedWindow window;
     QVERIFY(window.isReady());
-    window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.cell("Exit", 2));
-    QTest::keyClick(window.grid(), Qt::Key_Down);
+    window.pressDownOnTheLastRow();
     QVERIFY(window.type(window.model()->index(2, 2), QStringLiteral("Help")));
     QVERIFY(window.type(window.model()->index(2, 1), QStringLiteral("Help"), false));
 
@@ -235,9 +236,7 @@ void TestTranslationGrid::unchangedNewRowIsDropped()
     QFETCH(bool, leaveTheGrid);
     LoadedWindow window;
     QVERIFY(window.isReady());
-    window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.cell("Exit", 2));
-    QTest::keyClick(window.grid(), Qt::Key_Down);
+    window.pressDownOnTheLastRow();
     QCOMPARE(window.model()->rowCount(), 3);
 
     if (leaveTheGrid)

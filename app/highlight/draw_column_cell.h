@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+// The paint hook of the translation grid: paints each cell the grid's way (its background,
+// then its text 2 pixels in from the left and below the top, clipped to the cell), on the
+// legend's colours where the translator has work left. A cell without text gets the background
+// of the "Clear fields" legend, a later language that still holds the reference text that of
+// the "No translate" legend, also when the cell is selected; a frame then shows the selection.
+//
+// The model says what a cell holds under CellStateRole. The colours are read from the legends
+// each time a cell is painted, so changing a legend's colour changes the grid; nothing is kept
+// between calls.
+class DBGrid1DrawColumnCell : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Pixels between the cell's edges and its text.
+    static constexpr int TextMargin = 2;
+
+    DBGrid1DrawColumnCell(
+        const QWidget *clearLegend, const QWidget *noTranslateLegend, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+
+private:
+    // The legend colour for this cell; nullopt where the grid's own background stands.
+    std::optional<QColor> highlight(const QModelIndex &index) const;
+
+    QPointer<const QWidget> m_clearLegend;
+    QPointer<const QWidget> m_noTranslateLegend;
+};
