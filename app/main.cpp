@@ -1,3 +1,4 @@
+#include "app_icon.h"
 #include "command_line.h"
 #include "design_font.h"
 #include "dialogs.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication::setFont(designFont());
+    QApplication::setWindowIcon(applicationIcon());
     ModalDialogs dialogs;
     TVerbatrixForm form(dialogs);
     if (commandLine.encoding())

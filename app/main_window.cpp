@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "app_icon.h"
 #include "design_font.h"
 #include "translation_grid.h"
 #include "translation_model.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace {
 
@@ -102,10 +104,11 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     setWindowTitle(QStringLiteral("Verbatrix[*]"));
     setFont(designFont());
     setAcceptDrops(true);
+    setWindowIcon(applicationIcon());
     createComponents();
     placeComponents();
     connectComponents();
-    resize(ClientSize);
+    resize(ClientSize + QSize(0, statusBarHeight()));
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().topLeft());
 }
@@ -143,6 +146,9 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1->setModel(DataSource1);
     TntDBGrid1->setItemDelegate(new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1));
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar->setSizeGripEnabled(false);
 }
 
 void TVerbatrixForm::placeComponents()
@@ -261,6 +267,25 @@ void TVerbatrixForm::FormShow()
 {
     FBaseFieldCount = kbmMemTable1.fieldCount();
     DataSource1->setBaseFieldCount(FBaseFieldCount);
+    reportMissingReference();
+}
+
+void TVerbatrixForm::reportMissingReference()
+{
+    if (ListBox1->count() == 0)
+        return;
+    const QString item = ListBox1->item(0)->text();
+    const QString path = resolveListItem(item, QCoreApplication::applicationDirPath());
+    if (!QFileInfo::exists(path))
+        m_statusBar->showMessage(
+            QStringLiteral("%1 is not beside the program (%2): add the files to work on, or Load "
+                           "to start a new reference file there.")
+                .arg(item, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+int TVerbatrixForm::statusBarHeight() const
+{
+    return m_statusBar->sizeHint().height();
 }
 
 void TVerbatrixForm::showEvent(QShowEvent *event)
@@ -282,7 +307,9 @@ void TVerbatrixForm::closeEvent(QCloseEvent *event)
 void TVerbatrixForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_anchoring.apply(size());
+    const int statusHeight = statusBarHeight();
+    m_anchoring.apply(size() - QSize(0, statusHeight));
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
 
 void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
@@ -401,6 +428,7 @@ void TVerbatrixForm::load()
     DataSource1->setModified(false);
     DataSource1->replaceTable(
         [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
+    m_statusBar->clearMessage();
     if (DataSource1->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(DataSource1->index(0, 0));
     showWarnings(warnings);

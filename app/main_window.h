@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QStatusBar;
 class TranslationGrid;
 class TranslationModel;
 
@@ -41,6 +42,8 @@ public:
     // False, leaving the code page as it was, when there is no converter of that name.
     bool setCodePage(const QString &name);
     QString codePageName() const { return m_codePage->name(); }
+    // The status line below the grid, outside the design area.
+    QStatusBar *statusBar() const { return m_statusBar; }
 
     QListWidget *ListBox1 = nullptr;
     QPushButton *Button1 = nullptr;
@@ -80,6 +83,9 @@ private:
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
+    // On an installed system the initial reference file is usually not beside the program.
+    void reportMissingReference();
+    int statusBarHeight() const;
     // Posts the row being edited; false when it cannot be posted.
     bool TntDBGrid1RowExit();
     void TntDBGrid1AppendRow();
@@ -105,6 +111,7 @@ private:
     QStringList listItems() const;
     void appendToList(const QStringList &paths);
 
+    QStatusBar *m_statusBar = nullptr;
     Dialogs &m_dialogs;
     std::unique_ptr<CodePage> m_codePage;
     Anchoring m_anchoring { ClientSize };

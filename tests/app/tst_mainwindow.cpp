@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 namespace {
 
@@ -58,6 +59,8 @@ private slots:
     void droppedFilesAreAdded();
     void shortcuts_data();
     void shortcuts();
+    void statusLineSaysWhenTheReferenceIsMissing();
+    void windowHasTheApplicationIcon();
 };
 
 void TestMainWindow::layout_data()
@@ -111,10 +114,14 @@ void TestMainWindow::layout()
     QFETCH(QRect, geometry);
     TestWindow window;
     QVERIFY(window.show());
-    QCOMPARE(window.form.size(), QSize(587, 332));
+    // The status line sits below the design area.
+    const QSize statusLine(0, window.form.statusBar()->height());
+    QVERIFY(statusLine.height() > 0);
+    QCOMPARE(window.form.size(), QSize(587, 332) + statusLine);
+    QCOMPARE(window.form.statusBar()->geometry(), QRect(QPoint(0, 332), QSize(587, statusLine.height())));
 
-    window.form.resize(client);
-    QTRY_COMPARE(window.form.size(), client);
+    window.form.resize(client + statusLine);
+    QTRY_COMPARE(window.form.size(), client + statusLine);
     const QWidget *widget = window.form.findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &window.form);
@@ -641,3 +648,27 @@ void TestMainWindow::shortcuts()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+void TestMainWindow::statusLineSaysWhenTheReferenceIsMissing()
+{
+    // The tests run beside no English.lng of their own.
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/English.lng"));
+    TestWindow window;
+    QVERIFY(window.show());
+    const QString message = window.form.statusBar()->currentMessage();
+    QVERIFY2(message.startsWith(".\\English.lng is not beside the program ("), qPrintable(message));
+    QVERIFY(message.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+
+    window.write("en.lng", "[S]\nk=v");
+    window.form.openFiles({ window.path("en.lng") });
+    QCOMPARE(window.form.statusBar()->currentMessage(), QString());
+}
+
+void TestMainWindow::windowHasTheApplicationIcon()
+{
+    TestWindow window;
+    const QIcon icon = window.form.windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes().size(), 6);
+    QVERIFY(!icon.pixmap(32, 32).isNull());
+}
