@@ -278,8 +278,7 @@ void TVerbatrixForm::reportMissingReference()
     const QString path = resolveListItem(item, QCoreApplication::applicationDirPath());
     if (!QFileInfo::exists(path))
         m_statusBar->showMessage(
-            QStringLiteral("%1 is not beside the program (%2): add the files to work on, or Load "
-                           "to start a new reference file there.")
+            QStringLiteral("%1 is not beside the program (%2); add the files to work on.")
                 .arg(item, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
