@@ -51,11 +51,13 @@ void ProgressHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
         const LanguageProgress counts = m_tracker->progress(logicalIndex);
         const int total = std::max(counts.referenceKeys, 1);
         const auto share = [&](int count) { return int(qint64(bar.width()) * count / total); };
+        const int doneWidth = share(counts.translated);
+        const int failingWidth = std::min(share(counts.failing), doneWidth);
         painter->fillRect(bar, trackColor());
-        painter->fillRect(QRect(bar.topLeft(), QSize(share(counts.translated), bar.height())),
+        painter->fillRect(QRect(bar.left(), bar.top(), doneWidth - failingWidth, bar.height()),
             doneColor());
-        const int failingWidth = share(std::min(counts.failing, total));
-        painter->fillRect(QRect(bar.right() - failingWidth + 1, bar.top(), failingWidth, bar.height()),
+        painter->fillRect(QRect(bar.left() + doneWidth - failingWidth, bar.top(), failingWidth,
+                              bar.height()),
             failingColor());
     }
     painter->restore();

@@ -7,10 +7,10 @@ class QMenu;
 class ProgressTracker;
 class ReferenceSetting;
 
-// The grid's column titles, each language title with a thin bar along its bottom edge: the
-// translated share in green from the left, the share of failing cells in red at the right end,
-// the reference column's bar in grey all along. The title's tooltip gives the counts; its
-// context menu offers "Use as reference".
+// The grid's column titles, each language title with a thin bar along its bottom edge: from the
+// left the translated share, in green, its last part in red for the share of cells failing a
+// check, then the grey track for what is left; the reference column's bar is slate all along.
+// The title's tooltip gives the counts; its context menu offers "Use as reference".
 class ProgressHeaderView : public QHeaderView
 {
     Q_OBJECT

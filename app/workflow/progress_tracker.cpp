@@ -44,14 +44,14 @@ bool ProgressTracker::isReference(int column) const
 QString ProgressTracker::statusText(int column) const
 {
     return describe(column, tr("%1: reference, %2 keys"),
-        tr("%1: %3 of %4 translated (%5%), %6 missing, %7 empty, %8 unchanged, %9 failing checks"));
+        tr("%1: %2 of %3 translated (%4%), %5 missing, %6 empty, %7 unchanged, %8 failing checks"));
 }
 
 QString ProgressTracker::toolTip(int column) const
 {
     return describe(column, tr("%1\nReference: %2 keys"),
-        tr("%1\nTranslated: %3 of %4 (%5%)\nMissing: %6\nEmpty: %7\nUnchanged: %8\nFailing "
-           "checks: %9"));
+        tr("%1\nTranslated: %2 of %3 (%4%)\nMissing: %5\nEmpty: %6\nUnchanged: %7\nFailing "
+           "checks: %8"));
 }
 
 QString ProgressTracker::describe(
@@ -60,12 +60,13 @@ QString ProgressTracker::describe(
     if (!isLanguageColumn(m_model, column))
         return {};
     const LanguageProgress counts = progress(column);
-    const QString &pattern = isReference(column) ? referencePattern : languagePattern;
-    return pattern.arg(columnTitle(column), QString::number(counts.keys),
-        QString::number(counts.translated), QString::number(counts.referenceKeys),
-        QString::number(counts.percentDone(), 'f', 1), QString::number(counts.missing),
-        QString::number(counts.empty), QString::number(counts.unchanged),
-        QString::number(counts.failing));
+    const auto number = [](int count) { return QString::number(count); };
+    if (isReference(column))
+        return referencePattern.arg(columnTitle(column), number(counts.keys));
+    return languagePattern.arg(columnTitle(column), number(counts.translated),
+        number(counts.referenceKeys), QString::number(counts.percentDone(), 'f', 1),
+        number(counts.missing), number(counts.empty), number(counts.unchanged),
+        number(counts.failing));
 }
 
 void ProgressTracker::rebuild()
