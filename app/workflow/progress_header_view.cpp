@@ -40,7 +40,11 @@ QMenu *ProgressHeaderView::createContextMenu(int logicalIndex, QWidget *parent)
 
 void ProgressHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    // The style may leave the painter clipped to nothing (QCommonStyle's CE_Header restores an
+    // unclipped painter with an empty clip region), so the title paints inside its own state.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (!rect.isValid() || !isLanguageColumn(m_tracker->model(), logicalIndex))
         return;
     const QRect bar = barRect(rect);
