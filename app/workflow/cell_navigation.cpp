@@ -6,6 +6,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QMetaProperty>
+#include <QPointer>
 
 namespace {
 
@@ -35,12 +36,15 @@ QModelIndex findUnfinishedCell(const QAbstractItemModel *model, int row, int col
 
 void commitCurrentEditor(QAbstractItemView *view)
 {
-    QWidget *editor = openEditor(view);
+    const QPointer<QWidget> editor = openEditor(view);
     if (!editor)
         return;
-    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
+    const QPersistentModelIndex current = view->currentIndex();
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(current);
     emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Committing may have taken the row out of view, and the editor with it.
+    if (editor && current.isValid() && view->indexWidget(current) == editor)
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 bool moveToUnfinishedCell(
