@@ -45,7 +45,9 @@ public:
     {
         const bool applied = m_history->setCellOf(m_id, m_column, m_after);
         m_history->m_lastStepApplied = applied;
-        if (!applied && m_firstRun)
+        // A refused edit, or one the model took as no change (an absent key is an empty one),
+        // is no step.
+        if (m_firstRun && (!applied || m_history->cellOf(m_id, m_column) == cellFromVariant(m_before)))
             setObsolete(true);
         m_firstRun = false;
     }
@@ -220,6 +222,11 @@ void EditHistory::push(QUndoCommand *command)
     }
     m_lastStepApplied = false;
     m_stack->push(command);
+}
+
+Cell EditHistory::cellOf(quint64 id, int column) const
+{
+    return modelCell(m_model, rowOf(id), column);
 }
 
 bool EditHistory::setCellOf(quint64 id, int column, const QVariant &value)

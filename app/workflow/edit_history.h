@@ -1,5 +1,7 @@
 #pragma once
 
+#include <translation_table.h>
+
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
@@ -66,6 +68,7 @@ private:
     int rowOf(quint64 id) const { return int(m_ids.indexOf(id)); }
     quint64 idOf(int row) const { return m_ids.value(row); }
     void push(QUndoCommand *command);
+    Cell cellOf(quint64 id, int column) const;
     bool setCellOf(quint64 id, int column, const QVariant &value);
     // Inserts count rows at row that take the given identities (new ones when `ids` is empty).
     QList<quint64> insertRowsWithIds(int row, int count, const QList<quint64> &ids);
