@@ -11,6 +11,26 @@
 
 using namespace WorkflowFixture;
 
+namespace {
+
+// The sample in a grid whose delegate adds the marks.
+struct MarkedGrid
+{
+    MarkedGrid()
+    {
+        load(model);
+        grid.setItemDelegate(new CheckMarkDelegate(&setting, &grid));
+        grid.setModel(&model);
+        grid.resize(700, 400);
+        grid.show();
+    }
+    TableModel model;
+    ReferenceSetting setting;
+    QTableView grid;
+};
+
+} // namespace
+
 class tst_CheckMarks : public QObject
 {
     Q_OBJECT
@@ -79,14 +99,8 @@ void tst_CheckMarks::marksFollowTheReference()
 
 void tst_CheckMarks::paintsTheCornerMark()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting setting;
-    QTableView grid;
-    grid.setItemDelegate(new CheckMarkDelegate(&setting, &grid));
-    grid.setModel(&model);
-    grid.resize(700, 400);
-    grid.show();
+    MarkedGrid g;
+    auto &[model, setting, grid] = g;
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const auto cornerPixels = [&](int row, int column) {
         const QImage image = grid.viewport()->grab().toImage();
@@ -112,14 +126,8 @@ void tst_CheckMarks::paintsTheCornerMark()
 
 void tst_CheckMarks::toolTipNamesTheCheck()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting setting;
-    QTableView grid;
-    grid.setItemDelegate(new CheckMarkDelegate(&setting, &grid));
-    grid.setModel(&model);
-    grid.resize(700, 400);
-    grid.show();
+    MarkedGrid g;
+    auto &[model, setting, grid] = g;
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const QPoint inCell = grid.visualRect(model.index(2, De)).center();
     QHelpEvent help(QEvent::ToolTip, inCell, grid.viewport()->mapToGlobal(inCell));

@@ -46,6 +46,22 @@ public:
     }
 };
 
+// The sample with its history, seen through the recording proxy and a filter over it, as the
+// window stacks them.
+struct RecordedSample
+{
+    RecordedSample()
+    {
+        load(model);
+        filter.setSourceModel(&recording);
+    }
+    TableModel model;
+    EditHistory history { &model };
+    RecordingProxyModel recording { &history };
+    ReferenceSetting reference;
+    TranslationFilterProxy filter { &reference };
+};
+
 } // namespace
 
 class tst_EditHistory : public QObject
@@ -86,10 +102,8 @@ void tst_EditHistory::undoRestoresTheExactCell()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(Cell, value);
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     const Snapshot before = snapshot(model);
 
     QVERIFY(recording.setData(recording.index(row, column), variant(value)));
@@ -104,13 +118,8 @@ void tst_EditHistory::undoRestoresTheExactCell()
 
 void tst_EditHistory::editsWhileFilteredUndoInTheirRow()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
-    ReferenceSetting reference;
-    TranslationFilterProxy filter(&reference);
-    filter.setSourceModel(&recording);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     filter.setNeedsWorkOnly(true);
     QCOMPARE(keysOf(filter), QStringList({ "exit", "files", "title", "extra" }));
     const Snapshot before = snapshot(model);
@@ -134,13 +143,8 @@ void tst_EditHistory::editsWhileFilteredUndoInTheirRow()
 
 void tst_EditHistory::rowsComeBackWhereTheyWere()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
-    ReferenceSetting reference;
-    TranslationFilterProxy filter(&reference);
-    filter.setSourceModel(&recording);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     const Snapshot loaded = snapshot(model);
 
     QVERIFY(filter.insertRows(2, 1));
@@ -173,10 +177,8 @@ void tst_EditHistory::rowsComeBackWhereTheyWere()
 
 void tst_EditHistory::undoFollowsRowsThroughASort()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     QVERIFY(recording.setData(recording.index(1, Fr), "Quitter")); // Menu/exit
     QVERIFY(recording.removeRows(5, 1)); // Dialog/extra
     const Snapshot edited = snapshot(model);
@@ -200,10 +202,8 @@ void tst_EditHistory::undoFollowsRowsThroughASort()
 
 void tst_EditHistory::randomEditsUndoAndRedoToEveryState()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     QRandomGenerator random(42);
     const QList<Cell> values = { Absent, "", "a", "b", "%1" };
     QList<Snapshot> states { snapshot(model) };
@@ -267,10 +267,8 @@ void tst_EditHistory::noStepForNoChange()
 
 void tst_EditHistory::forgetsWhenTheRowsAreNotItsOwn()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     QVERIFY(recording.setData(recording.index(1, Fr), "Quitter"));
     // Someone else removes a row no step needs: the steps stay, and still land.
     QVERIFY(model.removeRows(0, 1));
@@ -292,10 +290,8 @@ void tst_EditHistory::forgetsWhenTheRowsAreNotItsOwn()
 
 void tst_EditHistory::groupsAreOneStep()
 {
-    TableModel model;
-    load(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     const Snapshot before = snapshot(model);
     history.beginMacro("Paste");
     QVERIFY(recording.setData(recording.index(1, Fr), "Quitter"));
@@ -316,11 +312,9 @@ void tst_EditHistory::groupsAreOneStep()
 
 void tst_EditHistory::recordingProxyIsASoundModel()
 {
-    TableModel model;
-    load(model);
+    RecordedSample r;
+    auto &[model, history, recording, reference, filter] = r;
     const Snapshot loaded = snapshot(model);
-    EditHistory history(&model);
-    RecordingProxyModel recording(&history);
     QAbstractItemModelTester tester(&recording, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(recording.insertRows(1, 2));
     QVERIFY(recording.removeRows(0, 2));

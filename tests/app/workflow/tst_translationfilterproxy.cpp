@@ -8,6 +8,23 @@
 
 using namespace WorkflowFixture;
 
+namespace {
+
+// The sample under a filter.
+struct FilteredSample
+{
+    FilteredSample()
+    {
+        load(model);
+        proxy.setSourceModel(&model);
+    }
+    TableModel model;
+    ReferenceSetting reference;
+    TranslationFilterProxy proxy { &reference };
+};
+
+} // namespace
+
 class tst_TranslationFilterProxy : public QObject
 {
     Q_OBJECT
@@ -57,11 +74,8 @@ void tst_TranslationFilterProxy::filtersRows()
     QFETCH(bool, matchCase);
     QFETCH(bool, needsWorkOnly);
     QFETCH(QStringList, keys);
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     proxy.setCaseSensitivity(matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
     proxy.setFindText(findText);
     proxy.setNeedsWorkOnly(needsWorkOnly);
@@ -70,11 +84,8 @@ void tst_TranslationFilterProxy::filtersRows()
 
 void tst_TranslationFilterProxy::followsTheReference()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     proxy.setNeedsWorkOnly(true);
     QCOMPARE(keysOf(proxy), QStringList({ "exit", "files", "title", "extra" }));
     // Against fr.lng's empty "title", en's and de's texts are translations of their own.
@@ -86,11 +97,8 @@ void tst_TranslationFilterProxy::followsTheReference()
 
 void tst_TranslationFilterProxy::editsWhileFilteredLandInTheirRow()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     proxy.setFindText("dialog");
     QCOMPARE(proxy.index(0, Key).data().toString(), QString("title"));
 
@@ -112,11 +120,8 @@ void tst_TranslationFilterProxy::editsWhileFilteredLandInTheirRow()
 
 void tst_TranslationFilterProxy::keepsRowsTheUserIsMaking()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     proxy.setNeedsWorkOnly(true);
     QCOMPARE(proxy.rowCount(), 4);
 
@@ -143,11 +148,8 @@ void tst_TranslationFilterProxy::keepsRowsTheUserIsMaking()
 
 void tst_TranslationFilterProxy::clearFilterShowsEveryRow()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     proxy.setFindText("menu");
     proxy.setNeedsWorkOnly(true);
     QVERIFY(proxy.isFiltering());
@@ -158,11 +160,8 @@ void tst_TranslationFilterProxy::clearFilterShowsEveryRow()
 
 void tst_TranslationFilterProxy::isASoundModel()
 {
-    TableModel model;
-    load(model);
-    ReferenceSetting reference;
-    TranslationFilterProxy proxy(&reference);
-    proxy.setSourceModel(&model);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
     QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
     proxy.setFindText("e");
     proxy.setNeedsWorkOnly(true);

@@ -12,6 +12,24 @@
 
 Q_DECLARE_METATYPE(WorkflowAction)
 
+namespace {
+
+// A window with a line edit above a grid, as the find bar stands above the grid.
+struct EditAndGrid
+{
+    EditAndGrid()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(grid);
+    }
+    QWidget window;
+    QLineEdit *edit = new QLineEdit(&window);
+    QTableView *grid = new QTableView(&window);
+};
+
+} // namespace
+
 class tst_WorkflowShortcuts : public QObject
 {
     Q_OBJECT
@@ -86,12 +104,8 @@ void tst_WorkflowShortcuts::dialogListsTheTable()
 
 void tst_WorkflowShortcuts::actionsFireOnTheirKeys()
 {
-    QWidget window;
-    auto *edit = new QLineEdit(&window);
-    auto *grid = new QTableView(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(grid);
+    EditAndGrid w;
+    auto &[window, edit, grid] = w;
     QUndoStack stack;
     QAction *undo = stack.createUndoAction(&window);
     QAction *redo = stack.createRedoAction(&window);
@@ -118,12 +132,8 @@ void tst_WorkflowShortcuts::actionsFireOnTheirKeys()
 
 void tst_WorkflowShortcuts::gridKeysStayInTheGrid()
 {
-    QWidget window;
-    auto *edit = new QLineEdit(&window);
-    auto *grid = new QTableView(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(grid);
+    EditAndGrid w;
+    auto &[window, edit, grid] = w;
     QSignalSpy next(createWorkflowAction(WorkflowAction::NextUnfinished, grid), &QAction::triggered);
     QSignalSpy find(createWorkflowAction(WorkflowAction::Find, &window), &QAction::triggered);
     window.show();
