@@ -96,7 +96,8 @@ CellBlock fromTabSeparated(QStringView text)
         if (at < text.size() && text[at] == u'"') {
             if (const auto quoted = quotedFieldAt(text, at)) {
                 end = plainFieldEnd(text, quoted->second);
-                field = quoted->first + text.sliced(quoted->second, end - quoted->second).toString();
+                field
+                    = quoted->first + text.sliced(quoted->second, end - quoted->second).toString();
             }
         }
         row.append(field);

@@ -7,11 +7,12 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <algorithm>
+
 CellClipboard::CellClipboard(QAbstractItemView *view, EditHistory *history)
     : m_view(view)
     , m_history(history)
-{
-}
+{ }
 
 CellClipboard::Area CellClipboard::selectedArea() const
 {

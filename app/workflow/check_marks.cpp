@@ -10,8 +10,7 @@
 
 CheckMarks::CheckMarks(const ReferenceSetting *reference)
     : m_reference(reference)
-{
-}
+{ }
 
 QList<Finding> CheckMarks::markedFindings(const QModelIndex &index) const
 {
@@ -35,7 +34,8 @@ void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelInd
     if (markedFindings(index).isEmpty())
         return;
     const QPoint corner = cellRect.topRight();
-    const QPolygon triangle({ corner, corner - QPoint(MarkSize - 1, 0), corner + QPoint(0, MarkSize - 1) });
+    const QPolygon triangle(
+        { corner, corner - QPoint(MarkSize - 1, 0), corner + QPoint(0, MarkSize - 1) });
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(markColor());
@@ -44,7 +44,8 @@ void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelInd
     painter->restore();
 }
 
-bool CheckMarks::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QModelIndex &index) const
+bool CheckMarks::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QModelIndex &index) const
 {
     if (event->type() != QEvent::ToolTip)
         return false;
@@ -58,8 +59,7 @@ bool CheckMarks::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QMo
 CheckMarkDelegate::CheckMarkDelegate(const ReferenceSetting *reference, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_marks(reference)
-{
-}
+{ }
 
 void CheckMarkDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

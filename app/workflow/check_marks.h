@@ -16,7 +16,8 @@ class ReferenceSetting;
 class CheckMarks
 {
 public:
-    static constexpr int MarkSize = 6; // the legs of the triangle in the top right corner, in pixels
+    static constexpr int MarkSize
+        = 6; // the legs of the triangle in the top right corner, in pixels
     static QColor markColor() { return QColor(0xE0, 0x1B, 0x1B); }
 
     explicit CheckMarks(const ReferenceSetting *reference);
@@ -42,7 +43,8 @@ class CheckMarkDelegate : public QStyledItemDelegate
 public:
     explicit CheckMarkDelegate(const ReferenceSetting *reference, QObject *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
 

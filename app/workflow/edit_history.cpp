@@ -47,7 +47,8 @@ public:
         m_history->m_lastStepApplied = applied;
         // A refused edit, or one the model took as no change (an absent key is an empty one),
         // is no step.
-        if (m_firstRun && (!applied || m_history->cellOf(m_id, m_column) == cellFromVariant(m_before)))
+        if (m_firstRun
+            && (!applied || m_history->cellOf(m_id, m_column) == cellFromVariant(m_before)))
             setObsolete(true);
         m_firstRun = false;
     }
@@ -70,8 +71,7 @@ public:
         , m_history(history)
         , m_row(row)
         , m_count(count)
-    {
-    }
+    { }
     ~InsertRowsCommand() override { m_history->reference(m_ids, -1); }
 
     void redo() override
@@ -151,8 +151,8 @@ bool EditHistory::setCell(const QModelIndex &index, const QVariant &value)
     const Cell after = cellFromVariant(value);
     if (before == after)
         return true;
-    push(new SetCellCommand(
-        this, idOf(source.row()), source.column(), variantFromCell(before), variantFromCell(after)));
+    push(new SetCellCommand(this, idOf(source.row()), source.column(), variantFromCell(before),
+        variantFromCell(after)));
     return m_lastStepApplied;
 }
 

@@ -78,7 +78,8 @@ private:
 
     void onRowsInserted(const QModelIndex &parent, int first, int last);
     void onRowsRemoved(const QModelIndex &parent, int first, int last);
-    void onRowsMoved(const QModelIndex &, int first, int last, const QModelIndex &, int destination);
+    void onRowsMoved(
+        const QModelIndex &, int first, int last, const QModelIndex &, int destination);
     void onLayoutAboutToBeChanged();
     void onLayoutChanged();
     void renumberRows();

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QToolTip>
 
-ProgressHeaderView::ProgressHeaderView(ProgressTracker *tracker, ReferenceSetting *reference, QWidget *parent)
+#include <algorithm>
+
+ProgressHeaderView::ProgressHeaderView(
+    ProgressTracker *tracker, ReferenceSetting *reference, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
     , m_tracker(tracker)
     , m_reference(reference)
@@ -58,10 +61,10 @@ void ProgressHeaderView::paintSection(QPainter *painter, const QRect &rect, int 
         const int doneWidth = share(counts.translated);
         const int failingWidth = std::min(share(counts.failing), doneWidth);
         painter->fillRect(bar, trackColor());
-        painter->fillRect(QRect(bar.left(), bar.top(), doneWidth - failingWidth, bar.height()),
-            doneColor());
-        painter->fillRect(QRect(bar.left() + doneWidth - failingWidth, bar.top(), failingWidth,
-                              bar.height()),
+        painter->fillRect(
+            QRect(bar.left(), bar.top(), doneWidth - failingWidth, bar.height()), doneColor());
+        painter->fillRect(
+            QRect(bar.left() + doneWidth - failingWidth, bar.top(), failingWidth, bar.height()),
             failingColor());
     }
     painter->restore();

@@ -22,7 +22,8 @@ public:
     static QColor failingColor() { return QColor(0xD9, 0x30, 0x25); }
     static QColor referenceColor() { return QColor(0x80, 0x8A, 0x99); }
 
-    ProgressHeaderView(ProgressTracker *tracker, ReferenceSetting *reference, QWidget *parent = nullptr);
+    ProgressHeaderView(
+        ProgressTracker *tracker, ReferenceSetting *reference, QWidget *parent = nullptr);
 
     // The bar of a section inside a section rectangle (header coordinates).
     static QRect barRect(const QRect &sectionRect);

@@ -5,7 +5,10 @@
 
 #include <QAbstractItemModel>
 
-ProgressTracker::ProgressTracker(QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent)
+#include <algorithm>
+
+ProgressTracker::ProgressTracker(
+    QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_reference(reference)

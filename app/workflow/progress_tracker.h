@@ -16,7 +16,8 @@ class ProgressTracker : public QObject
     Q_OBJECT
 
 public:
-    ProgressTracker(QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent = nullptr);
+    ProgressTracker(
+        QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent = nullptr);
 
     QAbstractItemModel *model() const { return m_model; }
     // The counts of a language column (model column); empty ones for any other column.
@@ -42,7 +43,8 @@ private:
     void removeRows(int first, int last);
     void addRow(const RowProgress &row, int sign);
     QString columnTitle(int column) const;
-    QString describe(int column, const QString &referencePattern, const QString &languagePattern) const;
+    QString describe(
+        int column, const QString &referencePattern, const QString &languagePattern) const;
 
     QAbstractItemModel *m_model;
     ReferenceSetting *m_reference;

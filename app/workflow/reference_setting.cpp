@@ -4,10 +4,11 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+
 ReferenceSetting::ReferenceSetting(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void ReferenceSetting::setReferenceColumn(int column)
 {
@@ -27,7 +28,8 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    const auto differs = [&](Check check) { return checks.isEnabled(check) != m_checks.isEnabled(check); };
+    const auto differs
+        = [&](Check check) { return checks.isEnabled(check) != m_checks.isEnabled(check); };
     const std::array<Check, CheckCount> all = allChecks();
     if (std::none_of(all.begin(), all.end(), differs))
         return;

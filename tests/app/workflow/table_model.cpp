@@ -4,8 +4,7 @@
 
 TableModel::TableModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 void TableModel::load(const QStringList &languages, const QList<TableRow> &rows)
 {

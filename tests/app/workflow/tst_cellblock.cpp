@@ -24,22 +24,26 @@ void tst_CellBlock::readsSpreadsheetText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<CellBlock>("expected");
     QTest::newRow("one value") << "Öffnen" << CellBlock { { "Öffnen" } };
-    QTest::newRow("a row of a spreadsheet ends with a line break")
-            << "a\tb\r\n" << CellBlock { { "a", "b" } };
-    QTest::newRow("two rows with Windows line breaks")
-            << "a\tb\r\nc\td\r\n" << CellBlock { { "a", "b" }, { "c", "d" } };
-    QTest::newRow("two rows with Unix line breaks") << "a\tb\nc\td" << CellBlock { { "a", "b" }, { "c", "d" } };
+    QTest::newRow("a row of a spreadsheet ends with a line break") << "a\tb\r\n"
+                                                                   << CellBlock { { "a", "b" } };
+    QTest::newRow("two rows with Windows line breaks") << "a\tb\r\nc\td\r\n"
+                                                       << CellBlock { { "a", "b" }, { "c", "d" } };
+    QTest::newRow("two rows with Unix line breaks")
+        << "a\tb\nc\td" << CellBlock { { "a", "b" }, { "c", "d" } };
     QTest::newRow("empty fields stay in their place")
-            << "\tb\t\n\t\t" << CellBlock { { "", "b", "" }, { "", "", "" } };
+        << "\tb\t\n\t\t" << CellBlock { { "", "b", "" }, { "", "", "" } };
     QTest::newRow("rows may differ in length") << "a\nb\tc" << CellBlock { { "a" }, { "b", "c" } };
     QTest::newRow("a quoted field holds a line break and a tab")
-            << "\"line 1\nline\t2\"\tx\n" << CellBlock { { "line 1\nline\t2", "x" } };
+        << "\"line 1\nline\t2\"\tx\n"
+        << CellBlock { { "line 1\nline\t2", "x" } };
     QTest::newRow("doubled quotes in a quoted field are one quote")
-            << "\"say \"\"hi\"\"\"" << CellBlock { { "say \"hi\"" } };
+        << "\"say \"\"hi\"\"\"" << CellBlock { { "say \"hi\"" } };
     QTest::newRow("a quote inside a field is plain text")
-            << "5\" disk\tx" << CellBlock { { "5\" disk", "x" } };
-    QTest::newRow("an unclosed quote is plain text") << "\"open\tx" << CellBlock { { "\"open", "x" } };
-    QTest::newRow("a blank line is a row of one empty field") << "a\n\nb" << CellBlock { { "a" }, { "" }, { "b" } };
+        << "5\" disk\tx" << CellBlock { { "5\" disk", "x" } };
+    QTest::newRow("an unclosed quote is plain text")
+        << "\"open\tx" << CellBlock { { "\"open", "x" } };
+    QTest::newRow("a blank line is a row of one empty field")
+        << "a\n\nb" << CellBlock { { "a" }, { "" }, { "b" } };
     QTest::newRow("an empty text is no block") << "" << CellBlock {};
 }
 
@@ -56,10 +60,11 @@ void tst_CellBlock::writesWhatItReads_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("plain texts") << CellBlock { { "a", "b" }, { "c", "d" } } << "a\tb\nc\td\n";
     QTest::newRow("texts that need quotes")
-            << CellBlock { { "tab\there", "\"quoted\"", "line\nbreak" } }
-            << "\"tab\there\"\t\"\"\"quoted\"\"\"\t\"line\nbreak\"\n";
+        << CellBlock { { "tab\there", "\"quoted\"", "line\nbreak" } }
+        << "\"tab\there\"\t\"\"\"quoted\"\"\"\t\"line\nbreak\"\n";
     QTest::newRow("one empty cell") << CellBlock { { "" } } << "\n";
-    QTest::newRow("percent signs and ampersands are plain") << CellBlock { { "100% &Done" } } << "100% &Done\n";
+    QTest::newRow("percent signs and ampersands are plain")
+        << CellBlock { { "100% &Done" } } << "100% &Done\n";
 }
 
 void tst_CellBlock::writesWhatItReads()

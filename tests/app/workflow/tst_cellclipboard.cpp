@@ -36,7 +36,8 @@ public:
     void select(int top, int left, int bottom, int right)
     {
         grid.setCurrentIndex(proxy.index(top, left));
-        grid.selectionModel()->select(QItemSelection(proxy.index(top, left), proxy.index(bottom, right)),
+        grid.selectionModel()->select(
+            QItemSelection(proxy.index(top, left), proxy.index(bottom, right)),
             QItemSelectionModel::ClearAndSelect);
     }
 
@@ -69,7 +70,8 @@ void tst_CellClipboard::copiesTheSelectedRectangle()
 {
     ClipboardGrid g;
     g.select(0, De, 1, Fr);
-    QCOMPARE(g.clipboard.selectedBlock(), CellBlock({ { "Ö&ffnen", "&Ouvrir" }, { "Exit", Absent } }));
+    QCOMPARE(
+        g.clipboard.selectedBlock(), CellBlock({ { "Ö&ffnen", "&Ouvrir" }, { "Exit", Absent } }));
     g.clipboard.copy(QApplication::clipboard());
     QCOMPARE(QApplication::clipboard()->text(), QString("Ö&ffnen\t&Ouvrir\nExit\t\n"));
 }
@@ -83,7 +85,8 @@ void tst_CellClipboard::pastesASpreadsheetBlock()
     QCOMPARE(result.cellsChanged, 3); // fr of "files" already held that text
     QVERIFY(!result.clipped);
     QCOMPARE(g.model.table().row(1).values, QList<Cell>({ "Exit", "Beenden", "Quitter" }));
-    QCOMPARE(g.model.table().row(2).values, QList<Cell>({ "%1 files", "%1 Dateien", "%1 fichiers" }));
+    QCOMPARE(
+        g.model.table().row(2).values, QList<Cell>({ "%1 files", "%1 Dateien", "%1 fichiers" }));
     QCOMPARE(g.history.undoStack()->count(), 1);
     g.history.undoStack()->undo();
     QCOMPARE(g.model.table().row(1).values, rows().at(1).values);
@@ -94,7 +97,8 @@ void tst_CellClipboard::pasteIsClippedAtTheEdges()
 {
     ClipboardGrid g;
     g.select(6, Fr, 6, Fr);
-    const CellClipboard::PasteResult result = g.clipboard.paste(CellBlock { { "x", "y" }, { "z" } }, false);
+    const CellClipboard::PasteResult result
+        = g.clipboard.paste(CellBlock { { "x", "y" }, { "z" } }, false);
     QCOMPARE(result.cellsChanged, 1);
     QVERIFY(result.clipped);
     QCOMPARE(g.model.table().value(6, 2), Cell("x"));

@@ -26,7 +26,8 @@ public:
         proxy.setSourceModel(&model);
         grid.setModel(&proxy);
         const auto add = [this](WorkflowAction action, auto handler) {
-            QObject::connect(createWorkflowAction(action, &grid), &QAction::triggered, &grid, handler);
+            QObject::connect(
+                createWorkflowAction(action, &grid), &QAction::triggered, &grid, handler);
         };
         add(WorkflowAction::NextUnfinished,
             [this] { moveToUnfinishedCell(&grid, SearchDirection::Next, reference); });
@@ -44,7 +45,10 @@ public:
         grid.setCurrentIndex(proxy.index(row, column));
         grid.setFocus();
     }
-    QString currentKey() const { return grid.currentIndex().siblingAtColumn(Key).data().toString(); }
+    QString currentKey() const
+    {
+        return grid.currentIndex().siblingAtColumn(Key).data().toString();
+    }
     QLineEdit *openEditor()
     {
         grid.edit(grid.currentIndex());
@@ -185,7 +189,8 @@ void tst_CellNavigation::ctrlEnterGoesOnWhenTheFilterHidesTheRow()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, "%1 Dateien");
-    g.press(editor, Qt::Key_Return, forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    g.press(editor, Qt::Key_Return,
+        forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
 
     QCOMPARE(g.model.table().value(2, 1), Cell("%1 Dateien"));
     QCOMPARE(keysOf(g.proxy), QStringList({ "exit", "title", "extra" }));

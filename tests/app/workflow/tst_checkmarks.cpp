@@ -48,21 +48,24 @@ void tst_CheckMarks::marksFailingChecksOnly_data()
     QTest::addColumn<Cell>("reference");
     QTest::addColumn<Cell>("text");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("a lost placeholder is marked") << Cell("%1 and %2 files") << Cell("%1 Dateien")
-                                                  << "placeholders: the reference has %1 and %2, this text has %1";
+    QTest::newRow("a lost placeholder is marked")
+        << Cell("%1 and %2 files") << Cell("%1 Dateien")
+        << "placeholders: the reference has %1 and %2, this text has %1";
     QTest::newRow("a percent sign after a number is no placeholder")
-            << Cell("100%") << Cell("100 Prozent") << "";
+        << Cell("100%") << Cell("100 Prozent") << "";
     QTest::newRow("a percent sign before a word is no placeholder")
-            << Cell("50% off") << Cell("50% Rabatt") << "";
+        << Cell("50% off") << Cell("50% Rabatt") << "";
     QTest::newRow("an empty text has its colour, no mark") << Cell("Open") << Cell("") << "";
-    QTest::newRow("an unchanged text has its colour, no mark") << Cell("Open") << Cell("Open") << "";
+    QTest::newRow("an unchanged text has its colour, no mark")
+        << Cell("Open") << Cell("Open") << "";
     QTest::newRow("a missing text is marked")
-            << Cell("Open") << Absent << "missing: the reference has this key, this file lacks it";
-    QTest::newRow("an orphan is marked") << Absent << Cell("Extra") << "orphan: the reference lacks this key";
+        << Cell("Open") << Absent << "missing: the reference has this key, this file lacks it";
+    QTest::newRow("an orphan is marked")
+        << Absent << Cell("Extra") << "orphan: the reference lacks this key";
     QTest::newRow("two findings give two lines")
-            << Cell("&Open:") << Cell("Öffnen")
-            << "accelerators: the reference has 1 '&' accelerator(s), this text has 0\n"
-               "punctuation: the reference ends with ':', this text with none of . : ! ? \u2026";
+        << Cell("&Open:") << Cell("Öffnen")
+        << "accelerators: the reference has 1 '&' accelerator(s), this text has 0\n"
+           "punctuation: the reference ends with ':', this text with none of . : ! ? \u2026";
 }
 
 void tst_CheckMarks::marksFailingChecksOnly()
@@ -118,7 +121,8 @@ void tst_CheckMarks::paintsTheCornerMark()
     const QImage image = grid.viewport()->grab().toImage();
     const QRect cell = grid.visualRect(model.index(2, De));
     QVERIFY(image.pixelColor(cell.topLeft() + QPoint(1, 1)) != CheckMarks::markColor());
-    QVERIFY(image.pixelColor(cell.topRight() + QPoint(-CheckMarks::MarkSize, 1)) != CheckMarks::markColor());
+    QVERIFY(image.pixelColor(cell.topRight() + QPoint(-CheckMarks::MarkSize, 1))
+        != CheckMarks::markColor());
 
     model.setData(model.index(2, De), "%1 Dateien");
     QVERIFY(cornerPixels(2, De) != marked);
@@ -132,7 +136,8 @@ void tst_CheckMarks::toolTipNamesTheCheck()
     const QPoint inCell = grid.visualRect(model.index(2, De)).center();
     QHelpEvent help(QEvent::ToolTip, inCell, grid.viewport()->mapToGlobal(inCell));
     QApplication::sendEvent(grid.viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), QString("placeholders: the reference has %1, this text has none"));
+    QTRY_COMPARE(
+        QToolTip::text(), QString("placeholders: the reference has %1, this text has none"));
 }
 
 QTEST_MAIN(tst_CheckMarks)

@@ -183,7 +183,8 @@ void tst_EditHistory::undoFollowsRowsThroughASort()
     QVERIFY(recording.removeRows(5, 1)); // Dialog/extra
     const Snapshot edited = snapshot(model);
     model.sortRows();
-    QCOMPARE(keysOf(model), QStringList({ "cancel", "progress", "title", "exit", "files", "open" }));
+    QCOMPARE(
+        keysOf(model), QStringList({ "cancel", "progress", "title", "exit", "files", "open" }));
     QCOMPARE(history.undoStack()->count(), 2);
 
     history.undoStack()->undo();
@@ -215,7 +216,8 @@ void tst_EditHistory::randomEditsUndoAndRedoToEveryState()
             const QModelIndex index = recording.index(random.bounded(rows), random.bounded(5));
             const Cell value = values.at(random.bounded(int(values.size())));
             changed = model.table().cell(index.row(), index.column()) != value
-                && !(index.column() <= Key && !value && model.table().cell(index.row(), index.column())->isEmpty());
+                && !(index.column() <= Key && !value
+                    && model.table().cell(index.row(), index.column())->isEmpty());
             QVERIFY(recording.setData(index, variant(value)));
         } else if (action < 8) {
             changed = recording.insertRows(random.bounded(rows + 1), 1 + random.bounded(2));
@@ -233,8 +235,10 @@ void tst_EditHistory::randomEditsUndoAndRedoToEveryState()
     // A sort changes the order of the rows, not which rows there are: states compare as sets.
     const auto sortedRows = [](Snapshot rows) {
         std::sort(rows.begin(), rows.end(), [](const QList<Cell> &a, const QList<Cell> &b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                [](const Cell &x, const Cell &y) { return x.value_or("\x01") < y.value_or("\x01"); });
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](const Cell &x, const Cell &y) {
+                    return x.value_or("\x01") < y.value_or("\x01");
+                });
         });
         return rows;
     };
@@ -315,7 +319,8 @@ void tst_EditHistory::recordingProxyIsASoundModel()
     RecordedSample r;
     auto &[model, history, recording, reference, filter] = r;
     const Snapshot loaded = snapshot(model);
-    QAbstractItemModelTester tester(&recording, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        &recording, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(recording.insertRows(1, 2));
     QVERIFY(recording.removeRows(0, 2));
     QVERIFY(recording.setData(recording.index(0, De), "z"));

@@ -129,7 +129,8 @@ void tst_ProgressHeaderView::barLeavesTheTitleReadable()
     HeaderWindow w;
     QHeaderView plain(Qt::Horizontal);
     plain.setModel(&w.model);
-    QCOMPARE(w.header->sizeHint().height(), plain.sizeHint().height() + ProgressHeaderView::BarHeight);
+    QCOMPARE(
+        w.header->sizeHint().height(), plain.sizeHint().height() + ProgressHeaderView::BarHeight);
 }
 
 void tst_ProgressHeaderView::toolTipGivesTheCounts()
@@ -148,7 +149,8 @@ void tst_ProgressHeaderView::contextMenuPicksTheReference()
     HeaderWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.grid));
     const QPoint inDe = w.sectionRect(De).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, inDe, w.header->viewport()->mapToGlobal(inDe));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, inDe, w.header->viewport()->mapToGlobal(inDe));
     QApplication::sendEvent(w.header->viewport(), &event);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));

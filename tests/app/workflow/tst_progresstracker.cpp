@@ -17,7 +17,8 @@ QList<int> countsOf(const LanguageProgress &p)
 }
 
 // The tracker's counts for every language, against a count from scratch over the table.
-void compareWithRecount(const ProgressTracker &tracker, const TableModel &model, int referenceColumn)
+void compareWithRecount(
+    const ProgressTracker &tracker, const TableModel &model, int referenceColumn)
 {
     const int reference = TranslationTable::languageOfField(referenceColumn);
     for (int language = 0; language < model.table().languageCount(); ++language) {
@@ -64,15 +65,15 @@ void tst_ProgressTracker::followsEdits_data()
     QTest::addColumn<QList<int>>("expected");
 
     QTest::newRow("translating a missing text")
-            << 1 << int(Fr) << Cell("Quitter") << int(Fr) << QList<int> { 6, 6, 5, 0, 1, 0, 0 };
+        << 1 << int(Fr) << Cell("Quitter") << int(Fr) << QList<int> { 6, 6, 5, 0, 1, 0, 0 };
     QTest::newRow("emptying a translated text")
-            << 0 << int(Fr) << Cell("") << int(Fr) << QList<int> { 5, 6, 3, 1, 2, 0, 0 };
+        << 0 << int(Fr) << Cell("") << int(Fr) << QList<int> { 5, 6, 3, 1, 2, 0, 0 };
     QTest::newRow("making a text absent")
-            << 6 << int(De) << Absent << int(De) << QList<int> { 6, 6, 4, 1, 0, 1, 2 };
+        << 6 << int(De) << Absent << int(De) << QList<int> { 6, 6, 4, 1, 0, 1, 2 };
     QTest::newRow("fixing the placeholder")
-            << 2 << int(De) << Cell("%1 Dateien") << int(De) << QList<int> { 7, 6, 5, 0, 0, 1, 1 };
+        << 2 << int(De) << Cell("%1 Dateien") << int(De) << QList<int> { 7, 6, 5, 0, 0, 1, 1 };
     QTest::newRow("an edit of the reference changes the other columns")
-            << 0 << int(En) << Cell("Ö&ffnen") << int(De) << QList<int> { 7, 6, 4, 0, 0, 2, 2 };
+        << 0 << int(En) << Cell("Ö&ffnen") << int(De) << QList<int> { 7, 6, 4, 0, 0, 2, 2 };
 }
 
 void tst_ProgressTracker::followsEdits()
@@ -130,11 +131,13 @@ void tst_ProgressTracker::statusAndToolTipTexts()
     ReferenceSetting reference;
     ProgressTracker tracker(&model, &reference);
     QCOMPARE(tracker.statusText(De),
-        QString("de.lng: 5 of 6 translated (83.3%), 0 missing, 0 empty, 1 unchanged, 2 failing checks"));
+        QString("de.lng: 5 of 6 translated (83.3%), 0 missing, 0 empty, 1 unchanged, 2 failing "
+                "checks"));
     QCOMPARE(tracker.statusText(En), QString("en.lng: reference, 6 keys"));
     QCOMPARE(tracker.statusText(Key), QString());
     QCOMPARE(tracker.toolTip(Fr),
-        QString("fr.lng\nTranslated: 4 of 6 (66.6%)\nMissing: 1\nEmpty: 1\nUnchanged: 0\nFailing checks: 0"));
+        QString("fr.lng\nTranslated: 4 of 6 (66.6%)\nMissing: 1\nEmpty: 1\nUnchanged: 0\nFailing "
+                "checks: 0"));
     reference.setReferenceColumn(Fr);
     QCOMPARE(tracker.statusText(Fr), QString("fr.lng: reference, 5 keys"));
 }

@@ -49,23 +49,23 @@ void tst_TranslationFilterProxy::filtersRows_data()
     const QStringList all = { "open", "exit", "files", "title", "progress", "extra", "cancel" };
     QTest::newRow("no filter shows every row") << "" << false << false << all;
     QTest::newRow("a section name finds its rows")
-            << "dialog" << false << false << QStringList { "title", "progress", "extra", "cancel" };
+        << "dialog" << false << false << QStringList { "title", "progress", "extra", "cancel" };
     QTest::newRow("a key finds its row") << "TITLE" << false << false << QStringList { "title" };
     QTest::newRow("a text of a later language finds its row")
-            << "einstell" << false << false << QStringList { "title" };
+        << "einstell" << false << false << QStringList { "title" };
     QTest::newRow("a text of the reference finds its row")
-            << "%1" << false << false << QStringList { "files" };
+        << "%1" << false << false << QStringList { "files" };
     QTest::newRow("an accelerator mark is found as typed")
-            << "&o" << false << false << QStringList { "open" };
+        << "&o" << false << false << QStringList { "open" };
     QTest::newRow("match case misses a text in another case")
-            << "einstellungen" << true << false << QStringList {};
+        << "einstellungen" << true << false << QStringList {};
     QTest::newRow("without match case the other case is found")
-            << "einstellungen" << false << false << QStringList { "title" };
+        << "einstellungen" << false << false << QStringList { "title" };
     QTest::newRow("text no cell holds shows nothing") << "zzz" << false << false << QStringList {};
     QTest::newRow("needs work only shows unchanged, missing, failing, empty and orphan rows")
-            << "" << false << true << QStringList { "exit", "files", "title", "extra" };
+        << "" << false << true << QStringList { "exit", "files", "title", "extra" };
     QTest::newRow("needs work and text together")
-            << "menu" << false << true << QStringList { "exit", "files" };
+        << "menu" << false << true << QStringList { "exit", "files" };
 }
 
 void tst_TranslationFilterProxy::filtersRows()

@@ -50,7 +50,7 @@ void tst_WorkflowShortcuts::everyActionHasKeys_data()
     QTest::newRow("find") << WorkflowAction::Find << "Ctrl+F";
     QTest::newRow("next unfinished") << WorkflowAction::NextUnfinished << "Ctrl+Return, Ctrl+Enter";
     QTest::newRow("previous unfinished")
-            << WorkflowAction::PreviousUnfinished << "Ctrl+Shift+Return, Ctrl+Shift+Enter";
+        << WorkflowAction::PreviousUnfinished << "Ctrl+Shift+Return, Ctrl+Shift+Enter";
     QTest::newRow("copy reference") << WorkflowAction::CopyReference << "Ctrl+B";
     QTest::newRow("use as reference") << WorkflowAction::UseAsReference << "Ctrl+R";
     QTest::newRow("undo") << WorkflowAction::Undo << "Ctrl+Z";
@@ -83,7 +83,8 @@ void tst_WorkflowShortcuts::noKeyDoesTwoThings()
             if (!entry.action && key == QKeySequence(Qt::Key_Escape))
                 continue;
             QVERIFY2(!owner.contains(key),
-                qPrintable(key.toString() + " is for " + owner.value(key) + " and " + entry.description));
+                qPrintable(
+                    key.toString() + " is for " + owner.value(key) + " and " + entry.description));
             owner.insert(key, entry.description);
         }
     }
@@ -92,7 +93,8 @@ void tst_WorkflowShortcuts::noKeyDoesTwoThings()
 void tst_WorkflowShortcuts::dialogListsTheTable()
 {
     const QList<ShortcutEntry> entries = workflowShortcuts()
-        + QList<ShortcutEntry> { { "Delete the row", { QKeySequence(Qt::CTRL | Qt::Key_Delete) }, {} } };
+        + QList<ShortcutEntry> { { "Delete the row", { QKeySequence(Qt::CTRL | Qt::Key_Delete) },
+            {} } };
     ShortcutsDialog dialog(entries);
     QCOMPARE(dialog.table()->rowCount(), entries.size());
     for (int row = 0; row < entries.size(); ++row) {
@@ -115,7 +117,8 @@ void tst_WorkflowShortcuts::actionsFireOnTheirKeys()
     redo->setEnabled(true);
     QSignalSpy undone(undo, &QAction::triggered);
     QSignalSpy redone(redo, &QAction::triggered);
-    QSignalSpy shown(createWorkflowAction(WorkflowAction::ShowShortcuts, &window), &QAction::triggered);
+    QSignalSpy shown(
+        createWorkflowAction(WorkflowAction::ShowShortcuts, &window), &QAction::triggered);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -134,7 +137,8 @@ void tst_WorkflowShortcuts::gridKeysStayInTheGrid()
 {
     EditAndGrid w;
     auto &[window, edit, grid] = w;
-    QSignalSpy next(createWorkflowAction(WorkflowAction::NextUnfinished, grid), &QAction::triggered);
+    QSignalSpy next(
+        createWorkflowAction(WorkflowAction::NextUnfinished, grid), &QAction::triggered);
     QSignalSpy find(createWorkflowAction(WorkflowAction::Find, &window), &QAction::triggered);
     window.show();
     window.activateWindow();
