@@ -3,6 +3,8 @@
 #include "model_cells.h"
 #include "reference_setting.h"
 
+#include <algorithm>
+
 TranslationFilterProxy::TranslationFilterProxy(ReferenceSetting *reference, QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_reference(reference)
