@@ -20,7 +20,25 @@ struct LanguageProgress
     // translated against referenceKeys, rounded down to a tenth so that 100 means done; 100
     // when the reference has no keys.
     double percentDone() const;
+    // Cells left to do: missing, empty, unchanged or failing (a cell counts in one of these at
+    // most).
+    int unfinished() const { return missing + empty + unchanged + failing; }
+
+    // Counts one cell of a later language column; `reference` is the reference cell of its row.
+    void addCell(const Cell &reference, const Cell &text, const CheckSet &checks = {});
+    // Counts one cell of the reference column itself.
+    void addReferenceCell(const Cell &text);
+
+    LanguageProgress &operator+=(const LanguageProgress &other);
+    LanguageProgress &operator-=(const LanguageProgress &other);
+    bool operator==(const LanguageProgress &other) const;
+    bool operator!=(const LanguageProgress &other) const { return !(*this == other); }
 };
 
 LanguageProgress languageProgress(
     const TranslationTable &table, int reference, int language, const CheckSet &checks = {});
+
+// Whether a later-language cell is left to do, as LanguageProgress counts it: absent where the
+// reference has the key, empty or unchanged where the reference holds a text, or failing a
+// check other than blank, unchanged and missing (an orphan included).
+bool needsWork(const Cell &reference, const Cell &text, const CheckSet &checks = {});

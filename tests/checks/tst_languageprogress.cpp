@@ -37,6 +37,8 @@ private slots:
     void countsEachKeyOnce();
     void percentDoneRoundsDown_data();
     void percentDoneRoundsDown();
+    void needsWorkAgreesWithTheCounts_data();
+    void needsWorkAgreesWithTheCounts();
 };
 
 void tst_LanguageProgress::countsEachKeyOnce_data()
@@ -88,6 +90,39 @@ void tst_LanguageProgress::percentDoneRoundsDown()
     progress.translated = translated;
     progress.referenceKeys = referenceKeys;
     QCOMPARE(progress.percentDone(), expected);
+}
+
+void tst_LanguageProgress::needsWorkAgreesWithTheCounts_data()
+{
+    QTest::addColumn<Cell>("reference");
+    QTest::addColumn<Cell>("text");
+    QTest::addColumn<bool>("expected");
+    const Cell absent;
+    QTest::newRow("a text of its own is done") << Cell("Open") << Cell("Öffnen") << false;
+    QTest::newRow("an absent cell of a reference key needs work") << Cell("Open") << absent << true;
+    QTest::newRow("an empty text needs work") << Cell("Open") << Cell("") << true;
+    QTest::newRow("the reference's text needs work") << Cell("Open") << Cell("Open") << true;
+    QTest::newRow("a broken placeholder needs work") << Cell("%1 files") << Cell("Dateien") << true;
+    QTest::newRow("an orphan needs work") << absent << Cell("Extra") << true;
+    QTest::newRow("a key neither has is nothing to do") << absent << absent << false;
+    QTest::newRow("an empty text of an empty reference is done") << Cell("") << Cell("") << false;
+    QTest::newRow("a percent sign that is no placeholder is done")
+            << Cell("100% done") << Cell("100% fertig") << false;
+}
+
+void tst_LanguageProgress::needsWorkAgreesWithTheCounts()
+{
+    QFETCH(Cell, reference);
+    QFETCH(Cell, text);
+    QFETCH(bool, expected);
+    QCOMPARE(needsWork(reference, text), expected);
+    LanguageProgress progress;
+    progress.addCell(reference, text);
+    QCOMPARE(progress.unfinished() > 0, expected);
+    LanguageProgress sum = progress;
+    sum += progress;
+    sum -= progress;
+    QCOMPARE(sum, progress);
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageProgress)
