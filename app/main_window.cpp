@@ -5,13 +5,27 @@
 #include "translation_grid.h"
 #include "translation_model.h"
 
+#include <cell_clipboard.h>
+#include <cell_navigation.h>
 #include <draw_column_cell.h>
+#include <edit_history.h>
+#include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
+#include <model_cells.h>
+#include <progress_header_view.h>
+#include <progress_tracker.h>
+#include <recording_proxy_model.h>
+#include <reference_setting.h>
 #include <save.h>
+#include <shortcuts_dialog.h>
+#include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <workflow_shortcuts.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
@@ -26,6 +40,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUndoStack>
 
 namespace {
 
@@ -81,6 +96,23 @@ QLabel *legend(const QString &name, const QString &caption, const QColor &colour
     return legend;
 }
 
+Cell cellOf(const TableRow &row, int field)
+{
+    if (field == TranslationTable::SectionField)
+        return row.section;
+    if (field == TranslationTable::KeyField)
+        return row.key;
+    return row.values.value(field - TranslationTable::KeyField - 1);
+}
+
+QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
+{
+    QList<QKeySequence> sequences;
+    for (const QKeyCombination combination : combinations)
+        sequences.append(QKeySequence(combination));
+    return sequences;
+}
+
 QStringList localFiles(const QMimeData *mime)
 {
     QStringList files;
@@ -92,6 +124,27 @@ QStringList localFiles(const QMimeData *mime)
 }
 
 } // namespace
+
+// The pieces of the translator's workflow, in the order they depend on each other. The grid
+// shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
+struct TVerbatrixForm::Workflow
+{
+    explicit Workflow(TranslationModel *model)
+        : history(model)
+        , recording(&history)
+        , filter(&reference)
+        , tracker(model, &reference)
+    {
+        filter.setSourceModel(&recording);
+    }
+
+    ReferenceSetting reference;
+    EditHistory history;
+    RecordingProxyModel recording;
+    TranslationFilterProxy filter;
+    ProgressTracker tracker;
+    std::unique_ptr<CellClipboard> clipboard;
+};
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
@@ -108,6 +161,8 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     createComponents();
     placeComponents();
     connectComponents();
+    connectWorkflow();
+    addWorkflowActions();
     resize(ClientSize + QSize(0, statusBarHeight()));
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().topLeft());
@@ -115,9 +170,43 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
 
 TVerbatrixForm::~TVerbatrixForm()
 {
-    // The grid and its data source refer to kbmMemTable1, which goes before the children do.
+    // The grid and its data source refer to kbmMemTable1, which goes before the children do;
+    // the workflow sits between them.
     delete TntDBGrid1;
+    delete m_findBar;
+    m_workflow.reset();
     delete DataSource1;
+}
+
+ReferenceSetting *TVerbatrixForm::reference() const
+{
+    return &m_workflow->reference;
+}
+
+EditHistory *TVerbatrixForm::history() const
+{
+    return &m_workflow->history;
+}
+
+ProgressTracker *TVerbatrixForm::progress() const
+{
+    return &m_workflow->tracker;
+}
+
+TranslationFilterProxy *TVerbatrixForm::filter() const
+{
+    return &m_workflow->filter;
+}
+
+QModelIndex TVerbatrixForm::gridIndex(const QModelIndex &dataIndex) const
+{
+    return indexFromBottomSource(TntDBGrid1->model(), dataIndex);
+}
+
+QModelIndex TVerbatrixForm::dataIndex(const QModelIndex &gridIndex) const
+{
+    const QModelIndex index = bottomSourceIndex(gridIndex);
+    return index.model() == DataSource1 ? index : QModelIndex();
 }
 
 void TVerbatrixForm::createComponents()
@@ -131,6 +220,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    m_workflow = std::make_unique<Workflow>(DataSource1);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -143,12 +233,23 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    TntDBGrid1->setModel(DataSource1);
-    TntDBGrid1->setItemDelegate(new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1));
+    TntDBGrid1->setColumnTitles(
+        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    TntDBGrid1->setModel(&m_workflow->filter);
+    auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
+    highlighting->setReference(&m_workflow->reference);
+    TntDBGrid1->setItemDelegate(highlighting);
+    m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+    m_findBar = new FindBar(&m_workflow->filter, this);
+    m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->installEventFilter(this);
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(false);
+    m_progressLabel = new QLabel(m_statusBar);
+    m_progressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    m_statusBar->addWidget(m_progressLabel, 1);
 }
 
 void TVerbatrixForm::placeComponents()
@@ -172,7 +273,8 @@ void TVerbatrixForm::placeComponents()
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, cmbxEncode);
-    QWidget::setTabOrder(cmbxEncode, TntDBGrid1);
+    QWidget::setTabOrder(cmbxEncode, m_findBar);
+    QWidget::setTabOrder(m_findBar, TntDBGrid1);
     QWidget::setTabOrder(TntDBGrid1, Button5);
 }
 
@@ -212,6 +314,94 @@ void TVerbatrixForm::connectComponents()
     connect(TntDBGrid1, &TranslationGrid::cancelRowRequested, this,
         &TVerbatrixForm::TntDBGrid1CancelRow);
     connect(TntDBGrid1, &TranslationGrid::left, this, &TVerbatrixForm::TntDBGrid1Exit);
+}
+
+void TVerbatrixForm::connectWorkflow()
+{
+    Workflow &workflow = *m_workflow;
+    connect(TntDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &TVerbatrixForm::showProgress);
+    connect(
+        &workflow.tracker, &ProgressTracker::progressChanged, this, &TVerbatrixForm::showProgress);
+    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, this, [this] {
+        TntDBGrid1->viewport()->update();
+        showProgress();
+    });
+    // A changed reference text changes how the other cells of its row look.
+    connect(DataSource1, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            const int column = m_workflow->reference.referenceColumnIn(DataSource1);
+            if (column >= topLeft.column() && column <= bottomRight.column())
+                TntDBGrid1->viewport()->update();
+        });
+    connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+}
+
+void TVerbatrixForm::addWorkflowActions()
+{
+    const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
+        connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
+    };
+    const ReferenceSetting &reference = m_workflow->reference;
+    on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
+    on(WorkflowAction::NextUnfinished, TntDBGrid1,
+        [this, &reference] { moveToUnfinishedCell(TntDBGrid1, SearchDirection::Next, reference); });
+    on(WorkflowAction::PreviousUnfinished, TntDBGrid1, [this, &reference] {
+        moveToUnfinishedCell(TntDBGrid1, SearchDirection::Previous, reference);
+    });
+    on(WorkflowAction::CopyReference, TntDBGrid1,
+        [this, &reference] { copyReferenceIntoCell(TntDBGrid1, reference); });
+    on(WorkflowAction::UseAsReference, TntDBGrid1, [this] { useCurrentColumnAsReference(); });
+    on(WorkflowAction::Copy, TntDBGrid1,
+        [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
+    on(WorkflowAction::Paste, TntDBGrid1,
+        [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
+    on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
+    QUndoStack *steps = m_workflow->history.undoStack();
+    applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
+    applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
+}
+
+QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
+{
+    const Qt::ShortcutContext grid = Qt::WidgetWithChildrenShortcut;
+    QList<ShortcutEntry> entries = {
+        { tr("Add files to the list"), keys({ Qt::CTRL | Qt::Key_O }), {} },
+        { tr("Name a new file for the list"), keys({ Qt::CTRL | Qt::Key_N }), {} },
+        { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
+        { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
+        { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
+        { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
+        { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
+        { tr("Leave the grid"),
+            keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
+    };
+    entries.append(workflowShortcuts());
+    return entries;
+}
+
+void TVerbatrixForm::showShortcuts()
+{
+    if (auto *shown = findChild<ShortcutsDialog *>()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
+    auto *dialog = new ShortcutsDialog(shortcutEntries(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void TVerbatrixForm::useCurrentColumnAsReference()
+{
+    const int column = TntDBGrid1->currentIndex().column();
+    if (isLanguageColumn(TntDBGrid1->model(), column))
+        m_workflow->reference.setReferenceColumn(column);
+}
+
+void TVerbatrixForm::showProgress()
+{
+    m_progressLabel->setText(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()));
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
@@ -306,9 +496,28 @@ void TVerbatrixForm::closeEvent(QCloseEvent *event)
 void TVerbatrixForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeClientArea();
+}
+
+void TVerbatrixForm::placeClientArea()
+{
     const int statusHeight = statusBarHeight();
     m_anchoring.apply(size() - QSize(0, statusHeight));
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    if (m_findBar->isHidden())
+        return;
+    // The open find bar takes the top of the grid's place.
+    const QRect gridArea = TntDBGrid1->geometry();
+    const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
+    m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
+    TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
+}
+
+bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeClientArea();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
@@ -325,34 +534,81 @@ void TVerbatrixForm::dropEvent(QDropEvent *event)
 
 bool TVerbatrixForm::TntDBGrid1RowExit()
 {
-    return runCommand([this] { DataSource1->post(); });
+    return runCommand([this] { postEditedRow(); });
 }
 
 void TVerbatrixForm::TntDBGrid1AppendRow()
 {
-    runCommand([this] { DataSource1->appendRow(); });
+    runCommand([this] {
+        // Through the recording proxy, so that undo takes the row away again.
+        DataSource1->appendRow(
+            [this](int row) { return m_workflow->recording.insertRows(row, 1); });
+    });
 }
 
 void TVerbatrixForm::TntDBGrid1DeleteRow()
 {
-    const int row = TntDBGrid1->currentIndex().row();
-    if (row < 0)
+    // Follows its row when posting the row being edited drops another.
+    const QPersistentModelIndex target = dataIndex(TntDBGrid1->currentIndex());
+    if (!target.isValid())
         return;
     if (ask(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
             QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    runCommand([this, row] { DataSource1->removeRow(row); });
+    runCommand([this, target] {
+        if (DataSource1->editedRow() != target.row())
+            postEditedRow();
+        if (!target.isValid())
+            return;
+        if (DataSource1->editedRow() == target.row() && discardUnchangedNewRow())
+            return;
+        m_workflow->history.removeRows(QList<int> { target.row() });
+    });
 }
 
 void TVerbatrixForm::TntDBGrid1CancelRow()
 {
-    DataSource1->cancel();
+    cancelEditedRow();
 }
 
 void TVerbatrixForm::TntDBGrid1Exit()
 {
-    DataSource1->dropUnchangedNewRow();
+    discardUnchangedNewRow();
+}
+
+void TVerbatrixForm::postEditedRow()
+{
+    if (!discardUnchangedNewRow())
+        DataSource1->post();
+}
+
+bool TVerbatrixForm::discardUnchangedNewRow()
+{
+    if (!DataSource1->hasUnchangedNewRow())
+        return false;
+    if (!m_workflow->history.discardAddedRow(DataSource1->editedRow()))
+        DataSource1->dropUnchangedNewRow();
+    return true;
+}
+
+void TVerbatrixForm::cancelEditedRow()
+{
+    const int row = DataSource1->editedRow();
+    if (row < 0 || discardUnchangedNewRow())
+        return;
+    EditHistory &history = m_workflow->history;
+    if (DataSource1->isEditingNewRow()) {
+        if (!history.removeRows(QList<int> { row }))
+            DataSource1->cancel();
+        return;
+    }
+    const TableRow before = *DataSource1->rowBeforeEdit();
+    history.beginMacro(tr("Cancel the row's edits"));
+    for (int field = 0; field < DataSource1->columnCount(); ++field)
+        history.setCell(DataSource1->index(row, field), variantFromCell(cellOf(before, field)));
+    history.endMacro();
+    DataSource1->cancel();
 }
 
 bool TVerbatrixForm::runCommand(const std::function<void()> &command)
@@ -428,8 +684,12 @@ void TVerbatrixForm::load()
     DataSource1->replaceTable(
         [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
     m_statusBar->clearMessage();
-    if (DataSource1->rowCount() > 0)
-        TntDBGrid1->setCurrentIndex(DataSource1->index(0, 0));
+    m_workflow->history.clear();
+    m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    const QAbstractItemModel *rows = TntDBGrid1->model();
+    if (rows->rowCount() > 0)
+        TntDBGrid1->setCurrentIndex(rows->index(0, 0));
+    showProgress();
     showWarnings(warnings);
 }
 
@@ -450,12 +710,13 @@ bool TVerbatrixForm::save()
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {
-        // Afterwards the current row is the last row, in the sorted order.
+        // Afterwards the current row is the last row in view, in the sorted order.
         const auto lastRow = qScopeGuard([&] {
-            if (DataSource1->rowCount() > 0)
-                TntDBGrid1->setCurrentIndex(
-                    DataSource1->index(DataSource1->rowCount() - 1, column));
+            const QAbstractItemModel *rows = TntDBGrid1->model();
+            if (rows->rowCount() > 0)
+                TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
+        postEditedRow();
         DataSource1->reorderTable(
             [&] { result = saveLanguageFiles(kbmMemTable1, options, QCollator()); });
     }

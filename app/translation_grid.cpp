@@ -57,11 +57,8 @@ TranslationGrid::TranslationGrid(QWidget *parent)
     setVerticalHeader(new RowIndicator(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(IndicatorWidth);
-    horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setHighlightSections(false);
-    // Titles and the indicator do not select: the cursor moves to a cell, or not at all.
-    horizontalHeader()->setSectionsClickable(false);
+    setUpColumnTitles();
+    // The indicator does not select either.
     verticalHeader()->setSectionsClickable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -78,6 +75,22 @@ TranslationGrid::~TranslationGrid()
 {
     // Focus moves while the widget is taken apart, after this class is gone.
     disconnect(m_focusFollower);
+}
+
+void TranslationGrid::setUpColumnTitles()
+{
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    // Titles do not select: the cursor moves to a cell, or not at all.
+    horizontalHeader()->setSectionsClickable(false);
+}
+
+void TranslationGrid::setColumnTitles(QHeaderView *titles)
+{
+    setHorizontalHeader(titles);
+    setUpColumnTitles();
+    applyFieldWidths();
 }
 
 void TranslationGrid::setModel(QAbstractItemModel *model)

@@ -24,6 +24,9 @@ public:
     ~TranslationGrid() override;
 
     void setModel(QAbstractItemModel *model) override;
+    // Puts these column titles in place of the grid's own, set up the grid's way: they can be
+    // dragged and resized, and do not select. Call it before setModel().
+    void setColumnTitles(QHeaderView *titles);
     // Called before the cursor leaves its row for another (by key or mouse); the cursor stays
     // when it returns false.
     void setRowExitCheck(std::function<bool()> check) { m_rowExitCheck = std::move(check); }
@@ -51,6 +54,7 @@ protected:
 
 private:
     void rebuildColumns();
+    void setUpColumnTitles();
     bool holds(const QWidget *widget) const;
     void followFocus(QWidget *old, QWidget *now);
     bool movesPastLastRow(CursorAction action) const;

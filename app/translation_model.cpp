@@ -2,6 +2,17 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
+namespace {
+
+QString sectionAndKey(const TableRow &row)
+{
+    return row.section + u'\n' + row.key;
+}
+
+} // namespace
+
 TranslationModel::TranslationModel(TranslationTable &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
@@ -30,8 +41,11 @@ QVariant TranslationModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
         return m_table.cell(index.row(), index.column()).value_or(QString());
+    case Qt::EditRole: {
+        const Cell cell = m_table.cell(index.row(), index.column());
+        return cell ? QVariant(*cell) : QVariant();
+    }
     case StateRole:
         return QVariant::fromValue(cellState(index.row(), index.column()));
     default:
@@ -57,9 +71,11 @@ bool TranslationModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     const int row = index.row();
     const int field = index.column();
-    const QString text = value.toString();
+    const bool isFixedField = field <= KeyColumn;
+    const Cell text = value.isValid() || isFixedField ? Cell(value.toString()) : Cell();
+    const Cell current = m_table.cell(row, field);
     // An editor closed without a change must not turn an absent cell into an empty text.
-    if (m_table.cell(row, field).value_or(QString()) == text)
+    if (value.isValid() ? current.value_or(QString()) == *text : current == text)
         return true;
 
     const bool wasModified = isModified();
@@ -189,21 +205,28 @@ void TranslationModel::dropUnchangedNewRow()
 
 int TranslationModel::appendRow()
 {
+    return appendRow([this](int row) { return insertRows(row, 1); });
+}
+
+int TranslationModel::appendRow(const std::function<bool(int row)> &insertRow)
+{
     if (!m_table.isOpen())
         return -1;
-    if (m_edit && !m_edit->before && !m_edit->changed)
+    if (hasUnchangedNewRow())
         return m_edit->row;
     post();
     const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    m_table.appendRow(QString(), QString());
-    m_edit = RowEdit { row, std::nullopt, false };
-    endInsertRows();
+    m_appendingNewRow = true;
+    const auto appended = qScopeGuard([this] { m_appendingNewRow = false; });
+    if (!insertRow(row) || rowCount() != row + 1)
+        return -1;
     return row;
 }
 
 void TranslationModel::removeRow(int row)
 {
+    if (row < 0 || row >= rowCount())
+        return;
     if (m_edit && m_edit->row != row) {
         const int edited = m_edit->row;
         const int rowsBefore = rowCount();
@@ -221,15 +244,48 @@ void TranslationModel::removeRow(int row)
 
 void TranslationModel::removeTableRow(int row)
 {
-    // Views move their cursor off the row while it goes, which posts the row being edited
-    // when it is this one.
-    if (m_edit && m_edit->row == row)
+    removeRows(row, 1);
+}
+
+bool TranslationModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_table.isOpen() || count <= 0 || row < 0 || row > rowCount())
+        return false;
+    const bool wasModified = isModified();
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    for (int added = 0; added < count; ++added)
+        m_table.insertRow(row, m_table.emptyRow());
+    if (m_edit && m_edit->row >= row)
+        m_edit->row += count;
+    if (m_appendingNewRow)
+        m_edit = RowEdit { row, std::nullopt, false };
+    else
+        m_modified = true;
+    endInsertRows();
+    updateModified(wasModified);
+    return true;
+}
+
+bool TranslationModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count <= 0 || row < 0 || row + count > rowCount())
+        return false;
+    const bool wasModified = isModified();
+    const bool isNewRowOnly = count == 1 && isEditingNewRow() && m_edit->row == row;
+    // Views move their cursor off the rows while they go, which posts the row being edited
+    // when it is one of them.
+    if (m_edit && m_edit->row >= row && m_edit->row < row + count)
         m_edit.reset();
-    beginRemoveRows(QModelIndex(), row, row);
-    m_table.removeRow(row);
-    if (m_edit && m_edit->row > row)
-        --m_edit->row;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    for (int removed = 0; removed < count; ++removed)
+        m_table.removeRow(row);
+    if (m_edit && m_edit->row >= row + count)
+        m_edit->row -= count;
     endRemoveRows();
+    if (!isNewRowOnly)
+        m_modified = true;
+    updateModified(wasModified);
+    return true;
 }
 
 void TranslationModel::replaceTable(const std::function<void()> &command)
@@ -247,11 +303,44 @@ void TranslationModel::replaceTable(const std::function<void()> &command)
 void TranslationModel::reorderTable(const std::function<void()> &command)
 {
     post();
+    QList<TableRow> before;
+    before.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        before.append(m_table.row(row));
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const auto relayout = qScopeGuard([this] {
+    const auto relayout = qScopeGuard([&] {
+        // Indexes kept by views and proxies follow their rows through the sort.
+        const QList<int> after = rowsAfterReorder(before);
         const QModelIndexList found = persistentIndexList();
-        changePersistentIndexList(found, QModelIndexList(found.size()));
+        QModelIndexList moved;
+        moved.reserve(found.size());
+        for (const QModelIndex &index : found)
+            moved.append(after.isEmpty() || index.row() >= after.size()
+                    ? QModelIndex()
+                    : this->index(after.at(index.row()), index.column()));
+        changePersistentIndexList(found, moved);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     });
     command();
+}
+
+QList<int> TranslationModel::rowsAfterReorder(const QList<TableRow> &before) const
+{
+    if (!m_table.isOpen() || before.size() != m_table.rowCount())
+        return {};
+    QHash<QString, QList<int>> positions;
+    for (int row = 0; row < m_table.rowCount(); ++row)
+        positions[sectionAndKey(m_table.row(row))].append(row);
+    QList<int> after;
+    after.reserve(before.size());
+    for (const TableRow &row : before) {
+        QList<int> &candidates = positions[sectionAndKey(row)];
+        const auto match = std::find_if(candidates.begin(), candidates.end(),
+            [&](int at) { return m_table.row(at).values == row.values; });
+        if (match == candidates.end())
+            return {};
+        after.append(*match);
+        candidates.erase(match);
+    }
+    return after;
 }

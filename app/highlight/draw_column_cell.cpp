@@ -2,6 +2,9 @@
 
 #include "cell_state.h"
 
+#include <model_cells.h>
+#include <reference_setting.h>
+
 #include <QPainter>
 
 namespace {
@@ -27,9 +30,29 @@ DBGrid1DrawColumnCell::DBGrid1DrawColumnCell(
     , m_noTranslateLegend(noTranslateLegend)
 { }
 
+void DBGrid1DrawColumnCell::setReference(const ReferenceSetting *reference)
+{
+    m_reference = reference;
+    m_marks.reset();
+    if (reference)
+        m_marks.emplace(reference);
+}
+
+bool DBGrid1DrawColumnCell::isUntranslated(const QModelIndex &index) const
+{
+    if (!m_reference)
+        return index.data(CellStateRole).value<CellState>() == CellState::Unchanged;
+    const Cell text = modelCell(index);
+    return m_reference->isCheckedColumn(index.model(), index.column()) && text && !text->isEmpty()
+        && text == m_reference->referenceCell(index);
+}
+
 std::optional<QColor> DBGrid1DrawColumnCell::highlight(const QModelIndex &index) const
 {
-    switch (index.data(CellStateRole).value<CellState>()) {
+    CellState state = index.data(CellStateRole).value<CellState>();
+    if (state == CellState::Text || state == CellState::Unchanged)
+        state = isUntranslated(index) ? CellState::Unchanged : CellState::Text;
+    switch (state) {
     case CellState::Absent:
     case CellState::Empty:
         if (m_clearLegend)
@@ -74,4 +97,14 @@ void DBGrid1DrawColumnCell::paint(
         painter->drawRect(cell.rect.adjusted(1, 1, -2, -2));
     }
     painter->restore();
+    if (m_marks)
+        m_marks->paint(painter, cell.rect, index);
+}
+
+bool DBGrid1DrawColumnCell::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+    const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (m_marks && m_marks->helpEvent(event, view, index))
+        return true;
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -72,7 +72,16 @@ public:
         , m_row(row)
         , m_count(count)
     { }
-    ~InsertRowsCommand() override { m_history->reference(m_ids, -1); }
+    ~InsertRowsCommand() override
+    {
+        m_history->reference(m_ids, -1);
+        if (m_history->m_lastInsertion == this)
+            m_history->m_lastInsertion = nullptr;
+    }
+
+    const QList<quint64> &ids() const { return m_ids; }
+    // The next undo is the last: the step goes from the stack with it.
+    void discardOnUndo() { m_discard = true; }
 
     void redo() override
     {
@@ -84,13 +93,19 @@ public:
             setObsolete(ids.isEmpty());
         }
     }
-    void undo() override { m_history->removeRowsWithIds(m_ids); }
+    void undo() override
+    {
+        m_history->removeRowsWithIds(m_ids);
+        if (m_discard)
+            setObsolete(true);
+    }
 
 private:
     EditHistory *m_history;
     int m_row;
     int m_count;
     QList<quint64> m_ids;
+    bool m_discard = false;
 };
 
 class EditHistory::RemoveRowsCommand : public QUndoCommand
@@ -160,8 +175,23 @@ bool EditHistory::insertRows(int row, int count)
 {
     if (count <= 0 || row < 0 || row > m_model->rowCount())
         return false;
-    push(new InsertRowsCommand(this, row, count));
+    auto *step = new InsertRowsCommand(this, row, count);
+    // A step inside a group is not a command of the stack itself. The step clears this when
+    // the stack deletes it, also during push().
+    m_lastInsertion = m_macroDepth > 0 ? nullptr : step;
+    push(step);
     return m_lastStepApplied;
+}
+
+bool EditHistory::discardAddedRow(int row)
+{
+    const int latest = m_stack->index() - 1;
+    if (m_macroOpen || !m_lastInsertion || latest < 0 || m_stack->command(latest) != m_lastInsertion
+        || m_lastInsertion->ids() != QList<quint64> { idOf(row) })
+        return false;
+    m_lastInsertion->discardOnUndo();
+    m_stack->undo();
+    return true;
 }
 
 bool EditHistory::removeRows(const QList<int> &rows)

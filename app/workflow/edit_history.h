@@ -46,6 +46,11 @@ public:
     // The rows of these indexes, which may belong to any proxy over model(), as one step.
     bool removeRows(const QModelIndexList &indexes);
 
+    // When the latest step added just this row of model(), takes it back and drops the step, so
+    // that redo cannot bring the row back (a new row the user left without a change). False,
+    // with nothing done, after any other step.
+    bool discardAddedRow(int row);
+
     // The steps made until the matching endMacro() become one; an empty group leaves no step.
     void beginMacro(const QString &text);
     void endMacro();
@@ -96,5 +101,6 @@ private:
     int m_macroDepth = 0;
     bool m_macroOpen = false;
     QString m_macroText;
+    InsertRowsCommand *m_lastInsertion = nullptr; // the latest "Add row", while it lives
     std::unique_ptr<QUndoStack> m_stack; // last, so that its steps go before m_referenced
 };

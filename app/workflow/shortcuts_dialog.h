@@ -4,9 +4,11 @@
 
 #include <QDialog>
 
+class QLabel;
 class QTableWidget;
 
-// The window F1 opens: every shortcut of the table, keys and what they do.
+// The window F1 opens: the program's name and version, then every shortcut of the table, keys
+// and what they do.
 class ShortcutsDialog : public QDialog
 {
     Q_OBJECT
@@ -16,7 +18,9 @@ public:
     explicit ShortcutsDialog(const QList<ShortcutEntry> &entries, QWidget *parent = nullptr);
 
     QTableWidget *table() const { return m_table; }
+    QLabel *versionLabel() const { return m_versionLabel; }
 
 private:
+    QLabel *m_versionLabel;
     QTableWidget *m_table;
 };

@@ -58,6 +58,16 @@ struct TestWindow
         return model()->index(rowOf(key), column);
     }
 
+    // The grid shows the model through proxies: this is the grid's index of a model cell.
+    QModelIndex gridIndex(int row, int column) const
+    {
+        return form.gridIndex(model()->index(row, column));
+    }
+    QModelIndex gridIndex(const QModelIndex &modelIndex) const
+    {
+        return modelIndex.model() == model() ? form.gridIndex(modelIndex) : modelIndex;
+    }
+
     QLineEdit *editor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
 
     // Types into the cell the way a person does: a first key opens the editor with that key
@@ -66,7 +76,7 @@ struct TestWindow
     bool type(const QModelIndex &index, const QString &text, bool close = true)
     {
         grid()->setFocus();
-        grid()->setCurrentIndex(index);
+        grid()->setCurrentIndex(gridIndex(index));
         const bool startsTyping = !text.isEmpty() && text.at(0).unicode() < 0x80;
         if (startsTyping)
             QTest::keyClick(grid(), text.at(0).toLatin1());

@@ -118,7 +118,8 @@ void TestMainWindow::layout()
     const QSize statusLine(0, window.form.statusBar()->height());
     QVERIFY(statusLine.height() > 0);
     QCOMPARE(window.form.size(), QSize(587, 332) + statusLine);
-    QCOMPARE(window.form.statusBar()->geometry(), QRect(QPoint(0, 332), QSize(587, statusLine.height())));
+    QCOMPARE(window.form.statusBar()->geometry(),
+        QRect(QPoint(0, 332), QSize(587, statusLine.height())));
 
     window.form.resize(client + statusLine);
     QTRY_COMPARE(window.form.size(), client + statusLine);
@@ -358,7 +359,7 @@ void TestMainWindow::loadMergesTheListedFiles()
     QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("Only"));
     QCOMPARE(
         model->index(1, 3).data(TranslationModel::StateRole).value<CellState>(), CellState::Absent);
-    QCOMPARE(window.grid()->currentIndex(), model->index(0, 0));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(0, 0));
     QCOMPARE(window.dialogs.messages.size(), 0);
 
     // Loading again with fewer files rebuilds the columns.
@@ -471,13 +472,13 @@ void TestMainWindow::saveLeavesTheLastRowCurrent()
     QVERIFY(window.show());
     const QString file = window.write("English.lng", "[Z]\nz=Z\n[A]\nb=B\na=A\n");
     window.form.openFiles({ file });
-    window.grid()->setCurrentIndex(window.model()->index(0, 2));
+    window.grid()->setCurrentIndex(window.gridIndex(0, 2));
 
     QTest::mouseClick(window.form.Button3, Qt::LeftButton);
 
     QCOMPARE(window.model()->index(0, 1).data().toString(), QStringLiteral("a"));
     QCOMPARE(window.model()->index(2, 1).data().toString(), QStringLiteral("z"));
-    QCOMPARE(window.grid()->currentIndex(), window.model()->index(2, 2));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(2, 2));
     QCOMPARE(readLanguageFile(file), (QStringList { "[A]", "a=A", "b=B", "[Z]", "z=Z" }));
 }
 

@@ -20,7 +20,7 @@ struct LoadedWindow : TestWindow
     void pressDownOnTheLastRow()
     {
         grid()->setFocus();
-        grid()->setCurrentIndex(model()->index(lastRow(), 2));
+        grid()->setCurrentIndex(gridIndex(lastRow(), 2));
         QTest::keyClick(grid(), Qt::Key_Down);
     }
     bool isNewRow(int row) const
@@ -106,7 +106,7 @@ void TestTranslationGrid::editsArePostedOnLeavingTheRow()
     QCOMPARE(window.form.kbmMemTable1.value(0, 1), Cell(QStringLiteral("Öffnen...")));
 
     // F2 and Return without a change leave an absent cell absent.
-    QCOMPARE(window.grid()->currentIndex(), window.cell("Exit", 3));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(window.cell("Exit", 3)));
     QTest::keyClick(window.grid(), Qt::Key_F2);
     QVERIFY(window.editor());
     QTest::keyClick(window.editor(), Qt::Key_Return);
@@ -136,7 +136,7 @@ void TestTranslationGrid::rowWithoutKeyIsRefused()
     const auto leave = [&] {
         if (byMouse)
             QTest::mouseClick(window.grid()->viewport(), Qt::LeftButton, {},
-                window.grid()->visualRect(window.model()->index(0, 2)).center());
+                window.grid()->visualRect(window.gridIndex(0, 2)).center());
         else
             QTest::keyClick(window.grid(), Qt::Key_Up);
     };
@@ -205,12 +205,12 @@ void TestTranslationGrid::movingPastTheLastRowAppendsARow()
     LoadedWindow window;
     QVERIFY(window.isReady());
     window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.model()->index(window.lastRow(), column));
+    window.grid()->setCurrentIndex(window.gridIndex(window.lastRow(), column));
 
     QTest::keyClick(window.grid(), Qt::Key(key));
 
     QCOMPARE(window.model()->rowCount(), 3);
-    QCOMPARE(window.grid()->currentIndex(), window.model()->index(2, expectedColumn));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(2, expectedColumn));
     QVERIFY(window.isNewRow(2));
     for (int field = 0; field < 4; ++field)
         QCOMPARE(
@@ -278,14 +278,14 @@ void TestTranslationGrid::tabMovesFromCellToCell()
     LoadedWindow window;
     QVERIFY(window.isReady());
     window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.model()->index(0, 2));
+    window.grid()->setCurrentIndex(window.gridIndex(0, 2));
 
     QTest::keyClick(window.grid(), Qt::Key_Tab);
-    QCOMPARE(window.grid()->currentIndex(), window.model()->index(0, 3));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(0, 3));
     QTest::keyClick(window.grid(), Qt::Key_Tab);
-    QCOMPARE(window.grid()->currentIndex(), window.model()->index(1, 0));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(1, 0));
     QTest::keyClick(window.grid(), Qt::Key_Backtab);
-    QCOMPARE(window.grid()->currentIndex(), window.model()->index(0, 3));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(0, 3));
     QCOMPARE(QApplication::focusWidget(), window.grid());
 
     // Ctrl+Tab leaves the grid for the next control.
@@ -309,7 +309,7 @@ void TestTranslationGrid::deletingARowAsksFirst()
     LoadedWindow window;
     QVERIFY(window.isReady());
     window.grid()->setFocus();
-    window.grid()->setCurrentIndex(window.cell("Open", 2));
+    window.grid()->setCurrentIndex(window.gridIndex(window.cell("Open", 2)));
     window.dialogs.messageAnswers << answer;
 
     QTest::keyClick(window.grid(), Qt::Key_Delete, Qt::ControlModifier);
@@ -355,7 +355,7 @@ void TestTranslationGrid::indicatorMarksTheCurrentRow()
 {
     LoadedWindow window;
     QVERIFY(window.isReady());
-    window.grid()->setCurrentIndex(window.model()->index(1, 2));
+    window.grid()->setCurrentIndex(window.gridIndex(1, 2));
     QHeaderView *indicator = window.grid()->verticalHeader();
 
     const QImage image = indicator->viewport()->grab().toImage();

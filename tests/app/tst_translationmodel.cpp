@@ -234,7 +234,9 @@ void TestTranslationModel::modelStaysConsistentThroughEveryChange()
     model.cancel();
     const QPersistentModelIndex found = model.index(0, 0);
     model.reorderTable([&] { table.sort(QCollator()); });
-    QVERIFY(!found.isValid());
+    // The row of section "Z" sorts last, and the index kept on it follows.
+    QCOMPARE(found.row(), model.rowCount() - 1);
+    QCOMPARE(found.data().toString(), QStringLiteral("Z"));
     QCOMPARE(model.index(0, 0).data().toString(), QString());
     QCOMPARE(model.index(model.rowCount() - 1, 0).data().toString(), QStringLiteral("Z"));
 

@@ -134,7 +134,7 @@ void TestDrawColumnCell::colours()
     QVERIFY(cell.isValid());
     QHeaderView *titles = window.grid()->horizontalHeader();
     // Keep the cell off the selection unless the case selects it.
-    window.grid()->setCurrentIndex(window.model()->index(cell.row() == 0 ? 1 : 0, 0));
+    window.grid()->setCurrentIndex(window.gridIndex(cell.row() == 0 ? 1 : 0, 0));
     window.grid()->clearSelection();
 
     switch (action) {
@@ -155,13 +155,13 @@ void TestDrawColumnCell::colours()
         titles->moveSection(titles->visualIndex(2), titles->count() - 1);
         break;
     case Action::Select:
-        window.grid()->setCurrentIndex(cell);
-        QVERIFY(window.grid()->selectionModel()->isSelected(cell));
+        window.grid()->setCurrentIndex(window.gridIndex(cell));
+        QVERIFY(window.grid()->selectionModel()->isSelected(window.gridIndex(cell)));
         break;
     }
 
     const QImage grid = window.grid()->viewport()->grab().toImage();
-    const QRect rect = window.grid()->visualRect(cell);
+    const QRect rect = window.grid()->visualRect(window.gridIndex(cell));
     // Inside the cell, clear of its short text and of a selection frame.
     const QPoint inside(rect.left() + 40, rect.center().y());
     QVERIFY(grid.rect().contains(inside));
@@ -181,9 +181,9 @@ void TestDrawColumnCell::selectedColouredCellIsFramed()
     const QColor selection = window.grid()->palette().color(QPalette::Active, QPalette::Highlight);
 
     const auto pixels = [&](const QModelIndex &cell) {
-        window.grid()->setCurrentIndex(cell);
+        window.grid()->setCurrentIndex(window.gridIndex(cell));
         const QImage grid = window.grid()->viewport()->grab().toImage();
-        const QRect rect = window.grid()->visualRect(cell);
+        const QRect rect = window.grid()->visualRect(window.gridIndex(cell));
         return std::pair { grid.pixelColor(rect.left(), rect.center().y()),
             grid.pixelColor(rect.left() + 40, rect.center().y()) };
     };
