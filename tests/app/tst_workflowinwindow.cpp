@@ -68,6 +68,13 @@ struct WorkflowWindow : TestWindow
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
     QString status() const { return form.progressLabel()->text(); }
+    // Ctrl+F from the grid, then the text typed into the find bar.
+    void findByKeys(const QString &text)
+    {
+        goTo("Open", De);
+        press(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(form.findBar()->findEdit(), text);
+    }
 
     QImage gridImage() const { return grid()->viewport()->grab().toImage(); }
     QRect rectOf(const QString &key, int column) const
@@ -140,9 +147,7 @@ void TestWorkflowInWindow::editWhileFilteredLandsInItsRowAndIsSaved()
 {
     WorkflowWindow window;
     QVERIFY(window.isReady());
-    window.goTo("Open", De);
-    window.press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(window.form.findBar()->findEdit(), "dialog");
+    window.findByKeys("dialog");
     QCOMPARE(window.keysInView(), (QStringList { "Title", "Cancel" }));
 
     // The second row in view is the fifth of the table.
@@ -168,9 +173,7 @@ void TestWorkflowInWindow::rowsAppendedWhileFilteredStayInView()
 {
     WorkflowWindow window;
     QVERIFY(window.isReady());
-    window.goTo("Open", De);
-    window.press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(window.form.findBar()->findEdit(), "dialog");
+    window.findByKeys("dialog");
     QVERIFY(window.type(window.cell("Cancel", De), QStringLiteral("Abbrechen")));
 
     QTest::keyClick(window.grid(), Qt::Key_Down);
@@ -395,8 +398,7 @@ void TestWorkflowInWindow::deletedRowComesBackWithUndo()
 {
     WorkflowWindow window;
     QVERIFY(window.isReady());
-    window.press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(window.form.findBar()->findEdit(), "dialog");
+    window.findByKeys("dialog");
     window.goTo("Cancel", En);
     window.dialogs.messageAnswers << QMessageBox::Ok;
 
