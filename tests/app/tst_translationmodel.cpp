@@ -37,6 +37,8 @@ class TestTranslationModel : public QObject
 
 private slots:
     void closedTableShowsNothing();
+    void absentCellsAreTheInvalidVariant();
+    void insertedAndRemovedRowsAreChanges();
     void cellState_data();
     void cellState();
     void editingTheReferenceRestatesLaterCells();
@@ -242,6 +244,56 @@ void TestTranslationModel::modelStaysConsistentThroughEveryChange()
 
     model.replaceTable([&] { setLanguageFields(table, { "English.lng" }); });
     QCOMPARE(model.columnCount(), 0);
+}
+
+void TestTranslationModel::absentCellsAreTheInvalidVariant()
+{
+    TranslationTable table;
+    fill(table, { "English.lng", "German.lng" }, { { "Menu", "Open", "Open", "-" } });
+    TranslationModel model(table);
+
+    QCOMPARE(model.index(0, 3).data(Qt::EditRole), QVariant());
+    QCOMPARE(model.index(0, 3).data(Qt::DisplayRole), QVariant(QString()));
+    // An editor closed on an absent cell gives back an empty text, which leaves it absent.
+    QVERIFY(model.setData(model.index(0, 3), QString()));
+    QCOMPARE(table.value(0, 1), Cell());
+    QVERIFY(model.setData(model.index(0, 3), QStringLiteral("Offen")));
+    QVERIFY(model.setData(model.index(0, 3), QVariant()));
+    QCOMPARE(table.value(0, 1), Cell());
+    // The key cannot be absent: the invalid variant empties it.
+    QVERIFY(model.setData(model.index(0, 1), QVariant()));
+    QCOMPARE(table.row(0).key, QString());
+}
+
+void TestTranslationModel::insertedAndRemovedRowsAreChanges()
+{
+    TranslationTable table;
+    fill(table, { "English.lng" }, { { "Menu", "Open", "Open" }, { "Menu", "Exit", "Exit" } });
+    TranslationModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QVERIFY(model.insertRows(1, 2));
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(table.row(1).key, QString());
+    QCOMPARE(table.value(2, 0), Cell());
+    QCOMPARE(table.row(3).key, QStringLiteral("Exit"));
+    QVERIFY(model.isModified());
+    QVERIFY(!model.insertRows(5, 1));
+
+    model.setModified(false);
+    QVERIFY(model.removeRows(1, 2));
+    QCOMPARE(model.rowCount(), 2);
+    QVERIFY(model.isModified());
+
+    // appendRow() through an outside step makes the new row, which is no change yet.
+    model.setModified(false);
+    const int row = model.appendRow([&](int at) { return model.insertRows(at, 1); });
+    QCOMPARE(row, 2);
+    QVERIFY(model.hasUnchangedNewRow());
+    QVERIFY(!model.isModified());
+    QVERIFY(model.removeRows(row, 1));
+    QCOMPARE(model.editedRow(), -1);
+    QVERIFY(!model.isModified());
 }
 
 QTEST_GUILESS_MAIN(TestTranslationModel)

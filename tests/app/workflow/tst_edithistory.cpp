@@ -73,6 +73,7 @@ private slots:
     void undoRestoresTheExactCell();
     void editsWhileFilteredUndoInTheirRow();
     void rowsComeBackWhereTheyWere();
+    void discardedRowLeavesNoStep();
     void undoFollowsRowsThroughASort();
     void randomEditsUndoAndRedoToEveryState();
     void noStepForNoChange();
@@ -328,6 +329,25 @@ void tst_EditHistory::recordingProxyIsASoundModel()
     history.undoStack()->undo();
     history.undoStack()->undo();
     QCOMPARE(snapshot(model), loaded);
+}
+
+void tst_EditHistory::discardedRowLeavesNoStep()
+{
+    RecordedSample sample;
+    QVERIFY(sample.recording.setData(sample.recording.index(0, Fr), QStringLiteral("Ouvrir")));
+    const Snapshot edited = snapshot(sample.model);
+    QVERIFY(sample.recording.insertRows(7, 1));
+    // Only the row of the latest step can be discarded.
+    QVERIFY(!sample.history.discardAddedRow(0));
+
+    QVERIFY(sample.history.discardAddedRow(7));
+
+    QCOMPARE(snapshot(sample.model), edited);
+    QCOMPARE(sample.history.undoStack()->count(), 1);
+    QVERIFY(!sample.history.undoStack()->canRedo());
+    QVERIFY(!sample.history.discardAddedRow(0));
+    sample.history.undoStack()->undo();
+    QCOMPARE(sample.model.table().value(0, 2), Cell("&Ouvrir"));
 }
 
 QTEST_MAIN(tst_EditHistory)
