@@ -55,11 +55,15 @@ QString encodingName(Encoding encoding)
 struct CodePage::Converters
 {
     explicit Converters(const QString &name)
-        : decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless),
-          encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless)
+        : name(name.toLatin1()),
+          decoder(this->name.constData(), QStringConverter::Flag::Stateless),
+          encoder(this->name.constData(), QStringConverter::Flag::Stateless)
     {
     }
-    // Qt's converters keep error state; the code page resets it around each use.
+    const QByteArray name;
+    // Qt's converters keep error state; the code page resets it around each use. resetState()
+    // does not clear the error of an ICU converter (Qt 6.4), so after an error the converter
+    // is replaced by a fresh one; otherwise every later use would report an error too.
     mutable QStringDecoder decoder;
     mutable QStringEncoder encoder;
 
@@ -68,6 +72,8 @@ struct CodePage::Converters
         decoder.resetState();
         QString text = decoder.decode(bytes);
         *ok = !decoder.hasError();
+        if (!*ok)
+            decoder = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
         return text;
     }
     QByteArray encode(QStringView text, bool *ok) const
@@ -75,6 +81,8 @@ struct CodePage::Converters
         encoder.resetState();
         QByteArray bytes = encoder.encode(text);
         *ok = !encoder.hasError();
+        if (!*ok)
+            encoder = QStringEncoder(name.constData(), QStringConverter::Flag::Stateless);
         return bytes;
     }
 };
@@ -83,6 +91,8 @@ CodePage::CodePage(const QString &name) : m_name(name), m_converters(new Convert
 {
     if (isValid())
         m_singleByte = buildSingleByteTables();
+    if (isValid() && !m_singleByte)
+        findRemappedAscii();
 }
 
 CodePage::~CodePage() = default;
@@ -147,6 +157,44 @@ bool CodePage::buildSingleByteTables()
     return true;
 }
 
+// ICU's converter for windows-932 swaps the controls 0x1A, 0x1C and 0x7F, which Windows maps
+// to themselves. The whole-text conversions of Qt are used only for texts without such bytes;
+// the others go character by character, where bytes below 0x80 stand for themselves.
+void CodePage::findRemappedAscii()
+{
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const char c = char(byte);
+        const char16_t unit = char16_t(byte);
+        bool decoded = false;
+        bool encoded = false;
+        const bool same = m_converters->decode(QByteArrayView(&c, 1), &decoded) == QStringView(&unit, 1)
+                && m_converters->encode(QStringView(&unit, 1), &encoded) == QByteArrayView(&c, 1);
+        m_remappedAscii[byte] = !(same && decoded && encoded);
+    }
+}
+
+bool CodePage::holdsRemappedAscii(QByteArrayView bytes) const
+{
+    if (m_remappedAscii.none())
+        return false;
+    for (const char byte : bytes) {
+        if (uchar(byte) < 0x80 && m_remappedAscii[uchar(byte)])
+            return true;
+    }
+    return false;
+}
+
+bool CodePage::holdsRemappedAscii(QStringView text) const
+{
+    if (m_remappedAscii.none())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && m_remappedAscii[c.unicode()])
+            return true;
+    }
+    return false;
+}
+
 QString CodePage::decode(QByteArrayView bytes) const
 {
     if (!m_singleByte)
@@ -190,7 +238,7 @@ bool CodePage::canEncode(QStringView text) const
 QString CodePage::decodeMultiByte(QByteArrayView bytes) const
 {
     bool ok = false;
-    QString whole = m_converters->decode(bytes, &ok);
+    QString whole = holdsRemappedAscii(bytes) ? QString() : m_converters->decode(bytes, &ok);
     if (ok && !whole.contains(QChar::ReplacementCharacter)) {
         bool encoded = false;
         if (m_converters->encode(whole, &encoded) == bytes && encoded)
@@ -253,7 +301,7 @@ QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
     bool hasEscape = false;
     for (const QChar c : text)
         hasEscape = hasEscape || isEscape(c.unicode());
-    if (!hasEscape) {
+    if (!hasEscape && !holdsRemappedAscii(text)) {
         bool encoded = false;
         const QByteArray whole = m_converters->encode(text, &encoded);
         bool decoded = false;
