@@ -62,8 +62,11 @@ void checkColumns(const TranslationTable &table, const QList<QByteArray> &conten
 {
     for (int language = 0; language < int(contents.size()); ++language) {
         const FileStore store = FileStore::parse(contents[language], encoding, codePage);
+        // Load leaves a file holding NUL bytes out, as no language file.
+        const QList<FileSection> loaded
+            = store.holdsNul() ? QList<FileSection>() : loadedContent(store);
         int cells = 0;
-        for (const FileSection &section : loadedContent(store)) {
+        for (const FileSection &section : loaded) {
             for (const FileEntry &entry : section.entries) {
                 const int row = table.find(section.name, entry.key);
                 fuzzCheck(row >= 0 && table.value(row, language) == entry.value,

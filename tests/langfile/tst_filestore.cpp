@@ -5,6 +5,13 @@
 
 namespace {
 
+// The whole literal, NUL bytes included.
+template<size_t Size>
+QByteArray literal(const char (&text)[Size])
+{
+    return QByteArray(text, qsizetype(Size - 1));
+}
+
 QByteArray rewritten(const FileStore &store, Encoding encoding, const CodePage &codePage)
 {
     FileStoreWriter writer(encoding, codePage);
@@ -80,13 +87,12 @@ void TestFileStore::tellsTextFilesFromOthers_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("holdsNul");
     QTest::addColumn<bool>("holdsText");
-    QTest::newRow("binary file") << QByteArray("\x7F"
-                                               "ELF\x02\x01\x01\0\0\0[a]\nb=c\n",
-        19) << true << true;
+    QTest::newRow("binary file") << literal("\x7F"
+                                               "ELF\x02\x01\x01\0\0\0[a]\nb=c\n") << true << true;
     QTest::newRow("UTF-16 file holding a NUL character")
-        << QByteArray("\xFF\xFE[\0s\0]\0\n\0k\0=\0\0\0", 18) << true << true;
+        << literal("\xFF\xFE[\0s\0]\0\n\0k\0=\0\0\0") << true << true;
     QTest::newRow("UTF-16 file without byte-order mark")
-        << QByteArray("[\0s\0]\0\n\0k\0=\0v\0", 14) << true << true;
+        << literal("[\0s\0]\0\n\0k\0=\0v\0") << true << true;
     QTest::newRow("file of comments only") << QByteArray("; to do\r\n;\r\n") << false << true;
     QTest::newRow("file of sections without keys") << QByteArray("[Menu]\r\n") << false << true;
     QTest::newRow("file of blanks and line breaks") << QByteArray(" \t\r\n\n\r") << false << false;
