@@ -122,7 +122,7 @@ QByteArray currentStamp(const QString &path)
     if (!info.exists())
         return {};
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("unreadable");
     const QByteArray bytes = file.readAll();
     return file.error() == QFileDevice::NoError ? fileDigest(bytes) : QByteArrayLiteral("unreadable");

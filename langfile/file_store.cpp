@@ -86,6 +86,11 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = QStringLiteral("it is a folder");
         return store;
     }
+    // A named pipe or a device would block reading or never end.
+    if (!info.isFile()) {
+        store.m_readError = QStringLiteral("it is not a regular file");
+        return store;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         store.m_readError = file.errorString();

@@ -4,13 +4,16 @@
 #include <translation_table.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
 // What a bad input is on disk before the command runs.
-enum class Fixture { File, Folder, Nothing };
+enum class Fixture { File, Folder, NamedPipe, Nothing };
 // What the bad input is on disk afterwards.
 enum class After { Unchanged, Written, Absent };
 
@@ -59,6 +62,8 @@ void prepare(const QString &path, Fixture fixture, const QByteArray &bytes)
         writeBytes(path, bytes);
     else if (fixture == Fixture::Folder)
         QVERIFY(QDir().mkpath(path));
+    else if (fixture == Fixture::NamedPipe)
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
 }
 
 } // namespace
@@ -196,6 +201,10 @@ void TestBadInputs::badFiles()
     QTest::newRow("list item that is a folder is left as it is")
         << bad << Fixture::Folder << QByteArray() << Encoding::Unicode << Encoding::Unicode
         << folder << 0 << 0 << warned(folder) << After::Unchanged << QByteArray();
+    const QStringList pipe { QStringLiteral("Cannot read bad.lng: it is not a regular file") };
+    QTest::newRow("named pipe is never read and left as it is")
+        << bad << Fixture::NamedPipe << QByteArray() << Encoding::Ansi << Encoding::Unicode << pipe
+        << 0 << 0 << warned(pipe) << After::Unchanged << QByteArray();
     QTest::newRow("file in a missing folder cannot be created and nothing is written")
         << QStringLiteral("missing/bad.lng") << Fixture::Nothing << QByteArray()
         << Encoding::Unicode << Encoding::Unicode << QStringList() << 0 << 1
@@ -261,6 +270,8 @@ void TestBadInputs::convert()
     case After::Unchanged:
         if (fixture == Fixture::Folder)
             QVERIFY(QFileInfo(path).isDir() && folderEntries(path).isEmpty());
+        else if (fixture == Fixture::NamedPipe)
+            QVERIFY(QFileInfo::exists(path) && !QFileInfo(path).isFile());
         else
             QVERIFY(fileBytes(path) == bytes);
         break;
