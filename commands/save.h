@@ -47,8 +47,8 @@ struct SaveResult
 // table is not open.
 //
 // Every name and value is checked before any file is touched; one the layout cannot hold
-// throws Error naming the file, section and key. So is every file against what Load found
-// (see confirmOverwrite). Each file is replaced atomically: a failure
+// throws Error naming the file, section and key. Every file is compared with what Load found
+// first, too (see confirmOverwrite). Each file is replaced atomically: a failure
 // throws "Cannot create file "%s". %s" or "Unable to write to %s" and leaves that file as it
 // was (files before it stay written, files after it untouched).
 SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options,

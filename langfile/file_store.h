@@ -38,7 +38,8 @@ class FileStore
 {
 public:
     // A file that does not exist reads as a file without sections; one that exists but cannot
-    // be read does too, and readError() says why.
+    // be read does too, and readError() says why. Only regular files are read: a folder, a
+    // named pipe or a device is not.
     static FileStore read(const QString &path, Encoding encoding, const CodePage &codePage);
     static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage);
 
