@@ -125,7 +125,8 @@ QByteArray currentStamp(const QString &path)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("unreadable");
     const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? fileDigest(bytes) : QByteArrayLiteral("unreadable");
+    return file.error() == QFileDevice::NoError ? fileDigest(bytes)
+                                                : QByteArrayLiteral("unreadable");
 }
 
 bool isWritten(const TranslationTable &table, int language)
@@ -173,7 +174,8 @@ void writeFile(const FileStoreWriter &writer, const QString &name, const QString
         return;
     }
     QSaveFile file(path);
-    const std::unique_ptr<QIODevice> wrapper = options.wrapDevice ? options.wrapDevice(file) : nullptr;
+    const std::unique_ptr<QIODevice> wrapper =
+            options.wrapDevice ? options.wrapDevice(file) : nullptr;
     QIODevice &device = wrapper ? *wrapper : file;
     if (!device.open(QIODevice::WriteOnly)) {
         if (encoding == Encoding::Unicode)

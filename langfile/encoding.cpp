@@ -167,7 +167,8 @@ void CodePage::findRemappedAscii()
         const char16_t unit = char16_t(byte);
         bool decoded = false;
         bool encoded = false;
-        const bool same = m_converters->decode(QByteArrayView(&c, 1), &decoded) == QStringView(&unit, 1)
+        const bool same =
+                m_converters->decode(QByteArrayView(&c, 1), &decoded) == QStringView(&unit, 1)
                 && m_converters->encode(QStringView(&unit, 1), &encoded) == QByteArrayView(&c, 1);
         m_remappedAscii[byte] = !(same && decoded && encoded);
     }

@@ -67,7 +67,10 @@ public:
     void setLanguageFile(int language, const QString &path, bool readable = true);
     // What Load found on disk (a digest of the file, empty for a missing file), so that Save
     // can tell that the file changed since; nullopt when the column did not come from Load.
-    std::optional<QByteArray> languageFileStamp(int language) const { return m_languageFiles.value(language).stamp; }
+    std::optional<QByteArray> languageFileStamp(int language) const
+    {
+        return m_languageFiles.value(language).stamp;
+    }
     void setLanguageFileStamp(int language, const QByteArray &stamp);
 
     int rowCount() const { return int(m_rows.size()); }
