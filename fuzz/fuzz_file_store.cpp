@@ -1,5 +1,6 @@
 // The file reader on raw bytes, in all three encoding choices: it must take any bytes, and what
-// it read must survive being written and read again.
+// it read must survive being written and read again. The code page must give back every byte
+// it decoded, as ANSI mode promises.
 
 #include "fuzz_support.h"
 
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes = fuzzBytes(data, size);
     const CodePage &codePage = fuzzCodePage(size > 0 ? data[0] : 0);
+    fuzzCheck(codePage.encode(codePage.decode(bytes)) == bytes,
+              "the code page does not give back the bytes it decoded");
     for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
         const FileStore store = FileStore::parse(bytes, encoding, codePage);
         checkEntries(store);
