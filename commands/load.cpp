@@ -62,6 +62,23 @@ QStringList mergeFile(TranslationTable &table, int language, const LanguageFile 
     return warnings;
 }
 
+// Two list items naming one file would each have a column; Save refuses to write it twice.
+QStringList sameFileWarnings(const QList<LanguageFile> &files)
+{
+    QStringList warnings;
+    QHash<QString, QString> firstNames;
+    for (const LanguageFile &file : files) {
+        const QString identity = fileIdentity(file.path);
+        const auto first = firstNames.constFind(identity);
+        if (first == firstNames.cend())
+            firstNames.insert(identity, file.name);
+        else
+            warnings << QStringLiteral("%1 and %2 are the same file; Save will not write it twice")
+                                .arg(*first, file.name);
+    }
+    return warnings;
+}
+
 } // namespace
 
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
@@ -72,7 +89,7 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
         names << file.name;
     setLanguageFields(table, names);
     table.open();
-    QStringList warnings;
+    QStringList warnings = sameFileWarnings(files);
     for (qsizetype i = 0; i < files.size(); ++i) {
         warnings += mergeFile(table, int(i), files[i], encoding, codePage);
     }

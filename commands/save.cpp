@@ -1,5 +1,7 @@
 #include "save.h"
 
+#include "language_file.h"
+
 #include <file_store.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -134,6 +136,24 @@ bool isWritten(const TranslationTable &table, int language)
     return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
 }
 
+// Two columns written to one file would leave only the second.
+void checkDistinctFiles(const TranslationTable &table)
+{
+    QHash<QString, int> columns;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        if (!isWritten(table, language))
+            continue;
+        const QString identity = fileIdentity(table.languageFile(language));
+        const auto first = columns.constFind(identity);
+        if (first != columns.cend())
+            throw Error(QStringLiteral("%1 and %2 are the same file; saving would write one "
+                                       "column over the other")
+                                .arg(table.fieldName(TranslationTable::languageField(*first)),
+                                     table.fieldName(TranslationTable::languageField(language))));
+        columns.insert(identity, language);
+    }
+}
+
 QString overwriteQuestion(const TranslationTable &table)
 {
     QStringList changed;
@@ -213,6 +233,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     table.sort(collator);
     for (int language = 0; language < table.languageCount(); ++language)
         checkStorable(table, language);
+    checkDistinctFiles(table);
 
     if (!confirmed(overwriteQuestion(table), options.confirmOverwrite)
         || !confirmed(lossQuestion(table, options), options.confirmLoss)) {

@@ -205,6 +205,16 @@ void TestBadInputs::badFiles()
     QTest::newRow("named pipe is never read and left as it is")
         << bad << Fixture::NamedPipe << QByteArray() << Encoding::Ansi << Encoding::Unicode << pipe
         << 0 << 0 << warned(pipe) << After::Unchanged << QByteArray();
+    const QString sameFile = QStringLiteral("./good.lng and good.lng are the same file; ");
+    QTest::newRow("one file listed twice under two names is not written over itself")
+        << QStringLiteral("./good.lng") << Fixture::Nothing << GoodFile << Encoding::Ansi
+        << Encoding::Unicode
+        << QStringList { sameFile + QStringLiteral("Save will not write it twice") } << 1 << 1
+        << QStringList { QStringLiteral("warning: ") + sameFile
+                   + QStringLiteral("Save will not write it twice"),
+               QStringLiteral("verbatrix-cli: ") + sameFile
+                   + QStringLiteral("saving would write one column over the other") }
+        << After::Unchanged << QByteArray();
     QTest::newRow("file in a missing folder cannot be created and nothing is written")
         << QStringLiteral("missing/bad.lng") << Fixture::Nothing << QByteArray()
         << Encoding::Unicode << Encoding::Unicode << QStringList() << 0 << 1
