@@ -30,14 +30,12 @@ QByteArray convertedGoodFile(Encoding encoding)
     return encoding == Encoding::Unicode ? utf16File(QString::fromLatin1(GoodFile)) : GoodFile;
 }
 
+// The start of an executable, holding a section and a key by chance.
 QByteArray binaryFile()
 {
-    QByteArray bytes("\x7F"
-                     "ELF\x02\x01\x01",
-        7);
-    bytes += QByteArray(9, '\0');
-    bytes += "[a]\nb=c\n\x03\x00\x3E\x00";
-    return bytes;
+    return QByteArray("\x7F"
+                      "ELF\x02\x01\x01")
+        + QByteArray(9, '\0') + "[a]\nb=c\n" + QByteArray(4, '\0');
 }
 
 QByteArray millionKeys()
