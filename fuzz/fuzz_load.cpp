@@ -1,7 +1,8 @@
 // The whole Load of up to four files, then Save and Load again. The first byte picks the
 // encoding Load reads with, the one Save writes and the code page; the files follow, separated
 // by FileSeparator. Load must take any files; Save must either refuse with an Error and leave
-// every file as it was, or write files that Load gives back as the same table.
+// every file as it was, or write files that Load gives back as the same table, leaving the
+// files that Load did not take for language files as they were.
 
 #include "fuzz_support.h"
 
@@ -47,11 +48,16 @@ QList<LanguageFile> writeFiles(const QTemporaryDir &folder, const QList<QByteArr
     return files;
 }
 
+bool fileUnchanged(const LanguageFile &file, const QByteArray &contents)
+{
+    QFile device(file.path);
+    return device.open(QIODevice::ReadOnly) && device.readAll() == contents;
+}
+
 bool filesUnchanged(const QList<LanguageFile> &files, const QList<QByteArray> &contents)
 {
     for (qsizetype i = 0; i < files.size(); ++i) {
-        QFile file(files[i].path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != contents[i])
+        if (!fileUnchanged(files[i], contents[i]))
             return false;
     }
     return true;
@@ -113,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     fuzzCheck(tableContent(table) == loaded, "Save changed the table's contents");
+    for (int language = 0; language < int(files.size()); ++language) {
+        fuzzCheck(table.isLanguageFileReadable(language)
+                || fileUnchanged(files[language], contents[language]),
+            "Save replaced a file that Load did not take for a language file");
+    }
     TranslationTable reloaded;
     loadLanguageFiles(reloaded, files, saveEncoding, codePage);
     fuzzCheck(tableContent(reloaded) == loaded, "Load after Save gives another table");
