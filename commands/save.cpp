@@ -1,5 +1,7 @@
 #include "save.h"
 
+#include "language_file.h"
+
 #include <file_store.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -115,10 +117,75 @@ FileStoreWriter columnWriter(const TranslationTable &table, int language,
     return writer;
 }
 
+// What the file is now, to compare with the stamp Load recorded.
+QByteArray currentStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("unreadable");
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? fileDigest(bytes)
+                                                : QByteArrayLiteral("unreadable");
+}
+
+bool isWritten(const TranslationTable &table, int language)
+{
+    return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
+}
+
+// Two columns written to one file would leave only the second.
+void checkDistinctFiles(const TranslationTable &table)
+{
+    QHash<QString, int> columns;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        if (!isWritten(table, language))
+            continue;
+        const QString identity = fileIdentity(table.languageFile(language));
+        const auto first = columns.constFind(identity);
+        if (first != columns.cend())
+            throw Error(QStringLiteral("%1 and %2 are the same file; saving would write one "
+                                       "column over the other")
+                                .arg(table.fieldName(TranslationTable::languageField(*first)),
+                                     table.fieldName(TranslationTable::languageField(language))));
+        columns.insert(identity, language);
+    }
+}
+
+QString overwriteQuestion(const TranslationTable &table)
+{
+    QStringList changed;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        const std::optional<QByteArray> stamp = table.languageFileStamp(language);
+        if (isWritten(table, language) && stamp
+            && currentStamp(table.languageFile(language)) != *stamp)
+            changed << table.fieldName(TranslationTable::languageField(language));
+    }
+    if (changed.isEmpty())
+        return {};
+    return QStringLiteral("These files were changed, created or removed on disk since they were "
+                          "loaded; saving would overwrite that:\n%1")
+            .arg(changed.join(u'\n'));
+}
+
+// Asks through confirm, or fails with the question when there is no one to ask; false when
+// the answer is to cancel.
+bool confirmed(const QString &question, const std::function<bool(const QString &)> &confirm)
+{
+    if (question.isEmpty())
+        return true;
+    if (!confirm)
+        throw Error(question);
+    return confirm(question);
+}
+
 // name: the column's name, as the messages show it; path: the file.
 void writeFile(const FileStoreWriter &writer, const QString &name, const QString &path,
-               Encoding encoding)
+               const SaveOptions &options)
 {
+    const Encoding encoding = options.encoding;
     const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(name);
     // An empty column leaves no ANSI or UTF-8 file behind; UNICODE keeps the byte-order mark.
     if (writer.isEmpty() && encoding != Encoding::Unicode) {
@@ -127,13 +194,16 @@ void writeFile(const FileStoreWriter &writer, const QString &name, const QString
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const std::unique_ptr<QIODevice> wrapper =
+            options.wrapDevice ? options.wrapDevice(file) : nullptr;
+    QIODevice &device = wrapper ? *wrapper : file;
+    if (!device.open(QIODevice::WriteOnly)) {
         if (encoding == Encoding::Unicode)
             throw Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+                                .arg(QFileInfo(path).absoluteFilePath(), device.errorString()));
         throw Error(unableToWrite);
     }
-    if (!writer.writeTo(file) || !file.commit())
+    if (!writer.writeTo(device) || !file.commit())
         throw Error(unableToWrite);
 }
 
@@ -163,15 +233,12 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     table.sort(collator);
     for (int language = 0; language < table.languageCount(); ++language)
         checkStorable(table, language);
+    checkDistinctFiles(table);
 
-    const QString question = lossQuestion(table, options);
-    if (!question.isEmpty()) {
-        if (!options.confirmLoss)
-            throw Error(question);
-        if (!options.confirmLoss(question)) {
-            result.cancelled = true;
-            return result;
-        }
+    if (!confirmed(overwriteQuestion(table), options.confirmOverwrite)
+        || !confirmed(lossQuestion(table, options), options.confirmLoss)) {
+        result.cancelled = true;
+        return result;
     }
     result.warnings = itemsWithoutColumn(table, options.listItems);
     for (int language = 0; language < table.languageCount(); ++language) {
@@ -184,8 +251,11 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                                        .arg(name);
             continue;
         }
-        writeFile(columnWriter(table, language, options), name, path, options.encoding);
+        writeFile(columnWriter(table, language, options), name, path, options);
         result.written << path;
+        // The file is now what this table wrote; saving again must not take that for a change.
+        if (table.languageFileStamp(language))
+            table.setLanguageFileStamp(language, currentStamp(path));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "file_store.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -59,7 +60,21 @@ const QByteArrayView Utf16LeMark("\xFF\xFE", 2);
 const QByteArrayView Utf16BeMark("\xFE\xFF", 2);
 const QByteArrayView Utf8Mark("\xEF\xBB\xBF", 3);
 
+bool holdsTextBesidesBlanks(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!isBlank(c) && c != u'\r' && c != u'\n')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QByteArray fileDigest(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
 
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
 {
@@ -69,6 +84,11 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
     FileStore store;
     if (info.isDir()) {
         store.m_readError = QStringLiteral("it is a folder");
+        return store;
+    }
+    // A named pipe or a device would block reading or never end.
+    if (!info.isFile()) {
+        store.m_readError = QStringLiteral("it is not a regular file");
         return store;
     }
     QFile file(path);
@@ -81,7 +101,9 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = file.errorString();
         return store;
     }
-    return parse(bytes, encoding, codePage);
+    store = parse(bytes, encoding, codePage);
+    store.m_digest = fileDigest(bytes);
+    return store;
 }
 
 FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
@@ -91,11 +113,14 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
         store.m_utf16 = true;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
-        store.parseText(decodeUtf16(bytes.sliced(2), bigEndian), nullptr);
+        const QString text = decodeUtf16(bytes.sliced(2), bigEndian);
+        store.m_holdsNul = text.contains(QChar(0));
+        store.parseText(text, nullptr);
         return store;
     }
     if (bytes.startsWith(Utf8Mark))
         bytes = bytes.sliced(Utf8Mark.size());
+    store.m_holdsNul = bytes.contains('\0');
     store.parseText(codePage.decode(bytes), encoding == Encoding::Utf8 ? &codePage : nullptr);
     return store;
 }
@@ -113,6 +138,7 @@ FileSection &FileStore::section(const QString &name)
 // utf8ValuesCodePage: when set, values were decoded in that code page but hold UTF-8 bytes.
 void FileStore::parseText(QStringView text, const CodePage *utf8ValuesCodePage)
 {
+    m_holdsText = holdsTextBesidesBlanks(text);
     FileSection *current = nullptr;
     int lineNumber = 0;
     qsizetype pos = 0;
@@ -208,6 +234,19 @@ void FileStoreWriter::append(QByteArray &out, QStringView text, bool isValue) co
     out += m_codePage.encode(text);
 }
 
+// A name read in a double-byte code page may end in a lead byte without its trail byte (kept
+// as a byte of its own). Written right before ']' or '=' it could pair with that character and
+// read back as another one; a blank in between, which the reader trims, keeps them apart.
+void FileStoreWriter::appendName(QByteArray &out, QStringView name, char16_t next) const
+{
+    append(out, name, false);
+    if (m_encoding == Encoding::Unicode || name.isEmpty() || !name.back().isLowSurrogate())
+        return;
+    const QString followed = m_codePage.decode(m_codePage.encode(name) + char(next));
+    if (!followed.endsWith(QChar(next)))
+        out += ' ';
+}
+
 QByteArray FileStoreWriter::toBytes() const
 {
     QByteArray out;
@@ -215,10 +254,10 @@ QByteArray FileStoreWriter::toBytes() const
         out += Utf16LeMark.toByteArray();
     for (const FileSection &section : m_sections) {
         append(out, u"[", false);
-        append(out, section.name, false);
+        appendName(out, section.name, u']');
         append(out, u"]\r\n", false);
         for (const FileEntry &entry : section.entries) {
-            append(out, entry.key, false);
+            appendName(out, entry.key, u'=');
             append(out, u"=", false);
             append(out, quotedIfNeeded(entry.value), true);
             append(out, u"\r\n", false);
