@@ -702,11 +702,13 @@ bool TVerbatrixForm::save()
     options.encoding = encoding();
     options.codePage = m_codePage.get();
     options.listItems = listItems();
-    options.confirmLoss = [this](const QString &question) {
+    const auto saveAnyway = [this](const QString &question) {
         return ask(question + QStringLiteral("\n\nSave anyway?"),
                    QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
             == QMessageBox::Save;
     };
+    options.confirmLoss = saveAnyway;
+    options.confirmOverwrite = saveAnyway;
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {

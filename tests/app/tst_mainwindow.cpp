@@ -52,6 +52,8 @@ private slots:
     void encodingChoiceDecidesSave();
     void lossySaveAsksFirst_data();
     void lossySaveAsksFirst();
+    void saveAsksBeforeOverwritingAChangedFile_data();
+    void saveAsksBeforeOverwritingAChangedFile();
     void saveLeavesTheLastRowCurrent();
     void unsavedEditsAreNeverDroppedUnasked_data();
     void unsavedEditsAreNeverDroppedUnasked();
@@ -464,6 +466,36 @@ void TestMainWindow::lossySaveAsksFirst()
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY(window.dialogs.messages.first().text.contains(QStringLiteral("windows-1252")));
     QCOMPARE(bytesOf(file), written ? QByteArray("[Menu]\r\nOpen=???????\r\n") : before);
+}
+
+void TestMainWindow::saveAsksBeforeOverwritingAChangedFile_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Save overwrites what the other program wrote") << QMessageBox::Save << true;
+    QTest::newRow("Cancel keeps the file the other program wrote") << QMessageBox::Cancel << false;
+}
+
+// Another program writes the file between Load and Save.
+void TestMainWindow::saveAsksBeforeOverwritingAChangedFile()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, written);
+    TestWindow window;
+    QVERIFY(window.show());
+    const QString file = window.write("English.lng", "[Menu]\nOpen=Open\n");
+    window.form.openFiles({ file });
+    window.write("English.lng", "[Menu]\nOpen=Changed elsewhere\n");
+    const QByteArray changed = bytesOf(file);
+    window.dialogs.messageAnswers << answer;
+
+    QTest::mouseClick(window.form.Button3, Qt::LeftButton);
+
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    QVERIFY(window.dialogs.messages.first().text.contains(QStringLiteral("English.lng")));
+    QCOMPARE(readLanguageFile(file) == QStringList({ "[Menu]", "Open=Open" }), written);
+    if (!written)
+        QCOMPARE(bytesOf(file), changed);
 }
 
 void TestMainWindow::saveLeavesTheLastRowCurrent()
