@@ -103,7 +103,9 @@ void tst_CheckMarks::marksFollowTheReference()
 void tst_CheckMarks::paintsTheCornerMark()
 {
     MarkedGrid g;
-    auto &[model, setting, grid] = g;
+    // Named references, not a structured binding: lambdas may not capture those in C++17.
+    TableModel &model = g.model;
+    QTableView &grid = g.grid;
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const auto cornerPixels = [&](int row, int column) {
         const QImage image = grid.viewport()->grab().toImage();
