@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -17,16 +18,28 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// --help and --version answer without a display, as in a terminal without one.
+bool asksOnlyForText(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verbatrix"));
-    QApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--help-all"
+            || argument == "--version" || argument == "-v")
+            return true;
+    }
+    return false;
+}
 
-    StartupCommandLine commandLine;
-    if (!commandLine.parse(QApplication::arguments())) {
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Verbatrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
+}
+
+// Returns the exit status when the command line ends the program before the window opens.
+std::optional<int> answerCommandLine(StartupCommandLine &commandLine)
+{
+    if (!commandLine.parse(QCoreApplication::arguments())) {
         print(stderr,
             QStringLiteral("verbatrix: %1\nTry 'verbatrix --help'.\n")
                 .arg(commandLine.errorText()));
@@ -37,9 +50,27 @@ int main(int argc, char *argv[])
         return ExitOk;
     }
     if (commandLine.isVersionRequested()) {
-        print(stdout, QStringLiteral("verbatrix %1\n").arg(QApplication::applicationVersion()));
+        print(stdout, QStringLiteral("verbatrix %1\n").arg(QCoreApplication::applicationVersion()));
         return ExitOk;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        StartupCommandLine commandLine;
+        return answerCommandLine(commandLine).value_or(ExitOk);
+    }
+    QApplication app(argc, argv);
+    describeApplication();
+    StartupCommandLine commandLine;
+    if (const std::optional<int> status = answerCommandLine(commandLine))
+        return *status;
 
     QApplication::setFont(designFont());
     QApplication::setWindowIcon(applicationIcon());
