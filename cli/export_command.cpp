@@ -1,40 +1,133 @@
 #include "cli_support.h"
 #include "subcommands.h"
 #include "table_output.h"
+#include "xliff.h"
 
-#include <load.h>
-#include <verbatrix_error.h>
 #include <translation_table.h>
+#include <verbatrix_error.h>
+
+#include <QBuffer>
+#include <QSaveFile>
+
+namespace {
+
+const QStringList XliffOnlyOptions { QStringLiteral("target"), QStringLiteral("output"),
+    QStringLiteral("source-language"), QStringLiteral("target-language") };
+
+void requireNoXliffOptions(const QCommandLineParser &parser)
+{
+    for (const QString &name : XliffOnlyOptions) {
+        if (parser.isSet(name))
+            throw UsageError { QStringLiteral("--%1 is only for --format xliff").arg(name) };
+    }
+}
+
+// The language of a file for the document: the option if given, else what its name tells.
+QString languageOf(const QCommandLineParser &parser, const QString &option, const QString &file)
+{
+    if (parser.isSet(option))
+        return parser.value(option);
+    const QString language = languageFromFileName(file);
+    if (language.isEmpty())
+        throw UsageError { QStringLiteral("Cannot tell the language of %1 from its name; give "
+                                          "--%2 CODE")
+                               .arg(file, option) };
+    return language;
+}
+
+void writeDocument(const QByteArray &document, const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("output"))) {
+        writeOut(document);
+        if (!finishOut())
+            throw Error(QStringLiteral("Unable to write to standard output"));
+        return;
+    }
+    const QString path = parser.value(QStringLiteral("output"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
+        || !file.commit())
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
+}
+
+void exportXliff(const QCommandLineParser &parser, const QStringList &names)
+{
+    if (!parser.isSet(QStringLiteral("target")))
+        throw UsageError { QStringLiteral("--format xliff needs --target FILE") };
+    const int target = indexOfFile(commandLineFiles(names), parser.value(QStringLiteral("target")));
+    if (target < 0)
+        throw UsageError { QStringLiteral("--target must be one of the files given") };
+    if (target == 0)
+        throw UsageError { QStringLiteral("--target must be a later file, not the reference") };
+    XliffFile file;
+    file.original = names[target];
+    file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
+    file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
+
+    TranslationTable table;
+    loadCommandLineFiles(table, parser, names);
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    writeXliff(buffer, table, 0, target, file);
+    writeDocument(document, parser);
+}
+
+} // namespace
+
+CommandLine exportCommandLine()
+{
+    CommandLine commandLine;
+    commandLine.description = QStringLiteral(
+        "Loads the language files into one table and prints it, or writes one XLIFF 1.2 "
+        "document for the language of --target: source is the reference text, target the "
+        "language's text, state \"needs-translation\" for absent or empty texts and "
+        "\"translated\" otherwise, resname \"SECTION/KEY\".");
+    commandLine.options = {
+        readEncodingOption(),
+        codePageOption(),
+        QCommandLineOption(QStringLiteral("format"),
+            QStringLiteral("json (default), csv or xliff. CSV cannot tell an "
+                           "absent cell from an empty text: both print as an "
+                           "empty field."),
+            QStringLiteral("FORMAT"), QStringLiteral("json")),
+        QCommandLineOption(QStringLiteral("target"),
+            QStringLiteral("xliff: the file (one of FILE..., not the first) whose "
+                           "texts are the targets."),
+            QStringLiteral("FILE")),
+        QCommandLineOption({ QStringLiteral("o"), QStringLiteral("output") },
+            QStringLiteral("xliff: write the document to OUT (replaced whole) "
+                           "instead of standard output."),
+            QStringLiteral("OUT")),
+        QCommandLineOption(QStringLiteral("source-language"),
+            QStringLiteral("xliff: the reference's language code (default: from "
+                           "its file name, as in English.lng or en_US.lng)."),
+            QStringLiteral("CODE")),
+        QCommandLineOption(QStringLiteral("target-language"),
+            QStringLiteral("xliff: the target's language code (default: from "
+                           "its file name)."),
+            QStringLiteral("CODE")),
+    };
+    commandLine.arguments = { languageFilesArgument() };
+    return commandLine;
+}
 
 int runExport(const QStringList &args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption encoding = encodingOption(
-            QStringLiteral("encoding"),
-            QStringLiteral("How the files are read: ansi, unicode (default) or utf-8."));
-    const QCommandLineOption format(
-            QStringLiteral("format"),
-            QStringLiteral("json (default) or csv. CSV cannot tell an absent cell from an empty "
-                           "text: both print as an empty field."),
-            QStringLiteral("FORMAT"), QStringLiteral("json"));
-    parser.addOptions({ encoding, codePageOption(), format });
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("Language files; the first is the reference."),
-                                 QStringLiteral("FILE..."));
-    if (!parseSubcommand(parser, args,
-                         QStringLiteral("Loads the language files into one table and prints it.")))
+    if (!parseSubcommand(parser, args, exportCommandLine()))
         return ExitOk;
-
-    const QString formatName = parser.value(format);
-    if (formatName != u"json" && formatName != u"csv")
-        throw UsageError { QStringLiteral("--format takes json or csv, not \"%1\"").arg(formatName) };
+    const QString format = formatValue(
+        parser, { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff") });
     const QStringList names = requiredFiles(parser);
-    const Encoding chosen = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
-    const auto codePage = codePageValue(parser);
-
+    if (format == u"xliff") {
+        exportXliff(parser, names);
+        return ExitOk;
+    }
+    requireNoXliffOptions(parser);
     TranslationTable table;
-    printWarnings(loadLanguageFiles(table, commandLineFiles(names), chosen, *codePage));
-    if (formatName == u"csv")
+    loadCommandLineFiles(table, parser, names);
+    if (format == u"csv")
         printTableCsv(table, names);
     else
         printTableJson(table, names);

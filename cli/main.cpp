@@ -1,9 +1,11 @@
 #include "cli_support.h"
+#include "man_page.h"
 #include "subcommands.h"
 
 #include <verbatrix_error.h>
 
 #include <QCoreApplication>
+#include <QSaveFile>
 
 namespace {
 
@@ -11,22 +13,49 @@ struct Subcommand
 {
     const char *name;
     int (*run)(const QStringList &args);
+    CommandLine (*commandLine)();
     const char *summary;
 };
 
 const Subcommand subcommands[] = {
-    { "export", runExport, "print the merged table of language files as JSON or CSV" },
-    { "convert", runConvert, "load language files and save them in another encoding" },
-    { "import", runImport, "write language files from a table that export printed" },
+    { "export", runExport, exportCommandLine,
+      "print the merged table of language files as JSON or CSV, or one language as XLIFF" },
+    { "convert", runConvert, convertCommandLine,
+      "load language files and save them in another encoding" },
+    { "import", runImport, importCommandLine,
+      "write language files from a table that export printed, or from an XLIFF document" },
+    { "stats", runStats, statsCommandLine, "print how complete each language is" },
+    { "check", runCheck, checkCommandLine,
+      "check the languages against the reference: placeholders, accelerators, punctuation..." },
 };
 
 QString usageText()
 {
     QString text = QStringLiteral("Usage: verbatrix-cli COMMAND [OPTIONS] FILE...\n\nCommands:\n");
     for (const Subcommand &command : subcommands)
-        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -8).arg(QLatin1String(command.summary));
+        text += QStringLiteral("  %1  %2\n")
+                        .arg(QLatin1String(command.name), -8)
+                        .arg(QLatin1String(command.summary));
     text += QStringLiteral("\n'verbatrix-cli COMMAND --help' describes a command.\n");
     return text;
+}
+
+// The hidden --man [OUT] prints the man page, or writes it to OUT (the build does).
+int writeManPage(const QStringList &args)
+{
+    QList<ManPageCommand> commands;
+    for (const Subcommand &command : subcommands)
+        commands.append({ QLatin1String(command.name), QLatin1String(command.summary),
+                          command.commandLine() });
+    const QByteArray page = manPage(commands, QCoreApplication::applicationVersion()).toUtf8();
+    if (args.size() < 3) {
+        writeOut(page);
+        return finishOut() ? ExitOk : ExitFailure;
+    }
+    QSaveFile file(args[2]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit())
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(args[2], file.errorString()));
+    return ExitOk;
 }
 
 int dispatch(const QStringList &args)
@@ -38,6 +67,8 @@ int dispatch(const QStringList &args)
         writeOut(usageText().toUtf8());
         return ExitOk;
     }
+    if (name == u"--man")
+        return writeManPage(args);
     if (name == u"--version") {
         writeOut(QStringLiteral("verbatrix-cli %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
         return ExitOk;

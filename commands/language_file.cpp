@@ -1,6 +1,7 @@
 #include "language_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 QString resolveListItem(const QString &item, const QString &baseFolder)
@@ -17,4 +18,11 @@ QList<LanguageFile> languageFiles(const QStringList &items, const QString &baseF
     for (const QString &item : items)
         files.append(LanguageFile { item, resolveListItem(item, baseFolder) });
     return files;
+}
+
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }

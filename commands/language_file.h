@@ -15,3 +15,7 @@ struct LanguageFile
 // baseFolder; relative names resolve against baseFolder, absolute ones stand as they are.
 QString resolveListItem(const QString &item, const QString &baseFolder);
 QList<LanguageFile> languageFiles(const QStringList &items, const QString &baseFolder);
+
+// What tells whether two paths name the same file: the path with links resolved when the file
+// exists, else the cleaned absolute path.
+QString fileIdentity(const QString &path);

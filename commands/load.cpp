@@ -55,17 +55,34 @@ private:
 // One file as read and matched against the known rows on a worker thread.
 struct ReadFile
 {
-    bool readable = true;
+    // Why Save leaves the file as it is; then its column holds nothing of it.
+    QString leftAsItIs;
+    QByteArray digest;
     QStringList warnings;
     std::vector<std::pair<int, QString>> known; // row, value
     QList<std::pair<Names, QString>> added; // names without a known row, value
 };
 
+// Why Save must leave the file as it is, its column holding none of its text; empty when the
+// file was read as a language file (or does not exist yet). Writing the column of a file that
+// is no language file would replace all it holds with nothing.
+QString whyLeftAsItIs(const FileStore &store, bool hasKeys, const QString &name)
+{
+    if (!store.readError().isEmpty())
+        return QStringLiteral("Cannot read %1: %2").arg(name, store.readError());
+    if (store.holdsNul())
+        return QStringLiteral("%1 is not a language file (it holds NUL bytes); it was not "
+                              "loaded, and Save leaves it as it is")
+                .arg(name);
+    if (store.holdsText() && !hasKeys)
+        return QStringLiteral("%1 holds no key (is it a language file?); Save leaves it as it is")
+                .arg(name);
+    return {};
+}
+
 QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
 {
     QStringList warnings;
-    if (!store.readError().isEmpty())
-        warnings << QStringLiteral("Cannot read %1: %2").arg(file.name, store.readError());
     if (store.hasTrailingByte())
         warnings << QStringLiteral("%1: the file ends in half a UTF-16 character, which was ignored")
                             .arg(file.name);
@@ -139,7 +156,9 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     std::vector<bool> knownSeen(knownRows.count());
     QSet<Names> addedSeen;
     int row = -1;
+    qsizetype keyCount = 0;
     const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
+        ++keyCount;
         const int part = bySection.partFor(section);
         const int found = knownRows.find(section, key, row + 1);
         bool again = false;
@@ -163,7 +182,13 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     };
     const WorkerCodePage worker(codePage);
     const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
-    result.readable = store.readError().isEmpty();
+    result.digest = store.digest();
+    result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
+    if (!result.leftAsItIs.isEmpty()) {
+        result.known.clear();
+        result.warnings = QStringList { result.leftAsItIs };
+        return result;
+    }
     result.warnings = storeWarnings(file, store);
     bySection.moveInto(result);
     return result;
@@ -174,12 +199,30 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
 void mergeFile(TranslationTable &table, int language, const LanguageFile &file, ReadFile &&read,
                QStringList &warnings)
 {
-    table.setLanguageFile(language, file.path, read.readable);
+    table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
+    table.setLanguageFileStamp(language, read.digest);
     warnings += read.warnings;
     for (auto &[row, value] : read.known)
         table.setValue(row, language, std::move(value));
     for (auto &[names, value] : read.added)
         table.setValue(table.findOrAppendRow(names.first, names.second), language, std::move(value));
+}
+
+// Two list items naming one file would each have a column; Save refuses to write it twice.
+QStringList sameFileWarnings(const QList<LanguageFile> &files)
+{
+    QStringList warnings;
+    QHash<QString, QString> firstNames;
+    for (const LanguageFile &file : files) {
+        const QString identity = fileIdentity(file.path);
+        const auto first = firstNames.constFind(identity);
+        if (first == firstNames.cend())
+            firstNames.insert(identity, file.name);
+        else
+            warnings << QStringLiteral("%1 and %2 are the same file; Save will not write it twice")
+                                .arg(*first, file.name);
+    }
+    return warnings;
 }
 
 } // namespace
@@ -192,7 +235,7 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
         names << file.name;
     setLanguageFields(table, names);
     table.open();
-    QStringList warnings;
+    QStringList warnings = sameFileWarnings(files);
     if (files.isEmpty())
         return warnings;
     // The first file makes most rows; the others are then read and matched in parallel and

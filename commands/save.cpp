@@ -1,5 +1,6 @@
 #include "save.h"
 
+#include "language_file.h"
 #include "parallel_in_order.h"
 #include "worker_code_page.h"
 
@@ -171,10 +172,92 @@ QByteArray columnBytes(const TranslationTable &table, int language, const SaveOp
     return bytes.isEmpty() && options.encoding != Encoding::Unicode ? QByteArray() : bytes.take();
 }
 
+// A column's file as Save writes it, with the stamp the file has once written (no file is
+// left for empty bytes).
+struct ColumnFile
+{
+    QByteArray bytes;
+    QByteArray stamp;
+};
+
+ColumnFile columnFile(const TranslationTable &table, int language, const SaveOptions &options)
+{
+    ColumnFile column { columnBytes(table, language, options), {} };
+    if (!column.bytes.isEmpty())
+        column.stamp = fileDigest(column.bytes);
+    return column;
+}
+
+// What the file is now, to compare with the stamp Load recorded.
+QByteArray currentStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("unreadable");
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? fileDigest(bytes)
+                                                : QByteArrayLiteral("unreadable");
+}
+
+// Columns Save writes: loaded from a file that could be read.
+bool isWritten(const TranslationTable &table, int language)
+{
+    return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
+}
+
+// Two columns written to one file would leave only the second.
+void checkDistinctFiles(const TranslationTable &table)
+{
+    QHash<QString, int> columns;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        if (!isWritten(table, language))
+            continue;
+        const QString identity = fileIdentity(table.languageFile(language));
+        const auto first = columns.constFind(identity);
+        if (first != columns.cend())
+            throw Error(QStringLiteral("%1 and %2 are the same file; saving would write one "
+                                       "column over the other")
+                                .arg(table.fieldName(TranslationTable::languageField(*first)),
+                                     table.fieldName(TranslationTable::languageField(language))));
+        columns.insert(identity, language);
+    }
+}
+
+QString overwriteQuestion(const TranslationTable &table)
+{
+    QStringList changed;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        const std::optional<QByteArray> stamp = table.languageFileStamp(language);
+        if (isWritten(table, language) && stamp
+            && currentStamp(table.languageFile(language)) != *stamp)
+            changed << table.fieldName(TranslationTable::languageField(language));
+    }
+    if (changed.isEmpty())
+        return {};
+    return QStringLiteral("These files were changed, created or removed on disk since they were "
+                          "loaded; saving would overwrite that:\n%1")
+            .arg(changed.join(u'\n'));
+}
+
+// Asks through confirm, or fails with the question when there is no one to ask; false when
+// the answer is to cancel.
+bool confirmed(const QString &question, const std::function<bool(const QString &)> &confirm)
+{
+    if (question.isEmpty())
+        return true;
+    if (!confirm)
+        throw Error(question);
+    return confirm(question);
+}
+
 // name: the column's name, as the messages show it; path: the file.
 void writeFile(const QByteArray &bytes, const QString &name, const QString &path,
-               Encoding encoding)
+               const SaveOptions &options)
 {
+    const Encoding encoding = options.encoding;
     const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(name);
     // An empty column leaves no ANSI or UTF-8 file behind.
     if (bytes.isEmpty()) {
@@ -183,20 +266,17 @@ void writeFile(const QByteArray &bytes, const QString &name, const QString &path
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const std::unique_ptr<QIODevice> wrapper =
+            options.wrapDevice ? options.wrapDevice(file) : nullptr;
+    QIODevice &device = wrapper ? *wrapper : file;
+    if (!device.open(QIODevice::WriteOnly)) {
         if (encoding == Encoding::Unicode)
             throw Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+                                .arg(QFileInfo(path).absoluteFilePath(), device.errorString()));
         throw Error(unableToWrite);
     }
-    if (!writeInPieces(file, bytes) || !file.commit())
+    if (!writeInPieces(device, bytes) || !file.commit())
         throw Error(unableToWrite);
-}
-
-// Columns Save writes: loaded from a file that could be read.
-bool isWritten(const TranslationTable &table, int language)
-{
-    return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
 }
 
 QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList &items)
@@ -224,27 +304,27 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     table.sort(collator);
     checkStorable(table);
+    checkDistinctFiles(table);
 
-    const QString question = lossQuestion(table, options);
-    if (!question.isEmpty()) {
-        if (!options.confirmLoss)
-            throw Error(question);
-        if (!options.confirmLoss(question)) {
-            result.cancelled = true;
-            return result;
-        }
+    if (!confirmed(overwriteQuestion(table), options.confirmOverwrite)
+        || !confirmed(lossQuestion(table, options), options.confirmLoss)) {
+        result.cancelled = true;
+        return result;
     }
     result.warnings = itemsWithoutColumn(table, options.listItems);
     // The files' bytes are built on worker threads, one per thread ahead (each holds its file's
     // bytes); they are written here, one after the other in list order, so a failure leaves the
-    // files after it untouched.
+    // files after it untouched. The workers read rows only: what the writes change about the
+    // files is judged before they start.
+    std::vector<bool> written(table.languageCount());
+    for (int language = 0; language < table.languageCount(); ++language)
+        written[language] = isWritten(table, language);
     parallelInOrder(
             table.languageCount(), OnePerThread,
             [&](qsizetype language) {
-                return isWritten(table, int(language)) ? columnBytes(table, int(language), options)
-                                                       : QByteArray();
+                return written[language] ? columnFile(table, int(language), options) : ColumnFile();
             },
-            [&](qsizetype i, const QByteArray &bytes) {
+            [&](qsizetype i, const ColumnFile &column) {
                 const int language = int(i);
                 const QString name = table.fieldName(TranslationTable::languageField(language));
                 const QString path = table.languageFile(language);
@@ -255,8 +335,12 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                                                .arg(name);
                     return;
                 }
-                writeFile(bytes, name, path, options.encoding);
+                writeFile(column.bytes, name, path, options);
                 result.written << path;
+                // The file is now what this table wrote; saving again must not take that for a
+                // change.
+                if (table.languageFileStamp(language))
+                    table.setLanguageFileStamp(language, column.stamp);
             });
     return result;
 }

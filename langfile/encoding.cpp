@@ -66,23 +66,44 @@ QString encodingName(Encoding encoding)
 struct CodePage::Converters
 {
     explicit Converters(const QString &name)
-        : decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless),
-          encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless)
+        : name(name.toLatin1()),
+          decoder(this->name.constData(), QStringConverter::Flag::Stateless),
+          encoder(this->name.constData(), QStringConverter::Flag::Stateless)
     {
     }
-    // Qt keeps a converter's error flag set once raised, so success is judged by the round
-    // trip alone: a text is accepted only when it converts back to what it came from.
+    const QByteArray name;
+    // Qt's converters keep error state; the code page resets it around each use. resetState()
+    // does not clear the error of an ICU converter (Qt 6.4), so after an error the converter
+    // is replaced by a fresh one; otherwise every later use would report an error too.
     mutable QStringDecoder decoder;
     mutable QStringEncoder encoder;
 
-    QString decode(QByteArrayView bytes) const { return decoder.decode(bytes); }
-    QByteArray encode(QStringView text) const { return encoder.encode(text); }
+    QString decode(QByteArrayView bytes, bool *ok) const
+    {
+        decoder.resetState();
+        QString text = decoder.decode(bytes);
+        *ok = !decoder.hasError();
+        if (!*ok)
+            decoder = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
+        return text;
+    }
+    QByteArray encode(QStringView text, bool *ok) const
+    {
+        encoder.resetState();
+        QByteArray bytes = encoder.encode(text);
+        *ok = !encoder.hasError();
+        if (!*ok)
+            encoder = QStringEncoder(name.constData(), QStringConverter::Flag::Stateless);
+        return bytes;
+    }
 };
 
 CodePage::CodePage(const QString &name) : m_name(name), m_converters(new Converters(name))
 {
     if (isValid())
         m_singleByte = buildSingleByteTables();
+    if (isValid() && !m_singleByte)
+        findRemappedAscii();
 }
 
 CodePage::~CodePage() = default;
@@ -124,17 +145,20 @@ bool CodePage::buildSingleByteTables()
 {
     static const char *const pairs[] = { "\x81\x41", "\xA4\x41", "\xB0\xA1", "\x88\xA0" };
     for (const char *pair : pairs) {
-        if (m_converters->decode(QByteArrayView(pair, 2)).size() == 1)
+        bool ok = false;
+        if (m_converters->decode(QByteArrayView(pair, 2), &ok).size() == 1)
             return false;
     }
     m_fromUnicode.assign(0x10000, 0);
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
-        const QString text = m_converters->decode(QByteArrayView(&c, 1));
-        const bool single = text.size() == 1 && text[0] != QChar::ReplacementCharacter
+        bool decoded = false;
+        bool encoded = false;
+        const QString text = m_converters->decode(QByteArrayView(&c, 1), &decoded);
+        const bool single = decoded && text.size() == 1 && text[0] != QChar::ReplacementCharacter
                 && !text[0].isSurrogate();
-        const bool roundTrips = single && m_converters->encode(text) == QByteArray(1, c)
-                && m_fromUnicode[text[0].unicode()] == 0;
+        const bool roundTrips = single && m_converters->encode(text, &encoded) == QByteArray(1, c)
+                && encoded && m_fromUnicode[text[0].unicode()] == 0;
         const char16_t unit = roundTrips ? text[0].unicode() : char16_t(EscapeBase + byte);
         m_toUnicode[byte] = unit;
         m_fromUnicode[unit] = quint16(byte + 1);
@@ -142,6 +166,45 @@ bool CodePage::buildSingleByteTables()
     for (int byte = 0x80; byte < 256; ++byte)
         m_fromUnicode[EscapeBase + byte] = quint16(byte + 1);
     return true;
+}
+
+// ICU's converter for windows-932 swaps the controls 0x1A, 0x1C and 0x7F, which Windows maps
+// to themselves. The whole-text conversions of Qt are used only for texts without such bytes;
+// the others go character by character, where bytes below 0x80 stand for themselves.
+void CodePage::findRemappedAscii()
+{
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const char c = char(byte);
+        const char16_t unit = char16_t(byte);
+        bool decoded = false;
+        bool encoded = false;
+        const bool same =
+                m_converters->decode(QByteArrayView(&c, 1), &decoded) == QStringView(&unit, 1)
+                && m_converters->encode(QStringView(&unit, 1), &encoded) == QByteArrayView(&c, 1);
+        m_remappedAscii[byte] = !(same && decoded && encoded);
+    }
+}
+
+bool CodePage::holdsRemappedAscii(QByteArrayView bytes) const
+{
+    if (m_remappedAscii.none())
+        return false;
+    for (const char byte : bytes) {
+        if (uchar(byte) < 0x80 && m_remappedAscii[uchar(byte)])
+            return true;
+    }
+    return false;
+}
+
+bool CodePage::holdsRemappedAscii(QStringView text) const
+{
+    if (m_remappedAscii.none())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && m_remappedAscii[c.unicode()])
+            return true;
+    }
+    return false;
 }
 
 QString CodePage::decode(QByteArrayView bytes) const
@@ -207,9 +270,13 @@ bool CodePage::canEncode(QStringView text) const
 // bytes. Otherwise character by character, escaping each byte that starts no character.
 QString CodePage::decodeMultiByte(QByteArrayView bytes) const
 {
-    QString whole = m_converters->decode(bytes);
-    if (!whole.contains(QChar::ReplacementCharacter) && m_converters->encode(whole) == bytes)
-        return whole;
+    bool ok = false;
+    QString whole = holdsRemappedAscii(bytes) ? QString() : m_converters->decode(bytes, &ok);
+    if (ok && !whole.contains(QChar::ReplacementCharacter)) {
+        bool encoded = false;
+        if (m_converters->encode(whole, &encoded) == bytes && encoded)
+            return whole;
+    }
     QString text;
     text.reserve(bytes.size());
     qsizetype i = 0;
@@ -222,11 +289,13 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
         for (qsizetype length = 2; length <= 4 && i + length <= bytes.size() && !matched;
              ++length) {
             const QByteArrayView piece = bytes.sliced(i, length);
-            const QString character = m_converters->decode(piece);
-            if (character.isEmpty() || character.contains(QChar::ReplacementCharacter)
+            bool decoded = false;
+            const QString character = m_converters->decode(piece, &decoded);
+            if (!decoded || character.isEmpty() || character.contains(QChar::ReplacementCharacter)
                 || codePointLength(character, 0) != character.size())
                 continue;
-            if (m_converters->encode(character) == piece) {
+            bool encoded = false;
+            if (m_converters->encode(character, &encoded) == piece && encoded) {
                 text += character;
                 i += length;
                 matched = true;
@@ -234,9 +303,12 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
         }
         if (!matched) {
             const QByteArrayView piece = bytes.sliced(i, 1);
-            const QString character = m_converters->decode(piece);
-            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter
-                && !character[0].isSurrogate() && m_converters->encode(character) == piece)
+            bool decoded = false;
+            bool encoded = false;
+            const QString character = m_converters->decode(piece, &decoded);
+            if (decoded && character.size() == 1 && character[0] != QChar::ReplacementCharacter
+                && !character[0].isSurrogate()
+                && m_converters->encode(character, &encoded) == piece && encoded)
                 text += character;
             else
                 text += QChar(char16_t(EscapeBase + uchar(bytes[i])));
@@ -248,8 +320,13 @@ QString CodePage::decodeMultiByte(QByteArrayView bytes) const
 
 QByteArray CodePage::encodeCodePoint(QStringView codePoint) const
 {
-    const QByteArray bytes = m_converters->encode(codePoint);
-    return !bytes.isEmpty() && m_converters->decode(bytes) == codePoint ? bytes : QByteArray();
+    bool encoded = false;
+    const QByteArray bytes = m_converters->encode(codePoint, &encoded);
+    if (!encoded || bytes.isEmpty())
+        return {};
+    bool decoded = false;
+    const QString back = m_converters->decode(bytes, &decoded);
+    return decoded && back == codePoint ? bytes : QByteArray();
 }
 
 QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
@@ -257,9 +334,11 @@ QByteArray CodePage::encodeMultiByte(QStringView text, int *lossCount) const
     bool hasEscape = false;
     for (const QChar c : text)
         hasEscape = hasEscape || isEscape(c.unicode());
-    if (!hasEscape) {
-        const QByteArray whole = m_converters->encode(text);
-        if (m_converters->decode(whole) == text)
+    if (!hasEscape && !holdsRemappedAscii(text)) {
+        bool encoded = false;
+        const QByteArray whole = m_converters->encode(text, &encoded);
+        bool decoded = false;
+        if (encoded && m_converters->decode(whole, &decoded) == text && decoded)
             return whole;
     }
     QByteArray bytes;

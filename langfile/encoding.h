@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,9 @@ private:
     // Single-byte pages: the byte for the code point at text[i] + 1, or 0 when there is none.
     quint16 singleByteFor(QStringView text, qsizetype i) const;
     bool buildSingleByteTables();
+    void findRemappedAscii();
+    bool holdsRemappedAscii(QByteArrayView bytes) const;
+    bool holdsRemappedAscii(QStringView text) const;
 
     QString m_name;
     std::unique_ptr<Converters> m_converters;
@@ -69,6 +73,8 @@ private:
     std::array<char16_t, 256> m_toUnicode {};
     // Unicode code unit -> byte + 1; 0 where the code page has no single byte for it.
     std::vector<quint16> m_fromUnicode;
+    // Bytes below 0x80 that Qt's converter does not map to themselves (double-byte pages).
+    std::bitset<0x80> m_remappedAscii;
 };
 
 // UTF-8 as language files use it: each UTF-16 code unit encoded on its own, so a character

@@ -1,5 +1,6 @@
 #include "file_store.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -83,6 +84,11 @@ const QByteArrayView Utf8Mark("\xEF\xBB\xBF", 3);
 
 } // namespace
 
+QByteArray fileDigest(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
 {
     return collected([&](const EntryVisitor &visit) { return read(path, encoding, codePage, visit); });
@@ -129,6 +135,11 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = QStringLiteral("it is a folder");
         return store;
     }
+    // A named pipe or a device would block reading or never end.
+    if (!info.isFile()) {
+        store.m_readError = QStringLiteral("it is not a regular file");
+        return store;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         store.m_readError = file.errorString();
@@ -139,7 +150,9 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = file.errorString();
         return store;
     }
-    return parse(bytes, encoding, codePage, visit);
+    store = parse(bytes, encoding, codePage, visit);
+    store.m_digest = fileDigest(bytes);
+    return store;
 }
 
 FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
@@ -150,11 +163,14 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
         store.m_utf16 = true;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
-        store.parseText(decodeUtf16(bytes.sliced(2), bigEndian), {}, visit);
+        const QString text = decodeUtf16(bytes.sliced(2), bigEndian);
+        store.m_holdsNul = text.contains(QChar(0));
+        store.parseText(text, {}, visit);
         return store;
     }
     if (bytes.startsWith(Utf8Mark))
         bytes = bytes.sliced(Utf8Mark.size());
+    store.m_holdsNul = bytes.contains('\0');
     const QString text = codePage.decode(bytes);
     if (encoding != Encoding::Utf8)
         store.parseText(text, {}, visit);
@@ -199,7 +215,10 @@ void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryV
         if (pos < text.size() && text[pos] == u'\n')
             ++pos;
 
-        if (line.isEmpty() || line.front() == u';')
+        if (line.isEmpty())
+            continue;
+        m_holdsText = true;
+        if (line.front() == u';')
             continue;
         if (line.front() == u'[') {
             qsizetype close = line.indexOf(u']');
@@ -274,14 +293,14 @@ FileBytes::FileBytes(Encoding encoding, const CodePage &codePage)
 void FileBytes::startSection(QStringView name)
 {
     appendAscii(QLatin1StringView("["));
-    appendName(name);
+    appendName(name, u']');
     appendAscii(QLatin1StringView("]\r\n"));
     m_empty = false;
 }
 
 void FileBytes::appendKey(QStringView key, QStringView value)
 {
-    appendName(key);
+    appendName(key, u'=');
     appendAscii(QLatin1StringView("="));
     const bool quoted = needsQuotes(value);
     if (quoted)
@@ -290,12 +309,22 @@ void FileBytes::appendKey(QStringView key, QStringView value)
     appendAscii(QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
 }
 
-void FileBytes::appendName(QStringView name)
+// A name read in a double-byte code page may end in a lead byte without its trail byte (kept
+// as a byte of its own). Written right before ']' or '=' it could pair with that character and
+// read back as another one; a blank in between, which the reader trims, keeps them apart.
+void FileBytes::appendName(QStringView name, char16_t next)
 {
-    if (m_encoding == Encoding::Unicode)
+    if (m_encoding == Encoding::Unicode) {
         appendUtf16Le(m_bytes, name);
-    else
-        m_codePage.appendEncoded(m_bytes, name);
+        return;
+    }
+    const qsizetype start = m_bytes.size();
+    m_codePage.appendEncoded(m_bytes, name);
+    if (name.isEmpty() || !name.back().isLowSurrogate())
+        return;
+    const QByteArray followed = QByteArrayView(m_bytes).sliced(start).toByteArray() + char(next);
+    if (!m_codePage.decode(followed).endsWith(QChar(next)))
+        m_bytes += ' ';
 }
 
 void FileBytes::appendValue(QStringView value)

@@ -10,6 +10,9 @@
 
 class QIODevice;
 
+// The digest FileStore::digest() gives for these bytes.
+QByteArray fileDigest(QByteArrayView bytes);
+
 struct FileEntry
 {
     QString key;
@@ -37,7 +40,8 @@ class FileStore
 {
 public:
     // A file that does not exist reads as a file without sections; one that exists but cannot
-    // be read does too, and readError() says why.
+    // be read does too, and readError() says why. Only regular files are read: a folder, a
+    // named pipe or a device is not.
     static FileStore read(const QString &path, Encoding encoding, const CodePage &codePage);
     static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage);
 
@@ -55,6 +59,14 @@ public:
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
     bool isUtf16() const { return m_utf16; }
+    // A NUL byte (a NUL character in a UTF-16 file) says the file is no text file at all.
+    bool holdsNul() const { return m_holdsNul; }
+    // Whether the file holds anything besides blanks and line breaks: comments and lines that
+    // are no key count, so a file with text but no key can be told from an empty one.
+    bool holdsText() const { return m_holdsText; }
+    // A digest of the bytes read, to notice later that the file changed; empty when the file
+    // did not exist or could not be read.
+    QByteArray digest() const { return m_digest; }
     // True when a UTF-16 file has an odd number of bytes; the last byte is ignored.
     bool hasTrailingByte() const { return m_trailingByte; }
     QString readError() const { return m_readError; }
@@ -77,6 +89,9 @@ private:
     int m_invalidUtf8Values = 0;
     bool m_utf16 = false;
     bool m_trailingByte = false;
+    bool m_holdsNul = false;
+    bool m_holdsText = false;
+    QByteArray m_digest;
     QString m_readError;
 };
 
@@ -124,7 +139,8 @@ public:
     QByteArray take() { return std::move(m_bytes); }
 
 private:
-    void appendName(QStringView name);
+    // next: the character written right after the name (']' or '=').
+    void appendName(QStringView name, char16_t next);
     void appendValue(QStringView value);
     void appendAscii(QLatin1StringView text);
 

@@ -73,7 +73,12 @@ void TranslationTable::removeLastField()
 
 void TranslationTable::setLanguageFile(int language, const QString &path, bool readable)
 {
-    m_languageFiles[language] = LanguageFileState { path, readable };
+    m_languageFiles[language] = LanguageFileState { path, readable, std::nullopt };
+}
+
+void TranslationTable::setLanguageFileStamp(int language, const QByteArray &stamp)
+{
+    m_languageFiles[language].stamp = stamp;
 }
 
 void TranslationTable::rebuildIndex() const

@@ -59,11 +59,19 @@ public:
     static int languageOfField(int field) { return field - (FixedFieldCount - 1); }
 
     // The file a language column was loaded from, set by Load; empty for the template column
-    // before any Load. A file that existed but could not be read is marked, so that Save does
-    // not replace it with the empty column.
+    // before any Load. A file that existed but could not be read as a language file is marked,
+    // so that Save does not replace it with the empty column.
     QString languageFile(int language) const { return m_languageFiles.value(language).path; }
     bool isLanguageFileReadable(int language) const { return m_languageFiles.value(language).readable; }
+    // Clears the file's stamp.
     void setLanguageFile(int language, const QString &path, bool readable = true);
+    // What Load found on disk (a digest of the file, empty for a missing file), so that Save
+    // can tell that the file changed since; nullopt when the column did not come from Load.
+    std::optional<QByteArray> languageFileStamp(int language) const
+    {
+        return m_languageFiles.value(language).stamp;
+    }
+    void setLanguageFileStamp(int language, const QByteArray &stamp);
 
     int rowCount() const { return int(m_rows.size()); }
     const TableRow &row(int row) const { return m_rows.at(row); }
@@ -116,6 +124,7 @@ private:
     {
         QString path;
         bool readable = true;
+        std::optional<QByteArray> stamp;
     };
     QList<LanguageFileState> m_languageFiles;
     QList<TableRow> m_rows;

@@ -1,5 +1,6 @@
 #include "lang_fixture.h"
 
+#include <file_store.h>
 #include <verbatrix_error.h>
 
 #include <QThread>
@@ -19,6 +20,8 @@ private slots:
     void warnsOncePerFileAboutInvalidUtf8();
     void warnsAboutRepeatedKeysAndUnreadableFiles();
     void warnsInListOrderAndFileOrder();
+    void filesLeftAsTheyAreAddNothing_data();
+    void filesLeftAsTheyAreAddNothing();
     void readsManyFilesInADoubleByteCodePage();
     void backslashItemsResolveAgainstTheBaseFolder_data();
     void backslashItemsResolveAgainstTheBaseFolder();
@@ -207,6 +210,41 @@ void tst_Load::warnsInListOrderAndFileOrder()
     QCOMPARE(table.row(1).key, "n1");
     QCOMPARE(table.value(1, 1), Cell("x"));
     QCOMPARE(table.value(0, int(names.size()) - 1), Cell("1"));
+}
+
+void tst_Load::filesLeftAsTheyAreAddNothing_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("files left as they are after the first, read on worker threads")
+        << QStringList { "en.lng", "bin.lng", "notes.lng", "de.lng" };
+    QTest::newRow("a file left as it is first in the list")
+        << QStringList { "bin.lng", "en.lng", "notes.lng", "de.lng" };
+}
+
+// Keys before a NUL byte, and a repeated key among them, make no row, no cell and no warning
+// of their own; the file's column is marked unreadable and keeps its stamp.
+void tst_Load::filesLeftAsTheyAreAddNothing()
+{
+    QFETCH(QStringList, names);
+    LangFixture fixture;
+    fixture.write("en.lng", "[S]\r\na=en\r\n");
+    fixture.write("bin.lng", QByteArray("[S]\r\na=bin\r\nnew=1\r\nnew=2\r\n\0\x01", 28));
+    fixture.write("notes.lng", "; only a comment\r\nno key here\r\n");
+    fixture.write("de.lng", "[S]\r\na=de\r\n");
+    TranslationTable table;
+    const QStringList warnings = fixture.load(table, names);
+    QCOMPARE(warnings,
+             (QStringList { "bin.lng is not a language file (it holds NUL bytes); it was not loaded, "
+                            "and Save leaves it as it is",
+                            "notes.lng holds no key (is it a language file?); Save leaves it as it is" }));
+    QCOMPARE(table.rowCount(), 1);
+    for (int language = 0; language < names.size(); ++language) {
+        const bool leftAsItIs = names[language] == "bin.lng" || names[language] == "notes.lng";
+        QCOMPARE(table.isLanguageFileReadable(language), !leftAsItIs);
+        QCOMPARE(table.value(0, language).has_value(), !leftAsItIs);
+        QCOMPARE(table.languageFileStamp(language),
+                 std::optional<QByteArray>(fileDigest(fixture.read(names[language]))));
+    }
 }
 
 // Qt's converters behind a double-byte code page keep state; every file must still decode.

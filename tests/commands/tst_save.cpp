@@ -26,10 +26,17 @@ SaveResult save(TranslationTable &table, const LangFixture &fixture, Encoding en
     return saveLanguageFiles(table, options, englishCollation());
 }
 
-QString saveError(TranslationTable &table, const LangFixture &fixture, Encoding encoding)
+// overwriteChanged: answers yes when Save asks about files changed on disk since Load.
+QString saveError(TranslationTable &table, const LangFixture &fixture, Encoding encoding,
+                  bool overwriteChanged = false)
 {
+    SaveOptions options;
+    options.encoding = encoding;
+    options.codePage = &fixture.codePage();
+    if (overwriteChanged)
+        options.confirmOverwrite = [](const QString &) { return true; };
     try {
-        save(table, fixture, encoding);
+        saveLanguageFiles(table, options, englishCollation());
     } catch (const Error &error) {
         return error.message();
     }
@@ -400,13 +407,13 @@ void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
     QFile::remove(fixture.path("b.lng"));
     QDir(fixture.path("")).mkdir("b.lng");
 
-    const QString message = saveError(table, fixture, Encoding::Unicode);
+    const QString message = saveError(table, fixture, Encoding::Unicode, true);
     QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(fixture.path("b.lng"))),
              qPrintable(message));
     QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\ny=2\r\nz=1\r\n"));
     QVERIFY(QFileInfo(fixture.path("b.lng")).isDir());
     QCOMPARE(fixture.read("c.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
-    QCOMPARE(saveError(table, fixture, Encoding::Ansi), QStringLiteral("Unable to write to b.lng"));
+    QCOMPARE(saveError(table, fixture, Encoding::Ansi, true), QStringLiteral("Unable to write to b.lng"));
     QCOMPARE(QDir(fixture.path("")).entryList(QDir::Files),
              (QStringList { "a.lng", "c.lng" }));
 }

@@ -1,0 +1,29 @@
+#include "dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+QStringList ModalDialogs::askForFiles(QWidget *parent, const FileDialogSetup &setup)
+{
+    QFileDialog dialog(parent, QString(), setup.directory, setup.filter);
+    const bool open = setup.mode == FileDialogSetup::OpenFiles;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    // "New file" only names a file; nothing is written until Save.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !open);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, setup.hideFilterPatterns);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QMessageBox::StandardButton ModalDialogs::showMessage(QWidget *parent, const MessageSetup &setup)
+{
+    QMessageBox box(
+        setup.icon, QCoreApplication::applicationName(), setup.text, setup.buttons, parent);
+    box.setDetailedText(setup.detailedText);
+    if (setup.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(setup.defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// An open- or save-file dialog as the window declares it.
+struct FileDialogSetup
+{
+    enum Mode { OpenFiles, SaveFile };
+    Mode mode = OpenFiles;
+    // Qt's filter form: "Language files (*.lng);;All Files (*.*)".
+    QString filter;
+    QString directory;
+    QString defaultSuffix;
+    // Show the filters by their names alone, without their patterns.
+    bool hideFilterPatterns = false;
+};
+
+struct MessageSetup
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QString detailedText;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Every question the window puts to the user goes through here, so that tests answer them
+// instead of a person and never wait on a modal dialog.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // The chosen files' full paths; none when the user cancels.
+    virtual QStringList askForFiles(QWidget *parent, const FileDialogSetup &setup) = 0;
+    // The button the user pressed; the escape button (or the default) when the box is closed.
+    virtual QMessageBox::StandardButton showMessage(QWidget *parent, const MessageSetup &setup) = 0;
+};
+
+// The dialogs shown to a person.
+class ModalDialogs : public Dialogs
+{
+public:
+    QStringList askForFiles(QWidget *parent, const FileDialogSetup &setup) override;
+    QMessageBox::StandardButton showMessage(QWidget *parent, const MessageSetup &setup) override;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <check_marks.h>
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+class ReferenceSetting;
+
+// The paint hook of the translation grid: paints each cell the grid's way (its background,
+// then its text 2 pixels in from the left and below the top, clipped to the cell), on the
+// legend's colours where the translator has work left. A cell without text gets the background
+// of the "Clear fields" legend, a later language that still holds the reference text that of
+// the "No translate" legend, also when the cell is selected; a frame then shows the selection.
+//
+// The model says what a cell holds under CellStateRole. The colours are read from the legends
+// each time a cell is painted, so changing a legend's colour changes the grid; nothing is kept
+// between calls.
+//
+// With a reference setting, "No translate" means equal to the reference column the user chose
+// (by default the first language), and cells failing a check get their red mark and tooltip.
+class DBGrid1DrawColumnCell : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Pixels between the cell's edges and its text.
+    static constexpr int TextMargin = 2;
+
+    DBGrid1DrawColumnCell(
+        const QWidget *clearLegend, const QWidget *noTranslateLegend, QObject *parent = nullptr);
+
+    // Must outlive the delegate.
+    void setReference(const ReferenceSetting *reference);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
+
+private:
+    bool isUntranslated(const QModelIndex &index) const;
+
+    // The legend colour for this cell; nullopt where the grid's own background stands.
+    std::optional<QColor> highlight(const QModelIndex &index) const;
+
+    QPointer<const QWidget> m_clearLegend;
+    QPointer<const QWidget> m_noTranslateLegend;
+    const ReferenceSetting *m_reference = nullptr;
+    std::optional<CheckMarks> m_marks;
+};

@@ -1,0 +1,86 @@
+#include "app_icon.h"
+#include "command_line.h"
+#include "design_font.h"
+#include "dialogs.h"
+#include "main_window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+enum ExitStatus { ExitOk = 0, ExitUsage = 2 };
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --help and --version answer without a display, as in a terminal without one.
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--help-all"
+            || argument == "--version" || argument == "-v")
+            return true;
+    }
+    return false;
+}
+
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Verbatrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
+}
+
+// Returns the exit status when the command line ends the program before the window opens.
+std::optional<int> answerCommandLine(StartupCommandLine &commandLine)
+{
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        print(stderr,
+            QStringLiteral("verbatrix: %1\nTry 'verbatrix --help'.\n")
+                .arg(commandLine.errorText()));
+        return ExitUsage;
+    }
+    if (commandLine.isHelpRequested()) {
+        print(stdout, commandLine.helpText());
+        return ExitOk;
+    }
+    if (commandLine.isVersionRequested()) {
+        print(stdout, QStringLiteral("verbatrix %1\n").arg(QCoreApplication::applicationVersion()));
+        return ExitOk;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        StartupCommandLine commandLine;
+        return answerCommandLine(commandLine).value_or(ExitOk);
+    }
+    QApplication app(argc, argv);
+    describeApplication();
+    StartupCommandLine commandLine;
+    if (const std::optional<int> status = answerCommandLine(commandLine))
+        return *status;
+
+    QApplication::setFont(designFont());
+    QApplication::setWindowIcon(applicationIcon());
+    ModalDialogs dialogs;
+    TVerbatrixForm form(dialogs);
+    if (commandLine.encoding())
+        form.setEncoding(*commandLine.encoding());
+    form.setCodePage(commandLine.codePageName());
+    form.show();
+    if (!commandLine.files().isEmpty())
+        form.openFiles(commandLine.files());
+    return app.exec();
+}

@@ -1,0 +1,749 @@
+#include "main_window.h"
+
+#include "app_icon.h"
+#include "design_font.h"
+#include "translation_grid.h"
+#include "translation_model.h"
+
+#include <cell_clipboard.h>
+#include <cell_navigation.h>
+#include <draw_column_cell.h>
+#include <edit_history.h>
+#include <find_bar.h>
+#include <language_file.h>
+#include <load.h>
+#include <model_cells.h>
+#include <progress_header_view.h>
+#include <progress_tracker.h>
+#include <recording_proxy_model.h>
+#include <reference_setting.h>
+#include <save.h>
+#include <shortcuts_dialog.h>
+#include <translation_filter_proxy.h>
+#include <verbatrix_error.h>
+#include <workflow_shortcuts.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUndoStack>
+
+namespace {
+
+const QColor skyBlue(0xA6, 0xCA, 0xF0);
+const QColor moneyGreen(0xC0, 0xDC, 0xC0);
+
+// More warnings than this are listed in the message box's details only.
+constexpr int WarningsShown = 15;
+
+FileDialogSetup openDialog()
+{
+    FileDialogSetup setup;
+    setup.mode = FileDialogSetup::OpenFiles;
+    setup.filter = QStringLiteral("Language files (*.lng);;All Files (*.*)");
+    setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+FileDialogSetup saveDialog()
+{
+    FileDialogSetup setup;
+    setup.mode = FileDialogSetup::SaveFile;
+    setup.filter = QStringLiteral("LNG files (*.lng)");
+    setup.hideFilterPatterns = true;
+    setup.defaultSuffix = QStringLiteral("lng");
+    setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *label(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *legend(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
+{
+    QLabel *legend = label(name, caption, parent);
+    QPalette palette = legend->palette();
+    palette.setColor(legend->backgroundRole(), colour);
+    legend->setPalette(palette);
+    legend->setAutoFillBackground(true);
+    return legend;
+}
+
+Cell cellOf(const TableRow &row, int field)
+{
+    if (field == TranslationTable::SectionField)
+        return row.section;
+    if (field == TranslationTable::KeyField)
+        return row.key;
+    return row.values.value(field - TranslationTable::KeyField - 1);
+}
+
+QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
+{
+    QList<QKeySequence> sequences;
+    for (const QKeyCombination combination : combinations)
+        sequences.append(QKeySequence(combination));
+    return sequences;
+}
+
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList files;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+// The pieces of the translator's workflow, in the order they depend on each other. The grid
+// shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
+struct TVerbatrixForm::Workflow
+{
+    explicit Workflow(TranslationModel *model)
+        : history(model)
+        , recording(&history)
+        , filter(&reference)
+        , tracker(model, &reference)
+    {
+        filter.setSourceModel(&recording);
+    }
+
+    ReferenceSetting reference;
+    EditHistory history;
+    RecordingProxyModel recording;
+    TranslationFilterProxy filter;
+    ProgressTracker tracker;
+    std::unique_ptr<CellClipboard> clipboard;
+};
+
+TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , OpenDialog1(openDialog())
+    , SaveDialog1(saveDialog())
+    , m_dialogs(dialogs)
+    , m_codePage(std::make_unique<CodePage>(CodePage::defaultNameFor(QLocale::system())))
+{
+    setObjectName(QStringLiteral("VerbatrixForm"));
+    setWindowTitle(QStringLiteral("Verbatrix[*]"));
+    setFont(designFont());
+    setAcceptDrops(true);
+    setWindowIcon(applicationIcon());
+    createComponents();
+    placeComponents();
+    connectComponents();
+    connectWorkflow();
+    addWorkflowActions();
+    resize(ClientSize + QSize(0, statusBarHeight()));
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().topLeft());
+}
+
+TVerbatrixForm::~TVerbatrixForm()
+{
+    // The grid and its data source refer to kbmMemTable1, which goes before the children do;
+    // the workflow sits between them.
+    delete TntDBGrid1;
+    delete m_findBar;
+    m_workflow.reset();
+    delete DataSource1;
+}
+
+ReferenceSetting *TVerbatrixForm::reference() const
+{
+    return &m_workflow->reference;
+}
+
+EditHistory *TVerbatrixForm::history() const
+{
+    return &m_workflow->history;
+}
+
+ProgressTracker *TVerbatrixForm::progress() const
+{
+    return &m_workflow->tracker;
+}
+
+TranslationFilterProxy *TVerbatrixForm::filter() const
+{
+    return &m_workflow->filter;
+}
+
+QModelIndex TVerbatrixForm::gridIndex(const QModelIndex &dataIndex) const
+{
+    return indexFromBottomSource(TntDBGrid1->model(), dataIndex);
+}
+
+QModelIndex TVerbatrixForm::dataIndex(const QModelIndex &gridIndex) const
+{
+    const QModelIndex index = bottomSourceIndex(gridIndex);
+    return index.model() == DataSource1 ? index : QModelIndex();
+}
+
+void TVerbatrixForm::createComponents()
+{
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->addItem(QStringLiteral(".\\English.lng"));
+    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Add Files"), this);
+    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Load"), this);
+    Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
+    DataSource1 = new TranslationModel(kbmMemTable1, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    m_workflow = std::make_unique<Workflow>(DataSource1);
+    Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
+    lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
+    lblNoTranslate = legend(
+        QStringLiteral("lblNoTranslate"), QStringLiteral("No translate"), moneyGreen, this);
+    cmbxEncode = new QComboBox(this);
+    cmbxEncode->setObjectName(QStringLiteral("cmbxEncode"));
+    cmbxEncode->addItems(
+        { QStringLiteral("ANSI"), QStringLiteral("UNICODE"), QStringLiteral("UTF-8") });
+    cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
+    TntDBGrid1 = new TranslationGrid(this);
+    TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
+    TntDBGrid1->setColumnTitles(
+        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    TntDBGrid1->setModel(&m_workflow->filter);
+    auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
+    highlighting->setReference(&m_workflow->reference);
+    TntDBGrid1->setItemDelegate(highlighting);
+    m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+    m_findBar = new FindBar(&m_workflow->filter, this);
+    m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->installEventFilter(this);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_progressLabel = new QLabel(m_statusBar);
+    m_progressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    m_statusBar->addWidget(m_progressLabel, 1);
+}
+
+void TVerbatrixForm::placeComponents()
+{
+    const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+    m_anchoring.add(ListBox1, { 0, 0, 328, 89 }, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    m_anchoring.add(Button1, { 334, 9, 75, 25 }, topRight);
+    m_anchoring.add(Button4, { 415, 9, 75, 25 }, topRight);
+    m_anchoring.add(Button5, { 496, 9, 75, 25 }, topRight);
+    m_anchoring.add(cmbxEncode, { 334, 37, 95, 21 }, topRight);
+    m_anchoring.add(Label2, { 516, 40, 36, 13 }, topRight);
+    m_anchoring.add(lblClear, { 516, 56, 53, 13 }, topRight);
+    m_anchoring.add(Button2, { 334, 64, 75, 25 }, topRight);
+    m_anchoring.add(Button3, { 415, 64, 75, 25 }, topRight);
+    m_anchoring.add(lblNoTranslate, { 516, 75, 59, 13 }, topRight);
+    // Docked to the bottom edge: full width, fixed height.
+    m_anchoring.add(TntDBGrid1, { 0, 98, 587, 234 }, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    QWidget::setTabOrder(ListBox1, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button4);
+    QWidget::setTabOrder(Button4, cmbxEncode);
+    QWidget::setTabOrder(cmbxEncode, m_findBar);
+    QWidget::setTabOrder(m_findBar, TntDBGrid1);
+    QWidget::setTabOrder(TntDBGrid1, Button5);
+}
+
+void TVerbatrixForm::addShortcut(
+    QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)())
+{
+    auto *action = new QAction(target);
+    action->setShortcut(keys);
+    action->setShortcutContext(target == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    target->addAction(action);
+}
+
+void TVerbatrixForm::connectComponents()
+{
+    connect(Button1, &QPushButton::clicked, this, &TVerbatrixForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TVerbatrixForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TVerbatrixForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TVerbatrixForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TVerbatrixForm::Button5Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_O), &TVerbatrixForm::Button1Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_N), &TVerbatrixForm::Button5Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), &TVerbatrixForm::Button2Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S), &TVerbatrixForm::Button3Click);
+    addShortcut(ListBox1, QKeySequence(Qt::Key_Delete), &TVerbatrixForm::Button4Click);
+    Button1->setToolTip(QStringLiteral("Ctrl+O"));
+    Button5->setToolTip(QStringLiteral("Ctrl+N"));
+    Button2->setToolTip(QStringLiteral("Ctrl+L"));
+    Button3->setToolTip(QStringLiteral("Ctrl+S"));
+
+    connect(DataSource1, &TranslationModel::modifiedChanged, this, &QWidget::setWindowModified);
+    TntDBGrid1->setRowExitCheck([this] { return TntDBGrid1RowExit(); });
+    connect(TntDBGrid1, &TranslationGrid::appendRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1AppendRow);
+    connect(TntDBGrid1, &TranslationGrid::deleteRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1DeleteRow);
+    connect(TntDBGrid1, &TranslationGrid::cancelRowRequested, this,
+        &TVerbatrixForm::TntDBGrid1CancelRow);
+    connect(TntDBGrid1, &TranslationGrid::left, this, &TVerbatrixForm::TntDBGrid1Exit);
+}
+
+void TVerbatrixForm::connectWorkflow()
+{
+    Workflow &workflow = *m_workflow;
+    connect(TntDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &TVerbatrixForm::showProgress);
+    connect(
+        &workflow.tracker, &ProgressTracker::progressChanged, this, &TVerbatrixForm::showProgress);
+    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, this, [this] {
+        TntDBGrid1->viewport()->update();
+        showProgress();
+    });
+    // A changed reference text changes how the other cells of its row look.
+    connect(DataSource1, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            const int column = m_workflow->reference.referenceColumnIn(DataSource1);
+            if (column >= topLeft.column() && column <= bottomRight.column())
+                TntDBGrid1->viewport()->update();
+        });
+    connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+}
+
+void TVerbatrixForm::addWorkflowActions()
+{
+    const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
+        connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
+    };
+    const ReferenceSetting &reference = m_workflow->reference;
+    on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
+    on(WorkflowAction::NextUnfinished, TntDBGrid1,
+        [this, &reference] { moveToUnfinishedCell(TntDBGrid1, SearchDirection::Next, reference); });
+    on(WorkflowAction::PreviousUnfinished, TntDBGrid1, [this, &reference] {
+        moveToUnfinishedCell(TntDBGrid1, SearchDirection::Previous, reference);
+    });
+    on(WorkflowAction::CopyReference, TntDBGrid1,
+        [this, &reference] { copyReferenceIntoCell(TntDBGrid1, reference); });
+    on(WorkflowAction::UseAsReference, TntDBGrid1, [this] { useCurrentColumnAsReference(); });
+    on(WorkflowAction::Copy, TntDBGrid1,
+        [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
+    on(WorkflowAction::Paste, TntDBGrid1,
+        [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
+    on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
+    QUndoStack *steps = m_workflow->history.undoStack();
+    applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
+    applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
+}
+
+QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
+{
+    const Qt::ShortcutContext grid = Qt::WidgetWithChildrenShortcut;
+    QList<ShortcutEntry> entries = {
+        { tr("Add files to the list"), keys({ Qt::CTRL | Qt::Key_O }), {} },
+        { tr("Name a new file for the list"), keys({ Qt::CTRL | Qt::Key_N }), {} },
+        { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
+        { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
+        { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
+        { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
+        { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
+        { tr("Leave the grid"),
+            keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
+    };
+    entries.append(workflowShortcuts());
+    return entries;
+}
+
+void TVerbatrixForm::showShortcuts()
+{
+    if (auto *shown = findChild<ShortcutsDialog *>()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
+    auto *dialog = new ShortcutsDialog(shortcutEntries(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void TVerbatrixForm::useCurrentColumnAsReference()
+{
+    const int column = TntDBGrid1->currentIndex().column();
+    if (isLanguageColumn(TntDBGrid1->model(), column))
+        m_workflow->reference.setReferenceColumn(column);
+}
+
+void TVerbatrixForm::showProgress()
+{
+    m_progressLabel->setText(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()));
+}
+
+void TVerbatrixForm::openFiles(const QStringList &paths)
+{
+    ListBox1->clear();
+    appendToList(paths);
+    Button2Click();
+}
+
+void TVerbatrixForm::setEncoding(Encoding encoding)
+{
+    cmbxEncode->setCurrentIndex(int(encoding));
+}
+
+bool TVerbatrixForm::setCodePage(const QString &name)
+{
+    auto codePage = std::make_unique<CodePage>(name);
+    if (!codePage->isValid())
+        return false;
+    m_codePage = std::move(codePage);
+    return true;
+}
+
+void TVerbatrixForm::Button1Click()
+{
+    appendToList(m_dialogs.askForFiles(this, OpenDialog1));
+}
+
+void TVerbatrixForm::Button2Click()
+{
+    runCommand([this] {
+        if (settleUnsavedEdits())
+            load();
+    });
+}
+
+void TVerbatrixForm::Button3Click()
+{
+    runCommand([this] { save(); });
+}
+
+void TVerbatrixForm::Button4Click()
+{
+    qDeleteAll(ListBox1->selectedItems());
+}
+
+void TVerbatrixForm::Button5Click()
+{
+    appendToList(m_dialogs.askForFiles(this, SaveDialog1).mid(0, 1));
+}
+
+void TVerbatrixForm::FormShow()
+{
+    FBaseFieldCount = kbmMemTable1.fieldCount();
+    DataSource1->setBaseFieldCount(FBaseFieldCount);
+    reportMissingReference();
+}
+
+void TVerbatrixForm::reportMissingReference()
+{
+    if (ListBox1->count() == 0)
+        return;
+    const QString item = ListBox1->item(0)->text();
+    const QString path = resolveListItem(item, QCoreApplication::applicationDirPath());
+    if (!QFileInfo::exists(path))
+        m_statusBar->showMessage(
+            QStringLiteral("%1 is not beside the program (%2); add the files to work on.")
+                .arg(item, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+int TVerbatrixForm::statusBarHeight() const
+{
+    return m_statusBar->sizeHint().height();
+}
+
+void TVerbatrixForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TVerbatrixForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    runCommand([&] { canClose = settleUnsavedEdits(); });
+    event->setAccepted(canClose);
+}
+
+void TVerbatrixForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeClientArea();
+}
+
+void TVerbatrixForm::placeClientArea()
+{
+    const int statusHeight = statusBarHeight();
+    m_anchoring.apply(size() - QSize(0, statusHeight));
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    if (m_findBar->isHidden())
+        return;
+    // The open find bar takes the top of the grid's place.
+    const QRect gridArea = TntDBGrid1->geometry();
+    const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
+    m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
+    TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
+}
+
+bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeClientArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TVerbatrixForm::dropEvent(QDropEvent *event)
+{
+    appendToList(localFiles(event->mimeData()));
+    event->acceptProposedAction();
+}
+
+bool TVerbatrixForm::TntDBGrid1RowExit()
+{
+    return runCommand([this] { postEditedRow(); });
+}
+
+void TVerbatrixForm::TntDBGrid1AppendRow()
+{
+    runCommand([this] {
+        // Through the recording proxy, so that undo takes the row away again.
+        DataSource1->appendRow(
+            [this](int row) { return m_workflow->recording.insertRows(row, 1); });
+    });
+}
+
+void TVerbatrixForm::TntDBGrid1DeleteRow()
+{
+    // Follows its row when posting the row being edited drops another.
+    const QPersistentModelIndex target = dataIndex(TntDBGrid1->currentIndex());
+    if (!target.isValid())
+        return;
+    if (ask(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    runCommand([this, target] {
+        if (DataSource1->editedRow() != target.row())
+            postEditedRow();
+        if (!target.isValid())
+            return;
+        if (DataSource1->editedRow() == target.row() && discardUnchangedNewRow())
+            return;
+        m_workflow->history.removeRows(QList<int> { target.row() });
+    });
+}
+
+void TVerbatrixForm::TntDBGrid1CancelRow()
+{
+    cancelEditedRow();
+}
+
+void TVerbatrixForm::TntDBGrid1Exit()
+{
+    discardUnchangedNewRow();
+}
+
+void TVerbatrixForm::postEditedRow()
+{
+    if (!discardUnchangedNewRow())
+        DataSource1->post();
+}
+
+bool TVerbatrixForm::discardUnchangedNewRow()
+{
+    if (!DataSource1->hasUnchangedNewRow())
+        return false;
+    if (!m_workflow->history.discardAddedRow(DataSource1->editedRow()))
+        DataSource1->dropUnchangedNewRow();
+    return true;
+}
+
+void TVerbatrixForm::cancelEditedRow()
+{
+    const int row = DataSource1->editedRow();
+    if (row < 0 || discardUnchangedNewRow())
+        return;
+    EditHistory &history = m_workflow->history;
+    if (DataSource1->isEditingNewRow()) {
+        if (!history.removeRows(QList<int> { row }))
+            DataSource1->cancel();
+        return;
+    }
+    const TableRow before = *DataSource1->rowBeforeEdit();
+    history.beginMacro(tr("Cancel the row's edits"));
+    for (int field = 0; field < DataSource1->columnCount(); ++field)
+        history.setCell(DataSource1->index(row, field), variantFromCell(cellOf(before, field)));
+    history.endMacro();
+    DataSource1->cancel();
+}
+
+bool TVerbatrixForm::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const Error &error) {
+        showError(error.message());
+        return false;
+    }
+}
+
+void TVerbatrixForm::showError(const QString &message)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Critical;
+    setup.text = message;
+    setup.buttons = QMessageBox::Ok;
+    m_dialogs.showMessage(this, setup);
+}
+
+void TVerbatrixForm::showWarnings(const QStringList &warnings)
+{
+    if (warnings.isEmpty())
+        return;
+    MessageSetup setup;
+    setup.icon = QMessageBox::Warning;
+    setup.buttons = QMessageBox::Ok;
+    QStringList shown = warnings.mid(0, WarningsShown);
+    if (warnings.size() > WarningsShown) {
+        shown << QStringLiteral("(and %1 more)").arg(warnings.size() - WarningsShown);
+        setup.detailedText = warnings.join(u'\n');
+    }
+    setup.text = shown.join(u'\n');
+    m_dialogs.showMessage(this, setup);
+}
+
+QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Question;
+    setup.text = question;
+    setup.buttons = buttons;
+    setup.defaultButton = defaultButton;
+    return m_dialogs.showMessage(this, setup);
+}
+
+bool TVerbatrixForm::settleUnsavedEdits()
+{
+    TntDBGrid1->commitEditing();
+    if (!DataSource1->isModified())
+        return true;
+    switch (ask(QStringLiteral("Save changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TVerbatrixForm::load()
+{
+    const QList<LanguageFile> files
+        = languageFiles(listItems(), QCoreApplication::applicationDirPath());
+    QStringList warnings;
+    // Whatever the table held is gone from here on, also when Load fails.
+    DataSource1->setModified(false);
+    DataSource1->replaceTable(
+        [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
+    m_statusBar->clearMessage();
+    m_workflow->history.clear();
+    m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    const QAbstractItemModel *rows = TntDBGrid1->model();
+    if (rows->rowCount() > 0)
+        TntDBGrid1->setCurrentIndex(rows->index(0, 0));
+    showProgress();
+    showWarnings(warnings);
+}
+
+bool TVerbatrixForm::save()
+{
+    if (!kbmMemTable1.isOpen())
+        return true;
+    TntDBGrid1->commitEditing();
+    SaveOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    options.listItems = listItems();
+    const auto saveAnyway = [this](const QString &question) {
+        return ask(question + QStringLiteral("\n\nSave anyway?"),
+                   QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
+            == QMessageBox::Save;
+    };
+    options.confirmLoss = saveAnyway;
+    options.confirmOverwrite = saveAnyway;
+    const int column = qMax(0, TntDBGrid1->currentIndex().column());
+    SaveResult result;
+    {
+        // Afterwards the current row is the last row in view, in the sorted order.
+        const auto lastRow = qScopeGuard([&] {
+            const QAbstractItemModel *rows = TntDBGrid1->model();
+            if (rows->rowCount() > 0)
+                TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
+        });
+        postEditedRow();
+        DataSource1->reorderTable(
+            [&] { result = saveLanguageFiles(kbmMemTable1, options, QCollator()); });
+    }
+    if (result.cancelled)
+        return false;
+    DataSource1->setModified(false);
+    showWarnings(result.warnings);
+    return true;
+}
+
+Encoding TVerbatrixForm::encoding() const
+{
+    return Encoding(cmbxEncode->currentIndex());
+}
+
+QStringList TVerbatrixForm::listItems() const
+{
+    QStringList items;
+    for (int row = 0; row < ListBox1->count(); ++row)
+        items << ListBox1->item(row)->text();
+    return items;
+}
+
+void TVerbatrixForm::appendToList(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        ListBox1->addItem(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "anchoring.h"
+#include "dialogs.h"
+
+#include <encoding.h>
+#include <translation_table.h>
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class EditHistory;
+class FindBar;
+class ProgressTracker;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class RecordingProxyModel;
+class ReferenceSetting;
+class CellClipboard;
+class TranslationFilterProxy;
+class TranslationGrid;
+class TranslationModel;
+struct ShortcutEntry;
+
+// The one window of Verbatrix: the file list and its commands, the encoding choice, the
+// legend, Load and Save, and the grid over the translation table.
+//
+// The translator's workflow sits around the grid: the find bar above it (Ctrl+F), the status
+// line below it with the progress of the current column, the progress bars in the column
+// titles, check marks in the cells, undo and redo, the shortcuts window (F1). The grid shows
+// DataSource1 through a recording proxy (undo) and the find filter, so that its rows are
+// not DataSource1's rows: indexes are mapped with gridIndex() and dataIndex().
+//
+// The components keep the names of the window's design, so that each control can be traced
+// to its handler; they are owned by the window.
+class TVerbatrixForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Client area at 96 dpi.
+    static constexpr QSize ClientSize { 587, 332 };
+
+    // Every question to the user goes through dialogs, which must outlive the window.
+    explicit TVerbatrixForm(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TVerbatrixForm() override;
+
+    // Replaces the file list by these files (full paths) and loads them.
+    void openFiles(const QStringList &paths);
+    void setEncoding(Encoding encoding);
+    // False, leaving the code page as it was, when there is no converter of that name.
+    bool setCodePage(const QString &name);
+    QString codePageName() const { return m_codePage->name(); }
+    // The status line below the grid, outside the design area.
+    QStatusBar *statusBar() const { return m_statusBar; }
+    // The progress of the current column, in the status line.
+    QLabel *progressLabel() const { return m_progressLabel; }
+    FindBar *findBar() const { return m_findBar; }
+    ReferenceSetting *reference() const;
+    EditHistory *history() const;
+    ProgressTracker *progress() const;
+    TranslationFilterProxy *filter() const;
+    // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
+    QModelIndex gridIndex(const QModelIndex &dataIndex) const;
+    QModelIndex dataIndex(const QModelIndex &gridIndex) const;
+    // The window's own keys followed by the workflow's, as the shortcuts window lists them.
+    static QList<ShortcutEntry> shortcutEntries();
+
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    TranslationTable kbmMemTable1;
+    TranslationModel *DataSource1 = nullptr;
+    const FileDialogSetup OpenDialog1;
+    QPushButton *Button4 = nullptr;
+    QLabel *lblClear = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lblNoTranslate = nullptr;
+    QComboBox *cmbxEncode = nullptr;
+    TranslationGrid *TntDBGrid1 = nullptr;
+    QPushButton *Button5 = nullptr;
+    const FileDialogSetup SaveDialog1;
+    int FBaseFieldCount = 0;
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createComponents();
+    void placeComponents();
+    void connectComponents();
+    void createWorkflow();
+    void connectWorkflow();
+    void addWorkflowActions();
+    void placeClientArea();
+    void showProgress();
+    void showShortcuts();
+    void useCurrentColumnAsReference();
+    void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
+
+    void FormShow();
+    // On an installed system the initial reference file is usually not beside the program.
+    void reportMissingReference();
+    int statusBarHeight() const;
+    // Posts the row being edited; false when it cannot be posted.
+    bool TntDBGrid1RowExit();
+    void TntDBGrid1AppendRow();
+    void TntDBGrid1DeleteRow();
+    void TntDBGrid1CancelRow();
+    void TntDBGrid1Exit();
+    // Posts the row being edited, or drops it when it is a new row left unchanged.
+    void postEditedRow();
+    // Drops the new row left unchanged, with its "Add row" step; false when there is none.
+    bool discardUnchangedNewRow();
+    // Writes back what the row being edited held, as one step that can be undone.
+    void cancelEditedRow();
+
+    // The one place errors end up: runs a command, shows the text of an Error it throws.
+    // False when it threw.
+    bool runCommand(const std::function<void()> &command);
+    void showError(const QString &message);
+    void showWarnings(const QStringList &warnings);
+    QMessageBox::StandardButton ask(const QString &question, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton);
+
+    // Asks "Save changes?" when there are unsaved edits; false when the user cancels or Save
+    // did not finish.
+    bool settleUnsavedEdits();
+    void load();
+    // False when the user cancelled.
+    bool save();
+    Encoding encoding() const;
+    QStringList listItems() const;
+    void appendToList(const QStringList &paths);
+
+    struct Workflow;
+
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_progressLabel = nullptr;
+    FindBar *m_findBar = nullptr;
+    // After DataSource1 is made, before the grid; taken apart after the grid.
+    std::unique_ptr<Workflow> m_workflow;
+    Dialogs &m_dialogs;
+    std::unique_ptr<CodePage> m_codePage;
+    Anchoring m_anchoring { ClientSize };
+    bool m_shown = false;
+};

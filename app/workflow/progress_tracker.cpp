@@ -1,0 +1,142 @@
+#include "progress_tracker.h"
+
+#include "model_cells.h"
+#include "reference_setting.h"
+
+#include <QAbstractItemModel>
+
+#include <algorithm>
+
+ProgressTracker::ProgressTracker(
+    QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_reference(reference)
+{
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            updateRows(topLeft.row(), bottomRight.row());
+        });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { insertRows(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first, int last) { removeRows(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::columnsMoved, this, &ProgressTracker::rebuild);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &ProgressTracker::progressChanged);
+    connect(reference, &ReferenceSetting::referenceColumnChanged, this, &ProgressTracker::rebuild);
+    connect(reference, &ReferenceSetting::checksChanged, this, &ProgressTracker::rebuild);
+    rebuild();
+}
+
+LanguageProgress ProgressTracker::progress(int column) const
+{
+    const int language = column - FirstLanguageColumn;
+    return language >= 0 && language < m_totals.size() ? m_totals.at(language) : LanguageProgress();
+}
+
+bool ProgressTracker::isReference(int column) const
+{
+    return isLanguageColumn(m_model, column) && column == m_reference->referenceColumnIn(m_model);
+}
+
+QString ProgressTracker::statusText(int column) const
+{
+    return describe(column, tr("%1: reference, %2 keys"),
+        tr("%1: %2 of %3 translated (%4%), %5 missing, %6 empty, %7 unchanged, %8 failing checks"));
+}
+
+QString ProgressTracker::toolTip(int column) const
+{
+    return describe(column, tr("%1\nReference: %2 keys"),
+        tr("%1\nTranslated: %2 of %3 (%4%)\nMissing: %5\nEmpty: %6\nUnchanged: %7\nFailing "
+           "checks: %8"));
+}
+
+QString ProgressTracker::describe(
+    int column, const QString &referencePattern, const QString &languagePattern) const
+{
+    if (!isLanguageColumn(m_model, column))
+        return {};
+    const LanguageProgress counts = progress(column);
+    const auto number = [](int count) { return QString::number(count); };
+    if (isReference(column))
+        return referencePattern.arg(columnTitle(column), number(counts.keys));
+    return languagePattern.arg(columnTitle(column), number(counts.translated),
+        number(counts.referenceKeys), QString::number(counts.percentDone(), 'f', 1),
+        number(counts.missing), number(counts.empty), number(counts.unchanged),
+        number(counts.failing));
+}
+
+void ProgressTracker::rebuild()
+{
+    m_rows.clear();
+    m_totals = RowProgress(std::max(0, m_model->columnCount() - int(FirstLanguageColumn)));
+    insertRows(0, m_model->rowCount() - 1);
+}
+
+ProgressTracker::RowProgress ProgressTracker::rowProgress(int row) const
+{
+    const int reference = m_reference->referenceColumnIn(m_model);
+    const Cell referenceText = modelCell(m_model, row, reference);
+    RowProgress counts(m_totals.size());
+    for (int language = 0; language < counts.size(); ++language) {
+        const int column = FirstLanguageColumn + language;
+        const Cell text = modelCell(m_model, row, column);
+        if (column == reference)
+            counts[language].addReferenceCell(text);
+        else
+            counts[language].addCell(referenceText, text, m_reference->checks());
+    }
+    return counts;
+}
+
+void ProgressTracker::updateRows(int first, int last)
+{
+    if (first < 0 || last >= m_rows.size())
+        return rebuild();
+    for (int row = first; row <= last; ++row) {
+        addRow(m_rows.at(row), -1);
+        m_rows[row] = rowProgress(row);
+        addRow(m_rows.at(row), +1);
+    }
+    emit progressChanged();
+}
+
+void ProgressTracker::insertRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        m_rows.insert(row, rowProgress(row));
+        addRow(m_rows.at(row), +1);
+    }
+    emit progressChanged();
+}
+
+void ProgressTracker::removeRows(int first, int last)
+{
+    if (first < 0 || last >= m_rows.size())
+        return rebuild();
+    for (int row = first; row <= last; ++row)
+        addRow(m_rows.at(row), -1);
+    m_rows.remove(first, last - first + 1);
+    emit progressChanged();
+}
+
+void ProgressTracker::addRow(const RowProgress &row, int sign)
+{
+    for (int language = 0; language < m_totals.size() && language < row.size(); ++language) {
+        if (sign > 0)
+            m_totals[language] += row.at(language);
+        else
+            m_totals[language] -= row.at(language);
+    }
+}
+
+QString ProgressTracker::columnTitle(int column) const
+{
+    return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <language_progress.h>
+
+#include <QList>
+#include <QObject>
+
+class QAbstractItemModel;
+class ReferenceSetting;
+
+// The progress of every language column of a table model (model_cells.h), kept up to date as
+// cells change and rows come and go. Watch the model that holds the data, not a filter over it,
+// so that the counts cover every row.
+class ProgressTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProgressTracker(
+        QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent = nullptr);
+
+    QAbstractItemModel *model() const { return m_model; }
+    // The counts of a language column (model column); empty ones for any other column.
+    LanguageProgress progress(int column) const;
+    bool isReference(int column) const;
+    // "de.lng: 120 of 130 translated (92.3%), 4 missing, 1 empty, 5 unchanged, 2 failing
+    // checks", or "en.lng: reference, 130 keys"; empty for the section and key columns.
+    QString statusText(int column) const;
+    // The same counts one to a line, for the column title's tooltip.
+    QString toolTip(int column) const;
+
+signals:
+    // After any count may have changed.
+    void progressChanged();
+
+private:
+    using RowProgress = QList<LanguageProgress>; // one per language column
+
+    void rebuild();
+    RowProgress rowProgress(int row) const;
+    void updateRows(int first, int last);
+    void insertRows(int first, int last);
+    void removeRows(int first, int last);
+    void addRow(const RowProgress &row, int sign);
+    QString columnTitle(int column) const;
+    QString describe(
+        int column, const QString &referencePattern, const QString &languagePattern) const;
+
+    QAbstractItemModel *m_model;
+    ReferenceSetting *m_reference;
+    QList<RowProgress> m_rows;
+    RowProgress m_totals;
+};

@@ -1,0 +1,76 @@
+#include "reference_setting.h"
+
+#include <language_progress.h>
+
+#include <QAbstractItemModel>
+
+#include <algorithm>
+
+ReferenceSetting::ReferenceSetting(QObject *parent)
+    : QObject(parent)
+{ }
+
+void ReferenceSetting::setReferenceColumn(int column)
+{
+    column = std::max(column, int(FirstLanguageColumn));
+    if (column == m_referenceColumn)
+        return;
+    m_referenceColumn = column;
+    emit referenceColumnChanged(column);
+}
+
+int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
+{
+    if (isLanguageColumn(model, m_referenceColumn))
+        return m_referenceColumn;
+    return isLanguageColumn(model, FirstLanguageColumn) ? int(FirstLanguageColumn) : -1;
+}
+
+void ReferenceSetting::setChecks(const CheckSet &checks)
+{
+    const auto differs
+        = [&](Check check) { return checks.isEnabled(check) != m_checks.isEnabled(check); };
+    const std::array<Check, CheckCount> all = allChecks();
+    if (std::none_of(all.begin(), all.end(), differs))
+        return;
+    m_checks = checks;
+    emit checksChanged();
+}
+
+bool ReferenceSetting::isCheckedColumn(const QAbstractItemModel *model, int column) const
+{
+    return isLanguageColumn(model, column) && column != referenceColumnIn(model);
+}
+
+Cell ReferenceSetting::referenceCell(const QModelIndex &index) const
+{
+    return modelCell(index.model(), index.row(), referenceColumnIn(index.model()));
+}
+
+QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+        return {};
+    return checkCell(referenceCell(index), modelCell(index), m_checks);
+}
+
+bool ReferenceSetting::needsWork(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+        return false;
+    return ::needsWork(referenceCell(index), modelCell(index), m_checks);
+}
+
+bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
+{
+    const int reference = referenceColumnIn(model);
+    if (reference < 0)
+        return false;
+    const Cell referenceText = modelCell(model, row, reference);
+    for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
+        if (column != reference
+            && ::needsWork(referenceText, modelCell(model, row, column), m_checks))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model_cells.h"
+
+#include <checks.h>
+
+#include <QObject>
+
+// The language column that the filter, the progress, the navigation and the check marks measure
+// the other languages against, and the checks they run. One object is shared by all of them.
+class ReferenceSetting : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReferenceSetting(QObject *parent = nullptr);
+
+    // A model column; FirstLanguageColumn (the first file) unless the user picked another.
+    int referenceColumn() const { return m_referenceColumn; }
+    void setReferenceColumn(int column);
+    // The reference column as it applies to `model`: the first language column when the chosen
+    // one is not in the model (after a Load with fewer files), -1 when it has no language column.
+    int referenceColumnIn(const QAbstractItemModel *model) const;
+
+    CheckSet checks() const { return m_checks; }
+    void setChecks(const CheckSet &checks);
+
+    // A language column other than the reference: one whose cells are checked.
+    bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
+    // The reference cell of the index's row (absent when there is none).
+    Cell referenceCell(const QModelIndex &index) const;
+    // Empty for cells outside checked columns.
+    QList<Finding> findings(const QModelIndex &index) const;
+    // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
+    // columns.
+    bool needsWork(const QModelIndex &index) const;
+    bool rowNeedsWork(const QAbstractItemModel *model, int row) const;
+
+signals:
+    void referenceColumnChanged(int column);
+    void checksChanged();
+
+private:
+    int m_referenceColumn = FirstLanguageColumn;
+    CheckSet m_checks;
+};

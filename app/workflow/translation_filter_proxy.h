@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QSortFilterProxyModel>
+
+class ReferenceSetting;
+
+// Filters the rows of a table model (model_cells.h) down to those whose section, key or any
+// language text contains the find text, and, with needsWorkOnly(), to those with a cell left to
+// do in some language other than the reference. It keeps the source's row order.
+//
+// Two kinds of rows stay in view whatever the filter says, so that no row the user is making
+// disappears from under them: rows inserted while the filter was on (until the filter next
+// changes), and rows without a key (which Save would refuse).
+class TranslationFilterProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit TranslationFilterProxy(ReferenceSetting *reference, QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
+    QString findText() const { return m_findText; }
+    Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
+    bool needsWorkOnly() const { return m_needsWorkOnly; }
+    bool isFiltering() const { return !m_findText.isEmpty() || m_needsWorkOnly; }
+
+    // Whether the filter lets this source row through (what filterAcceptsRow() decides).
+    bool acceptsSourceRow(int sourceRow) const;
+
+public slots:
+    void setFindText(const QString &text);
+    void setCaseSensitivity(Qt::CaseSensitivity sensitivity);
+    void setNeedsWorkOnly(bool on);
+    // Shows every row again.
+    void clearFilter();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    void keepInsertedRows(const QModelIndex &parent, int first, int last);
+    void refilter();
+    bool matchesFindText(int sourceRow) const;
+    bool isKept(int sourceRow) const;
+
+    ReferenceSetting *m_reference;
+    QString m_findText;
+    Qt::CaseSensitivity m_caseSensitivity = Qt::CaseInsensitive;
+    bool m_needsWorkOnly = false;
+    QList<QPersistentModelIndex> m_keptRows;
+    QMetaObject::Connection m_keepConnection;
+};

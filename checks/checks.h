@@ -1,0 +1,66 @@
+#pragma once
+
+#include <translation_table.h>
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// What a later-language cell is checked for, against the reference cell of its row.
+enum class Check {
+    Blank, // the text is empty, the reference's is not
+    Unchanged, // the text equals the reference's
+    Placeholders, // the multiset of placeholders (placeholders.h) differs
+    Accelerators, // the number of single '&' differs
+    Whitespace, // leading or trailing whitespace differs
+    Punctuation, // the ending . : ! ? or ellipsis differs
+    Missing, // the reference has the key, this file lacks it
+    Orphan, // this file has a key the reference lacks
+};
+inline constexpr int CheckCount = int(Check::Orphan) + 1;
+
+enum class Severity { Warning, Error };
+
+// The checks in the order their findings are reported.
+std::array<Check, CheckCount> allChecks();
+// "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation",
+// "missing", "orphan": the names the command line and the messages use.
+QString checkName(Check check);
+std::optional<Check> checkFromName(QStringView name);
+// One line saying what the check finds, for help texts.
+QString checkDescription(Check check);
+// placeholders and missing are errors (the program would show a wrong or no text), the rest
+// warnings.
+Severity checkSeverity(Check check);
+QString severityName(Severity severity); // "warning", "error"
+
+// Which checks run; all of them unless switched off.
+class CheckSet
+{
+public:
+    bool isEnabled(Check check) const { return !m_disabled[int(check)]; }
+    void setEnabled(Check check, bool enabled) { m_disabled[int(check)] = !enabled; }
+
+private:
+    std::array<bool, CheckCount> m_disabled {};
+};
+
+struct Finding
+{
+    Check check;
+    QString message; // what differs, e.g. "the reference has %1 and %2, this text has %1"
+
+    QString name() const { return checkName(check); }
+    Severity severity() const { return checkSeverity(check); }
+    // "placeholders: the reference has %1 and %2, this text has %1", as a tooltip shows it.
+    QString text() const { return name() + QStringLiteral(": ") + message; }
+};
+
+// The findings of one later-language cell against the reference cell of its row, in the order
+// of allChecks(). An absent cell can only be missing (or nothing, when the reference lacks the
+// key too); a cell whose reference is absent can only be an orphan. An empty text is only
+// blank: the checks on the text's content look at texts that hold something.
+QList<Finding> checkCell(const Cell &reference, const Cell &text, const CheckSet &checks = {});

@@ -1,0 +1,106 @@
+#include "language_progress.h"
+
+#include <translation_table.h>
+
+#include <cmath>
+
+namespace {
+
+bool countsAsFailing(const QList<Finding> &findings)
+{
+    for (const Finding &finding : findings) {
+        if (finding.check != Check::Blank && finding.check != Check::Unchanged
+            && finding.check != Check::Missing)
+            return true;
+    }
+    return false;
+}
+
+void countReferenceCell(LanguageProgress &progress, const QString &reference, const Cell &text)
+{
+    ++progress.referenceKeys;
+    if (!text)
+        ++progress.missing;
+    else if (text->isEmpty() && !reference.isEmpty())
+        ++progress.empty;
+    else if (*text == reference && !reference.isEmpty())
+        ++progress.unchanged;
+    else
+        ++progress.translated;
+}
+
+} // namespace
+
+double LanguageProgress::percentDone() const
+{
+    if (referenceKeys == 0)
+        return 100.0;
+    return std::floor(translated * 1000.0 / referenceKeys) / 10.0;
+}
+
+void LanguageProgress::addCell(const Cell &reference, const Cell &text, const CheckSet &checks)
+{
+    keys += text.has_value();
+    if (reference)
+        countReferenceCell(*this, *reference, text);
+    failing += countsAsFailing(checkCell(reference, text, checks));
+}
+
+void LanguageProgress::addReferenceCell(const Cell &text)
+{
+    keys += text.has_value();
+    referenceKeys += text.has_value();
+    translated += text.has_value();
+}
+
+LanguageProgress &LanguageProgress::operator+=(const LanguageProgress &other)
+{
+    keys += other.keys;
+    referenceKeys += other.referenceKeys;
+    translated += other.translated;
+    missing += other.missing;
+    empty += other.empty;
+    unchanged += other.unchanged;
+    failing += other.failing;
+    return *this;
+}
+
+LanguageProgress &LanguageProgress::operator-=(const LanguageProgress &other)
+{
+    keys -= other.keys;
+    referenceKeys -= other.referenceKeys;
+    translated -= other.translated;
+    missing -= other.missing;
+    empty -= other.empty;
+    unchanged -= other.unchanged;
+    failing -= other.failing;
+    return *this;
+}
+
+bool LanguageProgress::operator==(const LanguageProgress &other) const
+{
+    return keys == other.keys && referenceKeys == other.referenceKeys
+        && translated == other.translated && missing == other.missing && empty == other.empty
+        && unchanged == other.unchanged && failing == other.failing;
+}
+
+LanguageProgress languageProgress(
+    const TranslationTable &table, int reference, int language, const CheckSet &checks)
+{
+    LanguageProgress progress;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const Cell &text = table.row(row).values.at(language);
+        if (language == reference)
+            progress.addReferenceCell(text);
+        else
+            progress.addCell(table.row(row).values.at(reference), text, checks);
+    }
+    return progress;
+}
+
+bool needsWork(const Cell &reference, const Cell &text, const CheckSet &checks)
+{
+    LanguageProgress progress;
+    progress.addCell(reference, text, checks);
+    return progress.unfinished() > 0;
+}

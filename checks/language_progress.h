@@ -1,0 +1,44 @@
+#pragma once
+
+#include "checks.h"
+
+class TranslationTable;
+
+// How far one language column is, against the reference column. Every key of the reference
+// counts once as translated, missing, empty or unchanged; keys the reference lacks (orphans)
+// count in keys and failing only.
+struct LanguageProgress
+{
+    int keys = 0; // cells holding a text, empty ones included: the keys of the file
+    int referenceKeys = 0;
+    int translated = 0; // a text of its own (for the reference column itself: every key)
+    int missing = 0; // absent
+    int empty = 0; // an empty text where the reference has one
+    int unchanged = 0; // the reference's text
+    int failing = 0; // cells with a finding of a check other than blank, unchanged and missing
+
+    // translated against referenceKeys, rounded down to a tenth so that 100 means done; 100
+    // when the reference has no keys.
+    double percentDone() const;
+    // Cells left to do: missing, empty, unchanged or failing (a cell counts in one of these at
+    // most).
+    int unfinished() const { return missing + empty + unchanged + failing; }
+
+    // Counts one cell of a later language column; `reference` is the reference cell of its row.
+    void addCell(const Cell &reference, const Cell &text, const CheckSet &checks = {});
+    // Counts one cell of the reference column itself.
+    void addReferenceCell(const Cell &text);
+
+    LanguageProgress &operator+=(const LanguageProgress &other);
+    LanguageProgress &operator-=(const LanguageProgress &other);
+    bool operator==(const LanguageProgress &other) const;
+    bool operator!=(const LanguageProgress &other) const { return !(*this == other); }
+};
+
+LanguageProgress languageProgress(
+    const TranslationTable &table, int reference, int language, const CheckSet &checks = {});
+
+// Whether a later-language cell is left to do, as LanguageProgress counts it: absent where the
+// reference has the key, empty or unchanged where the reference holds a text, or failing a
+// check other than blank, unchanged and missing (an orphan included).
+bool needsWork(const Cell &reference, const Cell &text, const CheckSet &checks = {});

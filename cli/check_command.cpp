@@ -1,0 +1,211 @@
+#include "cli_support.h"
+#include "json_object.h"
+#include "subcommands.h"
+
+#include <checks.h>
+#include <file_store.h>
+#include <table_json.h>
+#include <translation_table.h>
+#include <verbatrix_error.h>
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Where each key stands in one file, read again through the file store; the first of keys
+// given twice counts, as in Load.
+class KeyLines
+{
+public:
+    KeyLines(const QString &path, Encoding encoding, const CodePage &codePage)
+    {
+        const FileStore store = FileStore::read(path, encoding, codePage);
+        for (const FileSection &section : store.sections()) {
+            for (const FileEntry &entry : section.entries) {
+                const std::pair<QString, QString> name { section.name, entry.key };
+                if (!m_lines.contains(name))
+                    m_lines.insert(name, entry.line);
+            }
+        }
+    }
+
+    int line(const TableRow &row) const { return m_lines.value({ row.section, row.key }); }
+
+private:
+    QHash<std::pair<QString, QString>, int> m_lines;
+};
+
+struct Diagnostic
+{
+    QString file; // where the finding stands
+    int line = 0;
+    QString language; // the file checked
+    const TableRow *row = nullptr;
+    Finding finding;
+
+    QString text() const
+    {
+        return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
+            .arg(file, QString::number(line), severityName(finding.severity()), row->section,
+                row->key, finding.name(), finding.message);
+    }
+
+    QByteArray json() const
+    {
+        return JsonObject()
+            .add("file", file)
+            .add("line", line)
+            .add("severity", severityName(finding.severity()))
+            .add("language", language)
+            .add("section", row->section)
+            .add("key", row->key)
+            .add("check", finding.name())
+            .add("message", finding.message)
+            .text();
+    }
+};
+
+QStringList checkNames()
+{
+    QStringList names;
+    for (const Check check : allChecks())
+        names << checkName(check);
+    return names;
+}
+
+CheckSet enabledChecks(const QCommandLineParser &parser)
+{
+    CheckSet checks;
+    for (const QString &value : parser.values(QStringLiteral("disable"))) {
+        for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
+            const std::optional<Check> check = checkFromName(name.trimmed());
+            if (!check)
+                throw UsageError { QStringLiteral("--disable takes check names (%1), not \"%2\"")
+                                       .arg(checkNames().join(QStringLiteral(", ")), name) };
+            checks.setEnabled(*check, false);
+        }
+    }
+    return checks;
+}
+
+// The findings of one later language: those in its own file by line, then the keys it lacks,
+// which stand at their line in the reference.
+QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
+    int language, const KeyLines &referenceLines, const CheckSet &checks)
+{
+    const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
+    QList<Diagnostic> diagnostics;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const TableRow &data = table.row(row);
+        for (const Finding &finding :
+            checkCell(data.values.at(0), data.values.at(language), checks)) {
+            Diagnostic diagnostic { loaded.names[language], lines.line(data),
+                loaded.names[language], &data, finding };
+            if (finding.check == Check::Missing) {
+                diagnostic.file = loaded.names[0];
+                diagnostic.line = referenceLines.line(data);
+                // The line names the reference's file, so the message names the one checked.
+                diagnostic.finding.message
+                    = QStringLiteral("the reference has this key, %1 lacks it")
+                          .arg(loaded.names[language]);
+            }
+            diagnostics.append(diagnostic);
+        }
+    }
+    std::stable_sort(
+        diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
+            const bool aMissing = a.finding.check == Check::Missing;
+            const bool bMissing = b.finding.check == Check::Missing;
+            return aMissing != bMissing ? bMissing : a.line < b.line;
+        });
+    return diagnostics;
+}
+
+void printDiagnostics(
+    const QList<Diagnostic> &diagnostics, const QString &format, const QString &reference)
+{
+    int errors = 0;
+    for (const Diagnostic &diagnostic : diagnostics)
+        errors += diagnostic.finding.severity() == Severity::Error;
+    if (format == u"text") {
+        for (const Diagnostic &diagnostic : diagnostics)
+            writeOut(diagnostic.text().toUtf8() + '\n');
+        return;
+    }
+    QByteArray out = "{\"reference\": ";
+    appendJsonString(out, reference);
+    out += ", \"findings\": [";
+    for (qsizetype i = 0; i < diagnostics.size(); ++i)
+        out += (i > 0 ? ",\n  " : "\n  ") + diagnostics[i].json();
+    out += diagnostics.isEmpty() ? "]" : "\n]";
+    out += ", \"errors\": " + QByteArray::number(errors)
+        + ", \"warnings\": " + QByteArray::number(diagnostics.size() - errors) + "}\n";
+    writeOut(out);
+}
+
+} // namespace
+
+CommandLine checkCommandLine()
+{
+    QString checkList;
+    for (const Check check : allChecks())
+        checkList += QStringLiteral("\n  %1 %2 (%3)")
+                         .arg(checkName(check), -13)
+                         .arg(checkDescription(check), severityName(checkSeverity(check)));
+    CommandLine commandLine;
+    commandLine.description = QStringLiteral(
+        "Checks every later file against the reference and prints one line per finding,\n"
+        "  FILE:LINE: warning|error: [SECTION] KEY: CHECK: message\n"
+        "LINE being where the key stands in FILE; a key a file lacks is reported at its line "
+        "in "
+        "the reference. Exit status 1 when there is an error (with --strict: any finding), "
+        "0 otherwise.");
+    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
+    commandLine.options = {
+        readEncodingOption(),
+        codePageOption(),
+        QCommandLineOption(QStringLiteral("disable"),
+            QStringLiteral("Checks to switch off, comma-separated (the option may "
+                           "be given more than once)."),
+            QStringLiteral("CHECK,...")),
+        QCommandLineOption(
+            QStringLiteral("strict"), QStringLiteral("Exit with status 1 on warnings too.")),
+        QCommandLineOption(QStringLiteral("format"),
+            QStringLiteral("text (default) or json: {\"reference\": FILE, "
+                           "\"findings\": [{\"file\", \"line\", \"severity\", "
+                           "\"language\", \"section\", \"key\", \"check\", "
+                           "\"message\"}, ...], \"errors\": N, \"warnings\": N}."),
+            QStringLiteral("FORMAT"), QStringLiteral("text")),
+    };
+    commandLine.arguments = { languageFilesArgument() };
+    return commandLine;
+}
+
+int runCheck(const QStringList &args)
+{
+    QCommandLineParser parser;
+    if (!parseSubcommand(parser, args, checkCommandLine()))
+        return ExitOk;
+    const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
+    const CheckSet checks = enabledChecks(parser);
+    const QStringList names = requiredFiles(parser);
+
+    TranslationTable table;
+    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
+    warnAboutAbsentFiles(loaded.files);
+    const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    QList<Diagnostic> diagnostics;
+    for (int language = 1; language < table.languageCount(); ++language)
+        diagnostics += languageDiagnostics(table, loaded, language, referenceLines, checks);
+    printDiagnostics(diagnostics, format, names[0]);
+    if (!finishOut())
+        throw Error(QStringLiteral("Unable to write to standard output"));
+
+    const bool anyError = std::any_of(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic &d) { return d.finding.severity() == Severity::Error; });
+    const bool fails
+        = anyError || (parser.isSet(QStringLiteral("strict")) && !diagnostics.isEmpty());
+    return fails ? ExitFailure : ExitOk;
+}

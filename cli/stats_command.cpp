@@ -1,0 +1,131 @@
+#include "cli_support.h"
+#include "json_object.h"
+#include "subcommands.h"
+
+#include <language_progress.h>
+#include <table_json.h>
+#include <translation_table.h>
+#include <verbatrix_error.h>
+
+namespace {
+
+struct LanguageRow
+{
+    QString file;
+    bool reference = false;
+    LanguageProgress progress;
+};
+
+QString percentText(const LanguageProgress &progress)
+{
+    return QString::number(progress.percentDone(), 'f', 1) + u'%';
+}
+
+// One line of cells: the first left-aligned, the others right-aligned, two spaces apart.
+QByteArray alignedLine(const QStringList &cells, const QList<qsizetype> &widths)
+{
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i == 0)
+            line += cells[i].leftJustified(widths[i]);
+        else
+            line += QStringLiteral("  ") + cells[i].rightJustified(widths[i]);
+    }
+    return line.toUtf8() + '\n';
+}
+
+void printText(const QList<LanguageRow> &rows)
+{
+    QList<QStringList> lines { { QStringLiteral("file"), QStringLiteral("keys"),
+        QStringLiteral("translated"), QStringLiteral("missing"), QStringLiteral("empty"),
+        QStringLiteral("unchanged"), QStringLiteral("failing"), QStringLiteral("done") } };
+    for (const LanguageRow &row : rows) {
+        const LanguageProgress &p = row.progress;
+        const QString file = row.reference ? row.file + QStringLiteral(" (reference)") : row.file;
+        lines.append({ file, QString::number(p.keys), QString::number(p.translated),
+            QString::number(p.missing), QString::number(p.empty), QString::number(p.unchanged),
+            QString::number(p.failing), percentText(p) });
+    }
+    QList<qsizetype> widths(lines.front().size(), 0);
+    for (const QStringList &line : lines) {
+        for (qsizetype i = 0; i < line.size(); ++i)
+            widths[i] = qMax(widths[i], line[i].size());
+    }
+    QByteArray out;
+    for (const QStringList &line : lines)
+        out += alignedLine(line, widths);
+    writeOut(out);
+}
+
+void printJson(const QList<LanguageRow> &rows)
+{
+    QByteArray out = "{\"reference\": ";
+    appendJsonString(out, rows.front().file);
+    out += ", \"languages\": [";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const LanguageProgress &p = rows[i].progress;
+        out += i > 0 ? ",\n  " : "\n  ";
+        out += JsonObject()
+                   .add("file", rows[i].file)
+                   .add("reference", rows[i].reference)
+                   .add("keys", p.keys)
+                   .add("translated", p.translated)
+                   .add("missing", p.missing)
+                   .add("empty", p.empty)
+                   .add("unchanged", p.unchanged)
+                   .add("failing", p.failing)
+                   .addTenths("percentDone", p.percentDone())
+                   .text();
+    }
+    out += "\n]}\n";
+    writeOut(out);
+}
+
+} // namespace
+
+CommandLine statsCommandLine()
+{
+    CommandLine commandLine;
+    commandLine.description = QStringLiteral(
+        "Prints how complete each language is against the reference (the first file): its "
+        "keys; of the reference's keys those translated, missing (absent), empty and "
+        "unchanged (the reference's text); the texts failing a check other than blank, "
+        "unchanged and missing (keys the reference lacks included); and the percentage "
+        "done (translated of the reference's keys, rounded down).");
+    commandLine.options = {
+        readEncodingOption(),
+        codePageOption(),
+        QCommandLineOption(QStringLiteral("format"),
+            QStringLiteral("text (default), an aligned table, or json: "
+                           "{\"reference\": FILE, \"languages\": [{\"file\", "
+                           "\"reference\", \"keys\", \"translated\", \"missing\", "
+                           "\"empty\", \"unchanged\", \"failing\", "
+                           "\"percentDone\"}, ...]}."),
+            QStringLiteral("FORMAT"), QStringLiteral("text")),
+    };
+    commandLine.arguments = { languageFilesArgument() };
+    return commandLine;
+}
+
+int runStats(const QStringList &args)
+{
+    QCommandLineParser parser;
+    if (!parseSubcommand(parser, args, statsCommandLine()))
+        return ExitOk;
+    const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
+    const QStringList names = requiredFiles(parser);
+
+    TranslationTable table;
+    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
+    warnAboutAbsentFiles(loaded.files);
+    QList<LanguageRow> rows;
+    for (int language = 0; language < table.languageCount(); ++language)
+        rows.append({ names[language], language == 0, languageProgress(table, 0, language) });
+    if (format == u"json")
+        printJson(rows);
+    else
+        printText(rows);
+    if (!finishOut())
+        throw Error(QStringLiteral("Unable to write to standard output"));
+    return ExitOk;
+}

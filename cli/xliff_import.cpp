@@ -1,0 +1,133 @@
+#include "xliff_import.h"
+
+#include "cli_support.h"
+#include "xliff.h"
+
+#include <load.h>
+#include <translation_table.h>
+#include <verbatrix_error.h>
+
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+struct TargetChange
+{
+    int row;
+    QString text;
+};
+
+XliffDocument readDocument(const QString &path)
+{
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, input.errorString()));
+    return readXliff(input, path);
+}
+
+int targetLanguage(
+    const XliffDocument &document, const QList<LanguageFile> &files, const QString &documentName)
+{
+    const QString where
+        = QStringLiteral("%1:%2: ").arg(documentName, QString::number(document.fileLine));
+    const int target = indexOfFile(files, document.file.original);
+    if (target < 0)
+        throw Error(where
+            + QStringLiteral("the document is for \"%1\", which is not one of the "
+                             "files given")
+                  .arg(document.file.original));
+    if (target == 0)
+        throw Error(where
+            + QStringLiteral("the document is for \"%1\", the reference")
+                  .arg(document.file.original));
+    return target;
+}
+
+// The changes the document's translated targets make, each unit checked first: it must name
+// exactly one key of the reference, and only once.
+QList<TargetChange> targetChanges(
+    const TranslationTable &table, const XliffDocument &document, const QString &documentName)
+{
+    QHash<QString, QList<int>> rowsOfResname;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const TableRow &data = table.row(row);
+        if (data.values.at(0))
+            rowsOfResname[xliffResname(data.section, data.key)].append(row);
+    }
+    QHash<QString, int> lineOfResname;
+    QList<TargetChange> changes;
+    QStringList warnings;
+    for (const XliffUnit &unit : document.units) {
+        const QString where
+            = QStringLiteral("%1:%2: ").arg(documentName, QString::number(unit.line));
+        if (const int first = lineOfResname.value(unit.resname))
+            throw Error(where
+                + QStringLiteral("\"%1\" stands in the document twice (first at line %2)")
+                      .arg(unit.resname, QString::number(first)));
+        lineOfResname.insert(unit.resname, unit.line);
+        const QList<int> rows = rowsOfResname.value(unit.resname);
+        if (rows.isEmpty())
+            throw Error(
+                where + QStringLiteral("\"%1\" names a key the reference lacks").arg(unit.resname));
+        if (rows.size() > 1)
+            throw Error(where
+                + QStringLiteral("\"%1\" could name more than one key of the reference")
+                      .arg(unit.resname));
+        if (!unit.target)
+            continue;
+        const TableRow &data = table.row(rows.front());
+        if (unit.source != *data.values.at(0))
+            warnings << where
+                    + QStringLiteral("[%1] %2: the source is no longer the reference's "
+                                     "text; the target was taken all the same")
+                          .arg(data.section, data.key);
+        changes.append(TargetChange { rows.front(), *unit.target });
+    }
+    printWarnings(warnings);
+    return changes;
+}
+
+// Only the document's file is written: the other columns are as they were loaded.
+void saveColumn(const TranslationTable &table, int language, const QCommandLineParser &parser,
+    Encoding encoding, const CodePage &codePage)
+{
+    TranslationTable column;
+    setLanguageFields(column, { table.fieldName(TranslationTable::languageField(language)) });
+    column.open();
+    column.setLanguageFile(0, table.languageFile(language), table.isLanguageFileReadable(language));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const TableRow &data = table.row(row);
+        if (const Cell &value = data.values.at(language))
+            column.setValue(column.appendRow(data.section, data.key), 0, *value);
+    }
+    saveTable(column, parser, encoding, codePage);
+}
+
+} // namespace
+
+void importXliff(const QCommandLineParser &parser, const QStringList &positional)
+{
+    if (positional.size() < 2)
+        throw UsageError { QStringLiteral("import --format xliff takes DOC.xlf and the language "
+                                          "files") };
+    const Encoding read = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
+    const Encoding write = encodingValue(parser, QStringLiteral("to"), read);
+    const QString documentName = positional[0];
+    try {
+        const XliffDocument document = readDocument(documentName);
+        TranslationTable table;
+        const LoadedFiles loaded = loadCommandLineFiles(table, parser, positional.mid(1));
+        const int target = targetLanguage(document, loaded.files, documentName);
+        int changed = 0;
+        for (const TargetChange &change : targetChanges(table, document, documentName)) {
+            changed += table.value(change.row, target) != change.text;
+            table.setValue(change.row, target, change.text);
+        }
+        writeErr(QStringLiteral("%1: %2 text(s) changed in %3")
+                     .arg(documentName, QString::number(changed), loaded.names[target]));
+        saveColumn(table, target, parser, write, *loaded.codePage);
+    } catch (const Error &error) {
+        throw Error(error.message() + QStringLiteral("; nothing was written"));
+    }
+}

@@ -1,0 +1,131 @@
+// The whole Load of up to four files, then Save and Load again. The first byte picks the
+// encoding Load reads with, the one Save writes and the code page; the files follow, separated
+// by FileSeparator. Load must take any files; Save must either refuse with an Error and leave
+// every file as it was, or write files that Load gives back as the same table, leaving the
+// files that Load did not take for language files as they were.
+
+#include "fuzz_support.h"
+
+#include <load.h>
+#include <save.h>
+#include <verbatrix_error.h>
+
+#include <QCollator>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArrayView FileSeparator("\n--next file--\n");
+constexpr int MaxFiles = 4;
+
+QList<QByteArray> splitFiles(QByteArrayView input)
+{
+    QList<QByteArray> files;
+    while (files.size() < MaxFiles - 1) {
+        const qsizetype at = input.indexOf(FileSeparator);
+        if (at < 0)
+            break;
+        files.append(input.first(at).toByteArray());
+        input = input.sliced(at + FileSeparator.size());
+    }
+    files.append(input.toByteArray());
+    return files;
+}
+
+QList<LanguageFile> writeFiles(const QTemporaryDir &folder, const QList<QByteArray> &contents)
+{
+    QList<LanguageFile> files;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const QString name = QStringLiteral("lang%1.lng").arg(i);
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(contents[i]) == contents[i].size(),
+            "cannot write the input files");
+        files.append(LanguageFile { name, path });
+    }
+    return files;
+}
+
+bool fileUnchanged(const LanguageFile &file, const QByteArray &contents)
+{
+    QFile device(file.path);
+    return device.open(QIODevice::ReadOnly) && device.readAll() == contents;
+}
+
+bool filesUnchanged(const QList<LanguageFile> &files, const QList<QByteArray> &contents)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!fileUnchanged(files[i], contents[i]))
+            return false;
+    }
+    return true;
+}
+
+void checkColumns(const TranslationTable &table, const QList<QByteArray> &contents,
+    Encoding encoding, const CodePage &codePage)
+{
+    for (int language = 0; language < int(contents.size()); ++language) {
+        const FileStore store = FileStore::parse(contents[language], encoding, codePage);
+        // Load leaves a file holding NUL bytes out, as no language file.
+        const QList<FileSection> loaded
+            = store.holdsNul() ? QList<FileSection>() : loadedContent(store);
+        int cells = 0;
+        for (const FileSection &section : loaded) {
+            for (const FileEntry &entry : section.entries) {
+                const int row = table.find(section.name, entry.key);
+                fuzzCheck(row >= 0 && table.value(row, language) == entry.value,
+                    "a value of a file is not in its column");
+                ++cells;
+            }
+        }
+        for (int row = 0; row < table.rowCount(); ++row)
+            cells -= table.value(row, language).has_value();
+        fuzzCheck(cells == 0, "a column holds values its file does not have");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const QTemporaryDir folder;
+    static const QCollator collator { QLocale(QLocale::English) };
+    const Encoding loadEncoding = fuzzEncoding(data[0]);
+    const Encoding saveEncoding = fuzzEncoding(data[0] / 3);
+    const CodePage &codePage = fuzzCodePage(data[0] / 9);
+    const QList<QByteArray> contents = splitFiles(fuzzBytes(data, size).sliced(1));
+    const QList<LanguageFile> files = writeFiles(folder, contents);
+
+    TranslationTable table;
+    loadLanguageFiles(table, files, loadEncoding, codePage);
+    checkColumns(table, contents, loadEncoding, codePage);
+    const TableContent loaded = tableContent(table);
+
+    SaveOptions options;
+    options.encoding = saveEncoding;
+    options.codePage = &codePage;
+    options.confirmLoss = [](const QString &) { return false; };
+    try {
+        if (saveLanguageFiles(table, options, collator).cancelled) {
+            fuzzCheck(filesUnchanged(files, contents), "a cancelled Save changed a file");
+            return 0;
+        }
+    } catch (const Error &) {
+        fuzzCheck(filesUnchanged(files, contents), "a refused Save changed a file");
+        return 0;
+    }
+    fuzzCheck(tableContent(table) == loaded, "Save changed the table's contents");
+    for (int language = 0; language < int(files.size()); ++language) {
+        fuzzCheck(table.isLanguageFileReadable(language)
+                || fileUnchanged(files[language], contents[language]),
+            "Save replaced a file that Load did not take for a language file");
+    }
+    TranslationTable reloaded;
+    loadLanguageFiles(reloaded, files, saveEncoding, codePage);
+    fuzzCheck(tableContent(reloaded) == loaded, "Load after Save gives another table");
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include <checks.h>
+
+#include <QTest>
+
+namespace {
+
+const QString Absent = QStringLiteral("<absent>");
+
+Cell cellOf(const QString &text)
+{
+    return text == Absent ? Cell() : Cell(text);
+}
+
+QStringList findingTexts(const QList<Finding> &findings)
+{
+    QStringList texts;
+    for (const Finding &finding : findings)
+        texts << finding.text();
+    return texts;
+}
+
+void addColumns()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+}
+
+const QString ListOfMarks = QStringLiteral("none of . : ! ? \u2026");
+
+} // namespace
+
+class tst_Checks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesAndSeverities();
+    void blank_data();
+    void unchanged_data();
+    void placeholders_data();
+    void accelerators_data();
+    void whitespace_data();
+    void punctuation_data();
+    void missingAndOrphan_data();
+    void blank() { compareFindings(); }
+    void unchanged() { compareFindings(); }
+    void placeholders() { compareFindings(); }
+    void accelerators() { compareFindings(); }
+    void whitespace() { compareFindings(); }
+    void punctuation() { compareFindings(); }
+    void missingAndOrphan() { compareFindings(); }
+    void switchedOffChecksFindNothing_data();
+    void switchedOffChecksFindNothing();
+
+private:
+    void compareFindings();
+};
+
+void tst_Checks::compareFindings()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(findingTexts(checkCell(cellOf(reference), cellOf(text))), expected);
+}
+
+void tst_Checks::namesAndSeverities()
+{
+    QStringList names;
+    for (const Check check : allChecks()) {
+        names << checkName(check);
+        QCOMPARE(checkFromName(checkName(check)), check);
+        QVERIFY(!checkDescription(check).isEmpty());
+    }
+    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan" }));
+    QCOMPARE(checkFromName(u"Blank"), std::nullopt);
+    QCOMPARE(checkSeverity(Check::Placeholders), Severity::Error);
+    QCOMPARE(checkSeverity(Check::Missing), Severity::Error);
+    QCOMPARE(checkSeverity(Check::Punctuation), Severity::Warning);
+    QCOMPARE(checkSeverity(Check::Orphan), Severity::Warning);
+}
+
+void tst_Checks::blank_data()
+{
+    addColumns();
+    QTest::newRow("an empty text of a reference that has one is blank")
+            << "Open" << "" << QStringList { "blank: this text is empty" };
+    QTest::newRow("an empty text of an empty reference passes") << "" << "" << QStringList {};
+    QTest::newRow("an empty text is not checked for placeholders or punctuation")
+            << "%1 files." << "" << QStringList { "blank: this text is empty" };
+    QTest::newRow("a text of an empty reference is translated") << "" << "x" << QStringList {};
+}
+
+void tst_Checks::unchanged_data()
+{
+    addColumns();
+    QTest::newRow("the reference's text is unchanged")
+            << "Open" << "Open" << QStringList { "unchanged: this text is the same as the reference" };
+    QTest::newRow("a text differing in case only is translated") << "OK" << "Ok" << QStringList {};
+    QTest::newRow("a text differing in a trailing space is no longer unchanged")
+            << "Open" << "Open " << QStringList { "whitespace: the reference ends with no whitespace, this text with 1 space" };
+}
+
+void tst_Checks::placeholders_data()
+{
+    addColumns();
+    QTest::newRow("a dropped numbered placeholder")
+            << "%1 of %2 done" << "%1 fertig"
+            << QStringList { "placeholders: the reference has %1 and %2, this text has %1" };
+    QTest::newRow("reordered numbered placeholders pass") << "%1 of %2" << "%2 von %1" << QStringList {};
+    QTest::newRow("a printf conversion of another type")
+            << "Saved %d files" << "%s Dateien gespeichert"
+            << QStringList { "placeholders: the reference has %d, this text has %s" };
+    QTest::newRow("a lost escaped percent sign")
+            << "100%% done" << "100% fertig"
+            << QStringList { "placeholders: the reference has %%, this text has none" };
+    QTest::newRow("a translated brace name")
+            << "Welcome, {name}!" << "Willkommen, {Name}!"
+            << QStringList { "placeholders: the reference has {name}, this text has {Name}" };
+    QTest::newRow("three placeholders are listed with commas")
+            << "%1, %2, %3" << "%1"
+            << QStringList { "placeholders: the reference has %1, %2 and %3, this text has %1" };
+    QTest::newRow("a placeholder used twice counts twice")
+            << "%s or %s" << "%s oder"
+            << QStringList { "placeholders: the reference has %s and %s, this text has %s" };
+    QTest::newRow("a dropped line-break marker")
+            << "First%nSecond" << "Erste Zweite"
+            << QStringList { "placeholders: the reference has %n, this text has none" };
+    QTest::newRow("a percent sign at the end is no placeholder") << "100% done" << "100 % fertig" << QStringList {};
+    QTest::newRow("a percent sign before a word is no placeholder")
+            << "50% off" << "50 % de réduction" << QStringList {};
+    QTest::newRow("a conversion where the reference has a percent sign only")
+            << "50% off" << "%s off"
+            << QStringList { "placeholders: the reference has none, this text has %s" };
+}
+
+void tst_Checks::accelerators_data()
+{
+    addColumns();
+    QTest::newRow("a lost accelerator")
+            << "&Open" << "Öffnen"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("an accelerator on another letter passes") << "&Open" << "Ö&ffnen" << QStringList {};
+    QTest::newRow("a doubled ampersand is a plain one")
+            << "&Save && Exit" << "&Speichern && Beenden" << QStringList {};
+    QTest::newRow("a single ampersand where the reference has a doubled one")
+            << "Tom && Jerry" << "Tom & Jerry"
+            << QStringList { "accelerators: the reference has 0 '&' accelerator(s), this text has 1" };
+    QTest::newRow("two accelerators")
+            << "&Open" << "&Ö&ffnen"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 2" };
+}
+
+void tst_Checks::whitespace_data()
+{
+    addColumns();
+    QTest::newRow("a lost trailing space")
+            << "Name: " << "Nom :"
+            << QStringList { "whitespace: the reference ends with 1 space, this text with no whitespace" };
+    QTest::newRow("a tab where the reference begins with a space")
+            << " Indented" << "\tEingerückt"
+            << QStringList { "whitespace: the reference begins with 1 space, this text with \"\\t\"" };
+    QTest::newRow("both ends differ")
+            << "  x" << "y "
+            << QStringList { "whitespace: the reference begins with 2 spaces, this text with no whitespace; "
+                             "the reference ends with no whitespace, this text with 1 space" };
+    QTest::newRow("a non-breaking space counts as whitespace")
+            << "Total:\u00a0" << "Summe:"
+            << QStringList { "whitespace: the reference ends with \"\\u00a0\", this text with no whitespace" };
+    QTest::newRow("the same whitespace at both ends passes") << "  Total: " << "  Summe: " << QStringList {};
+}
+
+void tst_Checks::punctuation_data()
+{
+    addColumns();
+    QTest::newRow("a lost full stop")
+            << "Saved." << "Gespeichert"
+            << QStringList { "punctuation: the reference ends with '.', this text with " + ListOfMarks };
+    QTest::newRow("an added full stop")
+            << "Ready" << "Bereit."
+            << QStringList { "punctuation: the reference ends with " + ListOfMarks + ", this text with '.'" };
+    QTest::newRow("an exclamation mark for a question mark")
+            << "Continue?" << "Weiter!"
+            << QStringList { "punctuation: the reference ends with '?', this text with '!'" };
+    QTest::newRow("a full stop for an ellipsis")
+            << "Loading..." << "Laden."
+            << QStringList { "punctuation: the reference ends with '...', this text with '.'" };
+    QTest::newRow("full-width full stop counts as a full stop") << "Saved." << "保存しました。" << QStringList {};
+    QTest::newRow("full-width colon counts as a colon") << "Name:" << "名前：" << QStringList {};
+    QTest::newRow("full-width question mark counts as a question mark") << "Really?" << "本当？" << QStringList {};
+    QTest::newRow("full-width exclamation mark counts as one") << "Stop!" << "停止！" << QStringList {};
+    QTest::newRow("three dots count as an ellipsis") << "Open..." << "Öffnen\u2026" << QStringList {};
+    QTest::newRow("trailing whitespace is looked past") << "Name: " << "Nom: " << QStringList {};
+}
+
+void tst_Checks::missingAndOrphan_data()
+{
+    addColumns();
+    QTest::newRow("an absent text of a reference key is missing")
+            << "Open" << Absent << QStringList { "missing: the reference has this key, this file lacks it" };
+    QTest::newRow("an absent text of an empty reference text is missing")
+            << "" << Absent << QStringList { "missing: the reference has this key, this file lacks it" };
+    QTest::newRow("a key neither has is nothing") << Absent << Absent << QStringList {};
+    QTest::newRow("a key the reference lacks is an orphan")
+            << Absent << "Extra" << QStringList { "orphan: the reference lacks this key" };
+    QTest::newRow("an empty key the reference lacks is an orphan")
+            << Absent << "" << QStringList { "orphan: the reference lacks this key" };
+}
+
+void tst_Checks::switchedOffChecksFindNothing_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("blank switched off leaves an empty text unchecked") << "blank" << "%1." << "" << QStringList {};
+    QTest::newRow("unchanged switched off") << "unchanged" << "Open" << "Open" << QStringList {};
+    QTest::newRow("placeholders switched off, punctuation still checked")
+            << "placeholders" << "%1 files." << "Dateien"
+            << QStringList { "punctuation: the reference ends with '.', this text with " + ListOfMarks };
+    QTest::newRow("accelerators switched off") << "accelerators" << "&Open" << "Öffnen" << QStringList {};
+    QTest::newRow("whitespace switched off") << "whitespace" << "Name " << "Nom" << QStringList {};
+    QTest::newRow("punctuation switched off, accelerators still checked")
+            << "punctuation" << "&Saved." << "Gespeichert"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("missing switched off") << "missing" << "Open" << Absent << QStringList {};
+    QTest::newRow("orphan switched off") << "orphan" << Absent << "Extra" << QStringList {};
+}
+
+void tst_Checks::switchedOffChecksFindNothing()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, reference);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    CheckSet checks;
+    checks.setEnabled(*checkFromName(check), false);
+    QVERIFY(!checks.isEnabled(*checkFromName(check)));
+    QCOMPARE(findingTexts(checkCell(cellOf(reference), cellOf(text), checks)), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_Checks)
+#include "tst_checks.moc"

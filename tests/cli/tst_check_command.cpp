@@ -1,0 +1,151 @@
+#include "cli_fixture.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+class tst_CheckCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsOneLinePerFinding_data();
+    void printsOneLinePerFinding();
+    void findingsFollowTheFilesAndTheirLines();
+    void printsJson();
+    void wrongCommandLinesExitWithTwo_data();
+    void wrongCommandLinesExitWithTwo();
+};
+
+// One reference file en.lng and one later file de.lng per row (UTF-16, CRLF, as Save writes
+// them), checked with the extra arguments.
+void tst_CheckCommand::printsOneLinePerFinding_data()
+{
+    QTest::addColumn<QString>("en");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+
+    QTest::newRow("blank")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\n\r\nk=\r\n" << QStringList {} << 0
+            << "de.lng:3: warning: [S] k: blank: this text is empty\n";
+    QTest::newRow("unchanged")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n";
+    QTest::newRow("placeholders is an error")
+            << "[S]\r\nk=%1 of %2\r\n" << "[S]\r\nk=%1 von\r\n" << QStringList {} << 1
+            << "de.lng:2: error: [S] k: placeholders: the reference has %1 and %2, this text has %1\n";
+    QTest::newRow("accelerators")
+            << "[S]\r\nk=&Open\r\n" << "[S]\r\nk=Öffnen\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: accelerators: the reference has 1 '&' accelerator(s), this text has 0\n";
+    QTest::newRow("whitespace")
+            << "[S]\r\nk=\"Name: \"\r\n" << "[S]\r\nk=Nom:\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: whitespace: the reference ends with 1 space, this text with no whitespace\n";
+    QTest::newRow("punctuation")
+            << "[S]\r\nk=Saved.\r\n" << "[S]\r\nk=Gespeichert\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: punctuation: the reference ends with '.', this text with none of . : ! ? \u2026\n";
+    QTest::newRow("missing is an error at the key's line in the reference")
+            << "[S]\r\na=A\r\nk=Open\r\n" << "[S]\r\na=B\r\n" << QStringList {} << 1
+            << "en.lng:3: error: [S] k: missing: the reference has this key, de.lng lacks it\n";
+    QTest::newRow("orphan")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n[T]\r\nx=y\r\n" << QStringList {} << 0
+            << "de.lng:4: warning: [T] x: orphan: the reference lacks this key\n";
+    QTest::newRow("a key given twice is reported at its first line, whose value Load took")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n";
+    QTest::newRow("percent signs that only look like placeholders pass")
+            << "[S]\r\nk=100% sure, 50% done, 5% off\r\n" << "[S]\r\nk=100 % sicher, zu 50 % fertig, 5 % Rabatt\r\n"
+            << QStringList {} << 0 << "";
+    QTest::newRow("switched-off checks find nothing")
+            << "[S]\r\nk=%1 files.\r\nm=Open\r\n" << "[S]\r\nk=Dateien\r\n"
+            << QStringList { "--disable", "placeholders,punctuation", "--disable=missing" } << 0 << "";
+    QTest::newRow("with --strict a warning fails")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n" << QStringList { "--strict" } << 1
+            << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n";
+    QTest::newRow("with --strict no finding passes")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n" << QStringList { "--strict" } << 0 << "";
+}
+
+void tst_CheckCommand::printsOneLinePerFinding()
+{
+    QFETCH(QString, en);
+    QFETCH(QString, de);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write("de.lng", utf16(de));
+    const Run run = cli.run(QStringList { "check" } + args + QStringList { "en.lng", "de.lng" });
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.status, status);
+}
+
+// Lines count in ANSI files with LF endings too; each language's own findings come by line,
+// then the keys it lacks.
+void tst_CheckCommand::findingsFollowTheFilesAndTheirLines()
+{
+    CliFixture cli;
+    cli.write("en.lng", "[A]\nx=X.\ny=Y\n[B]\nz=%s\n");
+    cli.write("de.lng", "[B]\nz=%d\n[A]\n\ny=Y\n");
+    cli.write("fr.lng", "[A]\nx=X\n");
+    const Run run = cli.run({ "check", "--encoding", "ansi", "en.lng", "de.lng", "fr.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("de.lng:2: error: [B] z: placeholders: the reference has %s, this text has %d\n"
+                            "de.lng:5: warning: [A] y: unchanged: this text is the same as the reference\n"
+                            "en.lng:2: error: [A] x: missing: the reference has this key, de.lng lacks it\n"
+                            "fr.lng:2: warning: [A] x: punctuation: the reference ends with '.', this text with none of . : ! ? \u2026\n"
+                            "en.lng:3: error: [A] y: missing: the reference has this key, fr.lng lacks it\n"
+                            "en.lng:5: error: [B] z: missing: the reference has this key, fr.lng lacks it\n"));
+    QCOMPARE(run.status, 1);
+}
+
+void tst_CheckCommand::printsJson()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=%1 \"files\"\r\nm=Open\r\n"));
+    cli.write("de.lng", utf16("[S]\r\nk=Dateien\r\nm=Open\r\n"));
+    const Run run = cli.run({ "check", "--format", "json", "en.lng", "de.lng" });
+    QCOMPARE(run.status, 1);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("{\"reference\": \"en.lng\", \"findings\": [\n"
+                            "  {\"file\": \"de.lng\", \"line\": 2, \"severity\": \"error\", \"language\": \"de.lng\", \"section\": \"S\", \"key\": \"k\", \"check\": \"placeholders\", \"message\": \"the reference has %1, this text has none\"},\n"
+                            "  {\"file\": \"de.lng\", \"line\": 3, \"severity\": \"warning\", \"language\": \"de.lng\", \"section\": \"S\", \"key\": \"m\", \"check\": \"unchanged\", \"message\": \"this text is the same as the reference\"}\n"
+                            "], \"errors\": 1, \"warnings\": 1}\n"));
+    QJsonParseError error;
+    QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    cli.write("de.lng", utf16("[S]\r\nk=%1 Dateien\r\nm=Auf\r\n"));
+    QCOMPARE(QString::fromUtf8(cli.run({ "check", "--format", "json", "en.lng", "de.lng" }).out),
+             QStringLiteral("{\"reference\": \"en.lng\", \"findings\": [], \"errors\": 0, \"warnings\": 0}\n"));
+}
+
+void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an unknown check")
+            << QStringList { "check", "--disable", "blank,spelling", "en.lng" }
+            << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
+               "whitespace, punctuation, missing, orphan), not \"spelling\"";
+    QTest::newRow("an unknown format") << QStringList { "check", "--format", "xml", "en.lng" }
+                                       << "--format takes text or json, not \"xml\"";
+    QTest::newRow("no files") << QStringList { "check" } << "No language files given";
+}
+
+void tst_CheckCommand::wrongCommandLinesExitWithTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
+    const Run run = cli.run(args);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QVERIFY(run.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_CheckCommand)
+#include "tst_check_command.moc"

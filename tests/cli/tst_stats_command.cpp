@@ -1,0 +1,99 @@
+#include "cli_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// en is the reference. de: one key translated, one unchanged, one translated with a broken
+// placeholder and a lost full stop, one empty, one key en lacks. fr: one key of four.
+void writeLanguages(const CliFixture &cli)
+{
+    cli.write("en.lng", utf16("[Menu]\r\nOpen=&Open\r\nExit=E&xit\r\nSave=Saved %d files.\r\nAbout=About\r\n"));
+    cli.write("de.lng", utf16("[Menu]\r\nOpen=Ö&ffnen\r\nExit=E&xit\r\nSave=%s gespeichert\r\nAbout=\r\n"
+                              "[Extra]\r\nOnly=de\r\n"));
+    cli.write("fr.lng", utf16("[Menu]\r\nOpen=&Ouvrir\r\n"));
+}
+
+} // namespace
+
+class tst_StatsCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void prints_data();
+    void prints();
+    void jsonHasOneObjectPerLanguage();
+};
+
+void tst_StatsCommand::prints_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("an aligned table, one line per language")
+            << QStringList { "stats", "en.lng", "de.lng", "fr.lng" } << 0
+            << "file                keys  translated  missing  empty  unchanged  failing    done\n"
+               "en.lng (reference)     4           4        0      0          0        0  100.0%\n"
+               "de.lng                 5           2        0      1          1        2   50.0%\n"
+               "fr.lng                 1           1        3      0          0        0   25.0%\n"
+            << "";
+    QTest::newRow("the first file is the reference, whichever it is")
+            << QStringList { "stats", "fr.lng", "en.lng" } << 0
+            << "file                keys  translated  missing  empty  unchanged  failing    done\n"
+               "fr.lng (reference)     1           1        0      0          0        0  100.0%\n"
+               "en.lng                 4           1        0      0          0        3  100.0%\n"
+            << "";
+    QTest::newRow("a file that does not exist is warned of and has every key missing")
+            << QStringList { "stats", "en.lng", "it.lng" } << 0
+            << "file                keys  translated  missing  empty  unchanged  failing    done\n"
+               "en.lng (reference)     4           4        0      0          0        0  100.0%\n"
+               "it.lng                 0           0        4      0          0        0    0.0%\n"
+            << "warning: it.lng does not exist\n";
+    QTest::newRow("an unknown format is a wrong command line")
+            << QStringList { "stats", "--format", "csv", "en.lng" } << 2 << ""
+            << "verbatrix-cli: --format takes text or json, not \"csv\"\nTry 'verbatrix-cli --help'.\n";
+    QTest::newRow("no files is a wrong command line")
+            << QStringList { "stats" } << 2 << ""
+            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli --help'.\n";
+}
+
+void tst_StatsCommand::prints()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    CliFixture cli;
+    writeLanguages(cli);
+    const Run run = cli.run(args);
+    QCOMPARE(run.err, err);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.status, status);
+}
+
+void tst_StatsCommand::jsonHasOneObjectPerLanguage()
+{
+    CliFixture cli;
+    writeLanguages(cli);
+    const Run run = cli.run({ "stats", "--format", "json", "en.lng", "de.lng", "fr.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("{\"reference\": \"en.lng\", \"languages\": [\n"
+                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 4, \"translated\": 4, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0},\n"
+                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 5, \"translated\": 2, \"missing\": 0, \"empty\": 1, \"unchanged\": 1, \"failing\": 2, \"percentDone\": 50.0},\n"
+                            "  {\"file\": \"fr.lng\", \"reference\": false, \"keys\": 1, \"translated\": 1, \"missing\": 3, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 25.0}\n"
+                            "]}\n"));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.object().value("languages").toArray().size(), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_StatsCommand)
+#include "tst_stats_command.moc"

@@ -1,0 +1,325 @@
+#include "faulty_device.h"
+#include "reliability_support.h"
+
+#include <load.h>
+#include <save.h>
+#include <translation_table.h>
+#include <verbatrix_error.h>
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QStringList Names { QStringLiteral("a.lng"), QStringLiteral("b.lng"),
+    QStringLiteral("c.lng") };
+const QByteArray OtherProgramsFile("[Menu]\r\nOpen=written by another program\r\n");
+
+// Three ANSI files, none sorted, so that every Save changes every one; the second is large
+// enough to be written in several pieces.
+QList<std::optional<QByteArray>> originals()
+{
+    QByteArray large("[Menu]\r\n");
+    for (int key = 5000; key > 0; --key)
+        large += "Key" + QByteArray::number(key) + "=Value number " + QByteArray::number(key)
+            + "\r\n";
+    return { QByteArray("[Menu]\r\nOpen=Ouvrir\r\nExit=Quitter\r\n"), large,
+        QByteArray("[Main]\r\nTitle=Titre\r\n[About]\r\nText=Texte\r\n") };
+}
+
+void writeFiles(const QString &folder, const QList<std::optional<QByteArray>> &files)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files[i])
+            writeBytes(QDir(folder).filePath(Names[i]), *files[i]);
+    }
+}
+
+QList<QByteArray> readFiles(const QString &folder)
+{
+    QList<QByteArray> files;
+    for (const QString &name : Names)
+        files << fileBytes(QDir(folder).filePath(name));
+    return files;
+}
+
+const CodePage &codePage()
+{
+    static const CodePage page(QStringLiteral("windows-1252"));
+    return page;
+}
+
+const QCollator &collator()
+{
+    static const QCollator english { QLocale(QLocale::English) };
+    return english;
+}
+
+void load(TranslationTable &table, const QString &folder)
+{
+    loadLanguageFiles(table, languageFiles(Names, folder), Encoding::Ansi, codePage());
+}
+
+SaveOptions options(Encoding encoding)
+{
+    SaveOptions options;
+    options.encoding = encoding;
+    options.codePage = &codePage();
+    return options;
+}
+
+// What a Save without any fault writes for these files.
+QList<QByteArray> savedWithoutFault(
+    const QList<std::optional<QByteArray>> &files, Encoding encoding)
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path(), files);
+    TranslationTable table;
+    load(table, folder.path());
+    saveLanguageFiles(table, options(encoding), collator());
+    return readFiles(folder.path());
+}
+
+qint64 totalSize(const QList<QByteArray> &files, qsizetype count)
+{
+    qint64 size = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        size += files[i].size();
+    return size;
+}
+
+// "old", "new" (as a Save without fault writes it), "other" (as another program left it) or
+// "absent" for each file.
+QStringList states(const QList<QByteArray> &now, const QList<std::optional<QByteArray>> &before,
+    const QList<QByteArray> &saved, const QByteArray &other = QByteArray())
+{
+    QStringList result;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now[i].isNull())
+            result << QStringLiteral("absent");
+        else if (before[i] && now[i] == *before[i])
+            result << QStringLiteral("old");
+        else if (now[i] == saved[i])
+            result << QStringLiteral("new");
+        else if (!other.isNull() && now[i] == other)
+            result << QStringLiteral("other");
+        else
+            result << QStringLiteral("partly written");
+    }
+    return result;
+}
+
+QString saveError(TranslationTable &table, const SaveOptions &saveOptions)
+{
+    try {
+        saveLanguageFiles(table, saveOptions, collator());
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+enum class Change { Replaced, ReplacedKeepingSizeAndTime, Removed, Created };
+enum class Answer { NoOneToAsk, Yes, No };
+
+void change(const QString &path, Change how)
+{
+    switch (how) {
+    case Change::Replaced:
+    case Change::Created:
+        writeBytes(path, OtherProgramsFile);
+        break;
+    case Change::ReplacedKeepingSizeAndTime: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+        QByteArray bytes = file.readAll();
+        bytes[bytes.size() - 3] = '#';
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        break;
+    }
+    case Change::Removed:
+        QVERIFY(QFile::remove(path));
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Answer)
+
+// Save when writing fails (a full device, a folder that cannot be written) or when a file
+// changed on disk since Load: every file is as it was or completely written, never partly,
+// and no temporary file is left behind.
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedWriteLeavesFilesAsTheyWere_data();
+    void failedWriteLeavesFilesAsTheyWere();
+    void fileChangedSinceLoad_data();
+    void fileChangedSinceLoad();
+    void filesSaveWroteAreNoChange();
+};
+
+void TestSaveFaults::failedWriteLeavesFilesAsTheyWere_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<int>("failingFile"); // -1: the device has room for everything
+    QTest::addColumn<qint64>("bytesIntoIt"); // how much of the failing file fits
+    QTest::addColumn<QString>("openError"); // when set, opening fails with it
+    QTest::addColumn<QString>("error"); // %1: the folder
+    QTest::addColumn<QStringList>("after");
+
+    const QString unableToWrite = QStringLiteral("Unable to write to %1");
+    QTest::newRow("full device before the first byte")
+        << Encoding::Unicode << 0 << qint64(0) << QString() << unableToWrite.arg(Names[0])
+        << QStringList { "old", "old", "old" };
+    QTest::newRow("full device part way through the large second file")
+        << Encoding::Unicode << 1 << qint64(100000) << QString() << unableToWrite.arg(Names[1])
+        << QStringList { "new", "old", "old" };
+    QTest::newRow("full device one byte short of the last file, in UTF-8")
+        << Encoding::Utf8 << 2 << qint64(-1) << QString() << unableToWrite.arg(Names[2])
+        << QStringList { "new", "new", "old" };
+    QTest::newRow("full device in ANSI after the first piece of the large file")
+        << Encoding::Ansi << 1 << qint64(64 * 1024 + 1) << QString() << unableToWrite.arg(Names[1])
+        << QStringList { "new", "old", "old" };
+    QTest::newRow("device with room for every byte")
+        << Encoding::Unicode << -1 << qint64(0) << QString() << QString()
+        << QStringList { "new", "new", "new" };
+    QTest::newRow("folder that cannot be written, in UNICODE")
+        << Encoding::Unicode << 0 << qint64(0) << QStringLiteral("Permission denied")
+        << QStringLiteral("Cannot create file \"%1/a.lng\". Permission denied")
+        << QStringList { "old", "old", "old" };
+    QTest::newRow("folder that cannot be written, in ANSI")
+        << Encoding::Ansi << 0 << qint64(0) << QStringLiteral("Permission denied")
+        << unableToWrite.arg(Names[0]) << QStringList { "old", "old", "old" };
+}
+
+void TestSaveFaults::failedWriteLeavesFilesAsTheyWere()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(int, failingFile);
+    QFETCH(qint64, bytesIntoIt);
+    QFETCH(QString, openError);
+    QFETCH(QString, error);
+    QFETCH(QStringList, after);
+    const QList<std::optional<QByteArray>> before = originals();
+    const QList<QByteArray> saved = savedWithoutFault(before, encoding);
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    const QStringList entries = folderEntries(folder.path());
+    TranslationTable table;
+    load(table, folder.path());
+
+    const qint64 room = failingFile < 0 ? totalSize(saved, saved.size())
+                                        : totalSize(saved, failingFile)
+            + (bytesIntoIt < 0 ? saved[failingFile].size() + bytesIntoIt : bytesIntoIt);
+    const auto capacity = std::make_shared<qint64>(room);
+    SaveOptions faulty = options(encoding);
+    faulty.wrapDevice = [capacity, openError](QSaveFile &file) {
+        return std::make_unique<FaultyDevice>(file, capacity, openError);
+    };
+    QCOMPARE(saveError(table, faulty), QString(error).replace(QStringLiteral("%1"), folder.path()));
+    QCOMPARE(states(readFiles(folder.path()), before, saved), after);
+    QCOMPARE(folderEntries(folder.path()), entries);
+}
+
+void TestSaveFaults::fileChangedSinceLoad_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QStringList>("after");
+
+    const QString question = QStringLiteral(
+        "These files were changed, created or removed on disk since they were loaded; saving "
+        "would overwrite that:\nb.lng");
+    QTest::newRow("file replaced since Load stops Save with nothing written")
+        << Change::Replaced << Answer::NoOneToAsk << question << false
+        << QStringList { "old", "other", "old" };
+    QTest::newRow("file changed keeping its size and time is noticed too")
+        << Change::ReplacedKeepingSizeAndTime << Answer::NoOneToAsk << question << false
+        << QStringList { "old", "other", "old" };
+    QTest::newRow("file removed since Load stops Save likewise")
+        << Change::Removed << Answer::NoOneToAsk << question << false
+        << QStringList { "old", "absent", "old" };
+    QTest::newRow("file created since Load where there was none")
+        << Change::Created << Answer::NoOneToAsk << question << false
+        << QStringList { "old", "other", "old" };
+    QTest::newRow("user who agrees to overwrite has every file written")
+        << Change::Replaced << Answer::Yes << QString() << false
+        << QStringList { "new", "new", "new" };
+    QTest::newRow("user who declines cancels Save with nothing written")
+        << Change::Replaced << Answer::No << QString() << true
+        << QStringList { "old", "other", "old" };
+}
+
+void TestSaveFaults::fileChangedSinceLoad()
+{
+    QFETCH(Change, change);
+    QFETCH(Answer, answer);
+    QFETCH(QString, error);
+    QFETCH(bool, cancelled);
+    QFETCH(QStringList, after);
+    QList<std::optional<QByteArray>> before = originals();
+    if (change == Change::Created)
+        before[1].reset();
+    const QList<QByteArray> saved = savedWithoutFault(before, Encoding::Unicode);
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    TranslationTable table;
+    load(table, folder.path());
+    ::change(folder.filePath(Names[1]), change);
+    const QByteArray other = fileBytes(folder.filePath(Names[1]));
+
+    SaveOptions asked = options(Encoding::Unicode);
+    QString question;
+    if (answer != Answer::NoOneToAsk) {
+        asked.confirmOverwrite = [&question, answer](const QString &text) {
+            question = text;
+            return answer == Answer::Yes;
+        };
+    }
+    bool wasCancelled = false;
+    QString failure;
+    try {
+        wasCancelled = saveLanguageFiles(table, asked, collator()).cancelled;
+    } catch (const Error &thrown) {
+        failure = thrown.message();
+    }
+    QCOMPARE(failure, error);
+    QCOMPARE(wasCancelled, cancelled);
+    if (answer != Answer::NoOneToAsk)
+        QVERIFY(question.endsWith(QStringLiteral("\nb.lng")));
+    QCOMPARE(states(readFiles(folder.path()), before, saved, other), after);
+}
+
+// Save records what it wrote: saving again, in another encoding too, asks nothing, while a
+// change made after it is noticed.
+void TestSaveFaults::filesSaveWroteAreNoChange()
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path(), originals());
+    TranslationTable table;
+    load(table, folder.path());
+    QCOMPARE(saveError(table, options(Encoding::Unicode)), QString());
+    table.setValue(0, 0, QStringLiteral("edited"));
+    QCOMPARE(saveError(table, options(Encoding::Ansi)), QString());
+    QCOMPARE(saveError(table, options(Encoding::Ansi)), QString());
+    writeBytes(folder.filePath(Names[2]), OtherProgramsFile);
+    QVERIFY(saveError(table, options(Encoding::Ansi)).endsWith(QStringLiteral("\nc.lng")));
+}
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "tst_save_faults.moc"
