@@ -88,8 +88,7 @@ QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
                             .arg(file.name);
     if (store.invalidUtf8Values() > 0)
         warnings << QStringLiteral("%1: %2 value(s) not valid UTF-8, read as ANSI text instead")
-                            .arg(file.name)
-                            .arg(store.invalidUtf8Values());
+                            .arg(file.name, QString::number(store.invalidUtf8Values()));
     return warnings;
 }
 

@@ -139,8 +139,8 @@ QString lossQuestion(const TranslationTable &table, const SaveOptions &options)
             [&](qsizetype language, int count) {
                 if (count > 0)
                     lines << QStringLiteral("%1: %2 text(s)")
-                                     .arg(table.fieldName(TranslationTable::languageField(int(language))))
-                                     .arg(count);
+                                     .arg(table.fieldName(TranslationTable::languageField(int(language))),
+                                          QString::number(count));
             });
     if (lines.isEmpty())
         return {};

@@ -171,6 +171,12 @@ void tst_Load::warnsOncePerFileAboutInvalidUtf8()
     TranslationTable table;
     const QStringList warnings = fixture.load(table, { "en.lng", "de.lng" }, Encoding::Utf8);
     QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead" });
+
+    // A file name that looks like a placeholder stays as it is.
+    fixture.write("100%2.lng", "[S]\r\na=K\xE4se\r\n");
+    TranslationTable other;
+    QCOMPARE(fixture.load(other, { "100%2.lng" }, Encoding::Utf8),
+             QStringList { "100%2.lng: 1 value(s) not valid UTF-8, read as ANSI text instead" });
     QCOMPARE(describeRows(table), (QStringList { "S/a: \"café\" | \"Käse\"", "S/b: - | \"Müll\"",
                                                  "S/c: - | \"ok\"" }));
 }
