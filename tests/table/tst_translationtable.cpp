@@ -182,7 +182,7 @@ void tst_TranslationTable::sortAgreesWithComparingSectionThenKey()
 {
     const QStringList sections { "B", "a", "A", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "Z", "" };
     const QStringList keys { "k1", "K1", "k10", "k2", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "a b" };
-    const QCollator collator(QLocale(QLocale::French));
+    const QCollator collator { QLocale(QLocale::French) };
     QRandomGenerator random(3);
     TranslationTable table;
     table.open();
