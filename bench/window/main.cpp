@@ -10,5 +10,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setFont(designFont());
-    return runBenchmarks(argc, argv, { registerWindowBenchmarks });
+    const int status = runBenchmarks(argc, argv, { registerWindowBenchmarks });
+    closeLoadedWindow();
+    return status;
 }

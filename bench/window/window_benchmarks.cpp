@@ -47,9 +47,10 @@ struct LoadedWindow
 };
 
 // The window of one corpus at a time, as loadedCorpus() keeps its table.
+std::unique_ptr<LoadedWindow> window;
+
 LoadedWindow &loadedWindow(const Corpus &corpus)
 {
-    static std::unique_ptr<LoadedWindow> window;
     if (!window || window->folder != corpus.folder) {
         window.reset();
         window = std::make_unique<LoadedWindow>(corpus);
@@ -134,6 +135,11 @@ void registerOne(const char *what, const Corpus &corpus,
 }
 
 } // namespace
+
+void closeLoadedWindow()
+{
+    window.reset();
+}
 
 void registerWindowBenchmarks(const Corpus &corpus)
 {
