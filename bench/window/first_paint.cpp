@@ -1,0 +1,82 @@
+// window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as Load
+// does and quits once the grid has painted them. What bench/compare times is the whole run,
+// as it times the whole run of verbatrix-cli export.
+
+#include "quiet_dialogs.h"
+
+#include <corpus.h>
+#include <design_font.h>
+#include <main_window.h>
+#include <translation_grid.h>
+#include <verbatrix_error.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Longest wait for the first paint before the run counts as failed.
+constexpr int PaintTimeoutMs = 120000;
+
+// Quits the application once the watched widget has finished its first paint.
+class FirstPaint : public QObject
+{
+public:
+    bool painted = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            // Queued, so that the paint this event starts is finished first.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: %s CORPUS_DIR\n", argv[0]);
+        return 2;
+    }
+    Corpus corpus;
+    try {
+        corpus = readCorpus(QString::fromLocal8Bit(argv[1]));
+    } catch (const Error &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    QApplication::setFont(designFont());
+    QuietDialogs dialogs;
+    TVerbatrixForm form(dialogs);
+    form.setEncoding(corpus.encoding);
+    form.setCodePage(corpus.codePageName);
+    FirstPaint firstPaint;
+    form.TntDBGrid1->viewport()->installEventFilter(&firstPaint);
+    // As the program does with files on its command line: show, then load; the grid paints
+    // once the event loop runs, with the files loaded.
+    form.show();
+    QStringList paths;
+    for (const LanguageFile &file : corpus.files())
+        paths << file.path;
+    form.openFiles(paths);
+    if (dialogs.errorCount > 0 || form.kbmMemTable1.rowCount() == 0) {
+        std::fprintf(stderr, "window-first-paint: Load put no rows into the grid\n");
+        return 1;
+    }
+    QTimer::singleShot(PaintTimeoutMs, &app, [] { QCoreApplication::exit(3); });
+    const int status = app.exec();
+    if (!firstPaint.painted) {
+        std::fprintf(stderr, "window-first-paint: the grid was not painted\n");
+        return status ? status : 1;
+    }
+    return status;
+}

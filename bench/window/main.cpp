@@ -1,0 +1,16 @@
+#include "window_benchmarks.h"
+
+#include <benchmark_main.h>
+#include <design_font.h>
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(designFont());
+    const int status = runBenchmarks(argc, argv, { registerWindowBenchmarks });
+    closeLoadedWindow();
+    return status;
+}
