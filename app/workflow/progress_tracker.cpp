@@ -3,6 +3,8 @@
 #include "model_cells.h"
 #include "reference_setting.h"
 
+#include <parallel_in_order.h>
+
 #include <QAbstractItemModel>
 
 #include <algorithm>
@@ -76,21 +78,48 @@ void ProgressTracker::rebuild()
 {
     m_rows.clear();
     m_totals = RowProgress(std::max(0, m_model->columnCount() - int(FirstLanguageColumn)));
-    insertRows(0, m_model->rowCount() - 1);
+    const int rowCount = m_model->rowCount();
+    m_rows.reserve(rowCount);
+    // Counting runs every check on every cell: after a Load of a big list that is a million
+    // cells before the grid can paint, so the rows are counted in blocks on worker threads.
+    // Nothing changes the model meanwhile: this thread waits for the blocks.
+    constexpr int RowsPerBlock = 2048;
+    const RowContext context = rowContext();
+    parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
+        [&](qsizetype block) {
+            const int first = int(block) * RowsPerBlock;
+            const int last = std::min(rowCount, first + RowsPerBlock);
+            QList<RowProgress> rows;
+            rows.reserve(last - first);
+            for (int row = first; row < last; ++row)
+                rows.append(rowProgress(row, context));
+            return rows;
+        },
+        [&](qsizetype, QList<RowProgress> rows) {
+            for (RowProgress &row : rows) {
+                addRow(row, +1);
+                m_rows.append(std::move(row));
+            }
+        });
+    emit progressChanged();
 }
 
-ProgressTracker::RowProgress ProgressTracker::rowProgress(int row) const
+ProgressTracker::RowContext ProgressTracker::rowContext() const
 {
-    const int reference = m_reference->referenceColumnIn(m_model);
-    const Cell referenceText = modelCell(m_model, row, reference);
-    RowProgress counts(m_totals.size());
+    return { m_reference->referenceColumnIn(m_model), m_reference->checks(), int(m_totals.size()) };
+}
+
+ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
+{
+    const Cell referenceText = modelCell(m_model, row, context.reference);
+    RowProgress counts(context.languages);
     for (int language = 0; language < counts.size(); ++language) {
         const int column = FirstLanguageColumn + language;
         const Cell text = modelCell(m_model, row, column);
-        if (column == reference)
+        if (column == context.reference)
             counts[language].addReferenceCell(text);
         else
-            counts[language].addCell(referenceText, text, m_reference->checks());
+            counts[language].addCell(referenceText, text, context.checks);
     }
     return counts;
 }
@@ -99,9 +128,10 @@ void ProgressTracker::updateRows(int first, int last)
 {
     if (first < 0 || last >= m_rows.size())
         return rebuild();
+    const RowContext context = rowContext();
     for (int row = first; row <= last; ++row) {
         addRow(m_rows.at(row), -1);
-        m_rows[row] = rowProgress(row);
+        m_rows[row] = rowProgress(row, context);
         addRow(m_rows.at(row), +1);
     }
     emit progressChanged();
@@ -109,8 +139,9 @@ void ProgressTracker::updateRows(int first, int last)
 
 void ProgressTracker::insertRows(int first, int last)
 {
+    const RowContext context = rowContext();
     for (int row = first; row <= last; ++row) {
-        m_rows.insert(row, rowProgress(row));
+        m_rows.insert(row, rowProgress(row, context));
         addRow(m_rows.at(row), +1);
     }
     emit progressChanged();

@@ -10,7 +10,9 @@ class ReferenceSetting;
 
 // The progress of every language column of a table model (model_cells.h), kept up to date as
 // cells change and rows come and go. Watch the model that holds the data, not a filter over it,
-// so that the counts cover every row.
+// so that the counts cover every row. Its data() is read from worker threads while the tracker
+// recounts every row (nothing changes the model meanwhile), as a model over a table's rows
+// allows.
 class ProgressTracker : public QObject
 {
     Q_OBJECT
@@ -36,8 +38,17 @@ signals:
 private:
     using RowProgress = QList<LanguageProgress>; // one per language column
 
+    // What counting a row needs, read on the window's thread before counting.
+    struct RowContext
+    {
+        int reference; // model column
+        CheckSet checks;
+        int languages;
+    };
+
     void rebuild();
-    RowProgress rowProgress(int row) const;
+    RowContext rowContext() const;
+    RowProgress rowProgress(int row, const RowContext &context) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);

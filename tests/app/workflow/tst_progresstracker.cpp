@@ -39,6 +39,7 @@ private slots:
     void followsEdits_data();
     void followsEdits();
     void followsRandomEditsRowsAndResets();
+    void countsEveryRowOfABigTable();
     void statusAndToolTipTexts();
 };
 
@@ -122,6 +123,33 @@ void tst_ProgressTracker::followsRandomEditsRowsAndResets()
     model.load(languages().mid(0, 2), rows().mid(0, 3));
     QCOMPARE(countsOf(tracker.progress(Fr)), countsOf(LanguageProgress()));
     compareWithRecount(tracker, model, reference.referenceColumnIn(&model));
+}
+
+// A big table is counted in blocks of rows on several threads: every row counts once, and the
+// counts per row stay right for the edits that follow.
+void tst_ProgressTracker::countsEveryRowOfABigTable()
+{
+    const QList<TableRow> sample = rows();
+    QList<TableRow> many;
+    for (int copy = 0; copy < 2000; ++copy) {
+        for (TableRow row : sample) {
+            row.key += QString::number(copy);
+            many.append(row);
+        }
+    }
+    TableModel model;
+    ReferenceSetting reference;
+    ProgressTracker tracker(&model, &reference);
+    model.load(languages(), many);
+    QCOMPARE(tracker.progress(En).keys, 6 * 2000);
+    compareWithRecount(tracker, model, En);
+
+    const int last = model.rowCount() - 1;
+    QVERIFY(model.setData(model.index(last, De), QVariant()));
+    QVERIFY(model.setData(model.index(0, Fr), QString()));
+    compareWithRecount(tracker, model, En);
+    reference.setReferenceColumn(De);
+    compareWithRecount(tracker, model, De);
 }
 
 void tst_ProgressTracker::statusAndToolTipTexts()
