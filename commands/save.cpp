@@ -228,13 +228,19 @@ void checkDistinctFiles(const TranslationTable &table)
 
 QString overwriteQuestion(const TranslationTable &table)
 {
+    // Every file is read again; the files are read on worker threads.
     QStringList changed;
-    for (int language = 0; language < table.languageCount(); ++language) {
-        const std::optional<QByteArray> stamp = table.languageFileStamp(language);
-        if (isWritten(table, language) && stamp
-            && currentStamp(table.languageFile(language)) != *stamp)
-            changed << table.fieldName(TranslationTable::languageField(language));
-    }
+    parallelInOrder(
+            table.languageCount(), OnePerThread,
+            [&](qsizetype language) {
+                const std::optional<QByteArray> stamp = table.languageFileStamp(int(language));
+                return isWritten(table, int(language)) && stamp
+                        && currentStamp(table.languageFile(int(language))) != *stamp;
+            },
+            [&](qsizetype language, bool isChanged) {
+                if (isChanged)
+                    changed << table.fieldName(TranslationTable::languageField(int(language)));
+            });
     if (changed.isEmpty())
         return {};
     return QStringLiteral("These files were changed, created or removed on disk since they were "

@@ -1,8 +1,8 @@
 #include "file_store.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 
 namespace {
@@ -86,7 +86,14 @@ const QByteArrayView Utf8Mark("\xEF\xBB\xBF", 3);
 
 QByteArray fileDigest(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    // Two 64-bit hashes with fixed seeds and the size: Save compares digests taken in one run
+    // of the program to tell whether another program changed a file, and a digest is taken of
+    // every file read and written, so it has to cost next to nothing (Qt's hash runs at memory
+    // speed; SHA-1 took a third of Save's time on a big list). No digest is stored or leaves
+    // the program.
+    const quint64 parts[] = { quint64(bytes.size()), quint64(qHash(bytes, size_t(0x9E3779B97F4A7C15))),
+                              quint64(qHash(bytes, size_t(0xC2B2AE3D27D4EB4F))) };
+    return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
