@@ -151,6 +151,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   const KnownRows &knownRows)
 {
     ReadFile result;
+    // Most keys of a translation have a row, and the values wait here until their merge.
+    result.known.reserve(knownRows.count());
     AddedBySection bySection;
     std::vector<bool> knownSeen(knownRows.count());
     QSet<Names> addedSeen;
