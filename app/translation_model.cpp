@@ -4,15 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString sectionAndKey(const TableRow &row)
-{
-    return row.section + u'\n' + row.key;
-}
-
-} // namespace
-
 TranslationModel::TranslationModel(TranslationTable &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
@@ -151,7 +142,7 @@ void TranslationModel::editRow(int row)
     if (m_edit && m_edit->row != row)
         finishEdit();
     if (!m_edit)
-        m_edit = RowEdit { row, m_table.row(row), false };
+        m_edit = RowEdit { row, m_table.rowData(row), false };
 }
 
 void TranslationModel::finishEdit()
@@ -172,7 +163,7 @@ void TranslationModel::post()
         dropUnchangedNewRow();
         return;
     }
-    TranslationTable::requireKey(m_table.row(m_edit->row));
+    TranslationTable::requireKey(m_table.row(m_edit->row).key);
     finishEdit();
 }
 
@@ -303,10 +294,10 @@ void TranslationModel::replaceTable(const std::function<void()> &command)
 void TranslationModel::reorderTable(const std::function<void()> &command)
 {
     post();
-    QList<TableRow> before;
+    QList<quint64> before; // row ids
     before.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row)
-        before.append(m_table.row(row));
+        before.append(m_table.rowId(row));
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const auto relayout = qScopeGuard([&] {
         // Indexes kept by views and proxies follow their rows through the sort.
@@ -324,23 +315,21 @@ void TranslationModel::reorderTable(const std::function<void()> &command)
     command();
 }
 
-QList<int> TranslationModel::rowsAfterReorder(const QList<TableRow> &before) const
+QList<int> TranslationModel::rowsAfterReorder(const QList<quint64> &before) const
 {
     if (!m_table.isOpen() || before.size() != m_table.rowCount())
         return {};
-    QHash<QString, QList<int>> positions;
+    QHash<quint64, int> positions;
+    positions.reserve(m_table.rowCount());
     for (int row = 0; row < m_table.rowCount(); ++row)
-        positions[sectionAndKey(m_table.row(row))].append(row);
+        positions.insert(m_table.rowId(row), row);
     QList<int> after;
     after.reserve(before.size());
-    for (const TableRow &row : before) {
-        QList<int> &candidates = positions[sectionAndKey(row)];
-        const auto match = std::find_if(candidates.begin(), candidates.end(),
-            [&](int at) { return m_table.row(at).values == row.values; });
-        if (match == candidates.end())
+    for (const quint64 id : before) {
+        const auto found = positions.constFind(id);
+        if (found == positions.cend())
             return {};
-        after.append(*match);
-        candidates.erase(match);
+        after.append(*found);
     }
     return after;
 }

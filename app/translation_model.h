@@ -106,7 +106,8 @@ private:
     void removeTableRow(int row);
     // A row order from before a sort to after it, matched by content; empty when the rows
     // cannot all be matched.
-    QList<int> rowsAfterReorder(const QList<TableRow> &before) const;
+    // Where each row (by id, in the order before) is now; empty when a row is gone.
+    QList<int> rowsAfterReorder(const QList<quint64> &before) const;
     void updateModified(bool wasModified);
 
     TranslationTable &m_table;

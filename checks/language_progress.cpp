@@ -89,11 +89,11 @@ LanguageProgress languageProgress(
 {
     LanguageProgress progress;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const Cell &text = table.row(row).values.at(language);
+        const Cell text = table.value(row, language);
         if (language == reference)
             progress.addReferenceCell(text);
         else
-            progress.addCell(table.row(row).values.at(reference), text, checks);
+            progress.addCell(table.value(row, reference), text, checks);
     }
     return progress;
 }

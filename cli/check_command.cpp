@@ -31,7 +31,7 @@ public:
         }
     }
 
-    int line(const TableRow &row) const { return m_lines.value({ row.section, row.key }); }
+    int line(const RowNames &row) const { return m_lines.value({ row.section, row.key }); }
 
 private:
     QHash<std::pair<QString, QString>, int> m_lines;
@@ -42,7 +42,7 @@ struct Diagnostic
     QString file; // where the finding stands
     int line = 0;
     QString language; // the file checked
-    const TableRow *row = nullptr;
+    const RowNames *row = nullptr;
     Finding finding;
 
     QString text() const
@@ -98,9 +98,9 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
     const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
     QList<Diagnostic> diagnostics;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
+        const RowNames &data = table.row(row);
         for (const Finding &finding :
-            checkCell(data.values.at(0), data.values.at(language), checks)) {
+            checkCell(table.value(row, 0), table.value(row, language), checks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
                 loaded.names[language], &data, finding };
             if (finding.check == Check::Missing) {

@@ -46,13 +46,13 @@ void printTableCsv(const TranslationTable &table, const QStringList &files)
     }
     out += "\r\n";
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
+        const RowNames &data = table.row(row);
         appendCsvField(out, data.section);
         out += ',';
         appendCsvField(out, data.key);
-        for (const Cell &value : data.values) {
+        for (int language = 0; language < table.languageCount(); ++language) {
             out += ',';
-            appendCsvField(out, value.value_or(QString()));
+            appendCsvField(out, table.valueView(row, language).value_or(QStringView()));
         }
         out += "\r\n";
         flushIfLarge(out);

@@ -30,7 +30,7 @@ char32_t firstNonXmlCharacter(QStringView text)
     return 0;
 }
 
-void requireXmlText(QStringView text, const TableRow &row)
+void requireXmlText(QStringView text, const RowNames &row)
 {
     if (const char32_t bad = firstNonXmlCharacter(text))
         throw Error(QStringLiteral("Cannot write XLIFF: [%1] %2: the text holds U+%3, which XML "
@@ -40,7 +40,7 @@ void requireXmlText(QStringView text, const TableRow &row)
 }
 
 void writeUnit(
-    QXmlStreamWriter &xml, int id, const TableRow &row, const QString &source, const Cell &target)
+    QXmlStreamWriter &xml, int id, const RowNames &row, const QString &source, const Cell &target)
 {
     requireXmlText(row.section, row);
     requireXmlText(row.key, row);
@@ -270,9 +270,9 @@ void writeXliff(QIODevice &device, const TranslationTable &table, int reference,
     xml.writeStartElement(QStringLiteral("body"));
     int id = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        if (const Cell &source = data.values.at(reference))
-            writeUnit(xml, ++id, data, *source, data.values.at(target));
+        const RowNames &data = table.row(row);
+        if (const Cell source = table.value(row, reference))
+            writeUnit(xml, ++id, data, *source, table.value(row, target));
     }
     xml.writeEndDocument();
     if (xml.hasError())

@@ -51,8 +51,8 @@ QList<TargetChange> targetChanges(
 {
     QHash<QString, QList<int>> rowsOfResname;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        if (data.values.at(0))
+        const RowNames &data = table.row(row);
+        if (table.valueView(row, 0))
             rowsOfResname[xliffResname(data.section, data.key)].append(row);
     }
     QHash<QString, int> lineOfResname;
@@ -76,8 +76,8 @@ QList<TargetChange> targetChanges(
                       .arg(unit.resname));
         if (!unit.target)
             continue;
-        const TableRow &data = table.row(rows.front());
-        if (unit.source != *data.values.at(0))
+        const RowNames &data = table.row(rows.front());
+        if (unit.source != *table.valueView(rows.front(), 0))
             warnings << where
                     + QStringLiteral("[%1] %2: the source is no longer the reference's "
                                      "text; the target was taken all the same")
@@ -97,9 +97,9 @@ void saveColumn(const TranslationTable &table, int language, const QCommandLineP
     column.open();
     column.setLanguageFile(0, table.languageFile(language), table.isLanguageFileReadable(language));
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        if (const Cell &value = data.values.at(language))
-            column.setValue(column.appendRow(data.section, data.key), 0, *value);
+        const RowNames &data = table.row(row);
+        if (const Cell value = table.value(row, language))
+            column.setValue(column.appendRow(data.section, data.key), 0, value);
     }
     saveTable(column, parser, encoding, codePage);
 }

@@ -6,6 +6,7 @@
 #include <file_store.h>
 #include <translation_table.h>
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <vector>
@@ -59,7 +60,7 @@ struct ReadFile
     QString leftAsItIs;
     QByteArray digest;
     QStringList warnings;
-    std::vector<std::pair<int, QString>> known; // row, value
+    TextColumn known; // the values of the known rows
     QList<std::pair<Names, QString>> added; // names without a known row, value
 };
 
@@ -151,8 +152,10 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   const KnownRows &knownRows)
 {
     ReadFile result;
-    // Most keys of a translation have a row, and the values wait here until their merge.
-    result.known.reserve(knownRows.count());
+    // Most keys of a translation have a row: their values go straight into the column the
+    // table takes over, which has room for as many characters as the file has bytes.
+    result.known = TextColumn(knownRows.count());
+    result.known.reserve(QFileInfo(file.path).size());
     AddedBySection bySection;
     std::vector<bool> knownSeen(knownRows.count());
     QSet<Names> addedSeen;
@@ -179,19 +182,20 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
         else if (found >= 0)
-            result.known.emplace_back(found, std::move(value));
+            result.known.setText(found, value);
     };
     const WorkerCodePage worker(codePage);
     const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
     result.digest = store.digest();
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
-        result.known.clear();
+        result.known = TextColumn();
         result.warnings = QStringList { result.leftAsItIs };
         return result;
     }
     result.warnings = storeWarnings(file, store);
     bySection.moveInto(result);
+    result.known.squeeze();
     return result;
 }
 
@@ -203,10 +207,9 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
     table.setLanguageFileStamp(language, read.digest);
     warnings += read.warnings;
-    for (auto &[row, value] : read.known)
-        table.setValue(row, language, std::move(value));
+    table.setLanguageColumn(language, std::move(read.known));
     for (auto &[names, value] : read.added)
-        table.setValue(table.findOrAppendRow(names.first, names.second), language, std::move(value));
+        table.setValue(table.findOrAppendRow(names.first, names.second), language, value);
 }
 
 // Two list items naming one file would each have a column; Save refuses to write it twice.
@@ -249,6 +252,7 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
             [&](qsizetype i, ReadFile &&read) {
                 mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
             });
+    table.squeeze();
     return warnings;
 }
 

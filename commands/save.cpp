@@ -38,7 +38,7 @@ bool hasBlankEdge(QStringView text)
 }
 
 // Why the layout cannot hold this row's names; empty when it can.
-QString unstorableNames(const TableRow &row)
+QString unstorableNames(const RowNames &row)
 {
     if (row.key.isEmpty())
         return QStringLiteral("Field 'key' must have a value");
@@ -57,10 +57,10 @@ QString unstorableNames(const TableRow &row)
 QString unstorableInColumn(const TranslationTable &table, int language,
                            const std::vector<QString> &nameReasons)
 {
-    const TableRow *previous = nullptr;
+    const RowNames *previous = nullptr;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        const Cell &value = data.values[language];
+        const RowNames &data = table.row(row);
+        const std::optional<QStringView> value = table.valueView(row, language);
         if (!value)
             continue;
         QString reason = nameReasons[row];
@@ -100,7 +100,7 @@ std::vector<int> lossyNameCounts(const TranslationTable &table, const CodePage &
 {
     std::vector<int> counts(table.rowCount());
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
+        const RowNames &data = table.row(row);
         counts[row] = !codePage.canEncode(data.section) + !codePage.canEncode(data.key);
     }
     return counts;
@@ -113,7 +113,7 @@ int lossyTextCount(const TranslationTable &table, int language, Encoding encodin
 {
     int count = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const Cell &value = table.row(row).values[language];
+        const std::optional<QStringView> value = table.valueView(row, language);
         if (!value)
             continue;
         count += lossyNames[row];
@@ -159,8 +159,8 @@ QByteArray columnBytes(const TranslationTable &table, int language, const SaveOp
     FileBytes bytes(options.encoding, worker.codePage());
     const QString *section = nullptr;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        const Cell &value = data.values[language];
+        const RowNames &data = table.row(row);
+        const std::optional<QStringView> value = table.valueView(row, language);
         if (!value)
             continue;
         if (!section || data.section != *section) {

@@ -56,7 +56,7 @@ void appendRow(TranslationTable &table, const QJsonValue &rowValue, qsizetype ro
         if (!cell.isString() && !cell.isNull())
             failShape(where + QStringLiteral("values must be texts or null"));
         if (cell.isString())
-            table.setValue(index, int(language), cell.toString());
+            table.setValue(index, int(language), Cell(cell.toString()));
     }
 }
 
@@ -65,17 +65,17 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
 {
     QByteArray out;
     for (int row = first; row < last; ++row) {
-        const TableRow &data = table.row(row);
+        const RowNames &data = table.row(row);
         out += row > 0 ? ",\n  {\"section\": " : "\n  {\"section\": ";
         appendJsonString(out, data.section);
         out += ", \"key\": ";
         appendJsonString(out, data.key);
         out += ", \"values\": [";
-        for (qsizetype language = 0; language < data.values.size(); ++language) {
+        for (int language = 0; language < table.languageCount(); ++language) {
             if (language > 0)
                 out += ", ";
-            if (data.values[language])
-                appendJsonString(out, *data.values[language]);
+            if (const std::optional<QStringView> value = table.valueView(row, language))
+                appendJsonString(out, *value);
             else
                 out += "null";
         }

@@ -67,8 +67,8 @@ TableContent tableContent(const TranslationTable &table)
 {
     TableContent content;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const TableRow &data = table.row(row);
-        const bool added = content.emplace(std::pair(data.section, data.key), data.values).second;
+        const RowNames &data = table.row(row);
+        const bool added = content.emplace(std::pair(data.section, data.key), table.values(row)).second;
         fuzzCheck(added, "a section and key occur in two rows");
     }
     return content;

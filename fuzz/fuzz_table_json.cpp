@@ -21,7 +21,7 @@ bool sameRows(const TranslationTable &a, const TranslationTable &b)
         return false;
     for (int row = 0; row < a.rowCount(); ++row) {
         if (a.row(row).section != b.row(row).section || a.row(row).key != b.row(row).key
-            || a.row(row).values != b.row(row).values)
+            || a.values(row) != b.values(row))
             return false;
     }
     return true;

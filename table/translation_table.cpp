@@ -11,24 +11,29 @@
 
 TranslationTable::TranslationTable()
     : m_fieldNames { QStringLiteral("section"), QStringLiteral("key"), QStringLiteral("lang") },
-      m_languageFiles(1)
+      m_languageFiles(1),
+      m_columns(1)
 {
 }
 
 void TranslationTable::open()
 {
-    m_rows.clear();
-    m_index.clear();
-    m_indexValid = true;
+    clearRows();
     m_open = true;
 }
 
 void TranslationTable::close()
 {
+    clearRows();
+    m_open = false;
+}
+
+void TranslationTable::clearRows()
+{
     m_rows.clear();
+    m_columns.assign(languageCount(), TextColumn());
     m_index.clear();
     m_indexValid = true;
-    m_open = false;
 }
 
 int TranslationTable::fieldIndex(const QString &name) const
@@ -62,6 +67,7 @@ void TranslationTable::addLanguageField(const QString &name)
     checkNewFieldName(name, -1);
     m_fieldNames.append(name);
     m_languageFiles.append(LanguageFileState());
+    m_columns.emplace_back(rowCount());
 }
 
 void TranslationTable::removeLastField()
@@ -69,6 +75,7 @@ void TranslationTable::removeLastField()
     Q_ASSERT(!m_open && fieldCount() > FixedFieldCount);
     m_fieldNames.removeLast();
     m_languageFiles.removeLast();
+    m_columns.pop_back();
 }
 
 void TranslationTable::setLanguageFile(int language, const QString &path, bool readable)
@@ -87,7 +94,7 @@ void TranslationTable::rebuildIndex() const
     m_index.reserve(m_rows.size());
     // Backwards, so that the first of equal rows is the one found.
     for (int row = rowCount() - 1; row >= 0; --row)
-        m_index.insert(SectionKey { m_rows[row].section, m_rows[row].key }, row + 1);
+        m_index.insert(SectionKey { m_rows[row].names.section, m_rows[row].names.key }, row + 1);
     m_indexValid = true;
 }
 
@@ -103,14 +110,31 @@ int TranslationTable::findOrAppendRow(const QString &section, const QString &key
     if (!m_indexValid)
         rebuildIndex();
     int &slot = m_index[SectionKey { section, key }];
-    if (slot == 0) {
-        TableRow row = emptyRow();
-        row.section = section;
-        row.key = key;
-        m_rows.append(std::move(row));
-        slot = rowCount();
-    }
+    if (slot == 0)
+        slot = appendNames(section, key) + 1;
     return slot - 1;
+}
+
+int TranslationTable::appendNames(const QString &section, const QString &key)
+{
+    m_rows.append(StoredRow { RowNames { section, key }, m_nextRowId++ });
+    for (TextColumn &column : m_columns)
+        column.insert(column.size());
+    return rowCount() - 1;
+}
+
+TableRow TranslationTable::rowData(int row) const
+{
+    return TableRow { m_rows.at(row).names.section, m_rows.at(row).names.key, values(row) };
+}
+
+QList<Cell> TranslationTable::values(int row) const
+{
+    QList<Cell> cells;
+    cells.reserve(languageCount());
+    for (const TextColumn &column : m_columns)
+        cells.append(column.cell(row));
+    return cells;
 }
 
 TableRow TranslationTable::emptyRow() const
@@ -123,11 +147,7 @@ TableRow TranslationTable::emptyRow() const
 
 int TranslationTable::appendRow(const QString &section, const QString &key)
 {
-    TableRow row = emptyRow();
-    row.section = section;
-    row.key = key;
-    m_rows.append(std::move(row));
-    const int index = rowCount() - 1;
+    const int index = appendNames(section, key);
     if (m_indexValid && !m_index.contains(SectionKey { section, key }))
         m_index.insert(SectionKey { section, key }, index + 1);
     return index;
@@ -135,40 +155,59 @@ int TranslationTable::appendRow(const QString &section, const QString &key)
 
 void TranslationTable::insertRow(int at, TableRow row)
 {
-    row.values.resize(languageCount());
-    m_rows.insert(at, std::move(row));
+    m_rows.insert(at, StoredRow { RowNames { std::move(row.section), std::move(row.key) },
+                                  m_nextRowId++ });
+    for (int language = 0; language < languageCount(); ++language) {
+        m_columns[language].insert(at);
+        m_columns[language].set(at, row.values.value(language));
+    }
     m_indexValid = false;
 }
 
 void TranslationTable::removeRow(int row)
 {
     m_rows.removeAt(row);
+    for (TextColumn &column : m_columns)
+        column.remove(row);
     m_indexValid = false;
 }
 
 void TranslationTable::setSection(int row, const QString &section)
 {
-    m_rows[row].section = section;
+    m_rows[row].names.section = section;
     m_indexValid = false;
 }
 
 void TranslationTable::setKey(int row, const QString &key)
 {
-    m_rows[row].key = key;
+    m_rows[row].names.key = key;
     m_indexValid = false;
 }
 
-void TranslationTable::setValue(int row, int language, Cell value)
+void TranslationTable::setValue(int row, int language, const Cell &value)
 {
-    m_rows[row].values[language] = std::move(value);
+    m_columns[language].set(row, value);
+}
+
+void TranslationTable::squeeze()
+{
+    for (TextColumn &column : m_columns)
+        column.squeeze();
+}
+
+void TranslationTable::setLanguageColumn(int language, TextColumn column)
+{
+    Q_ASSERT(column.size() <= rowCount());
+    column.resize(rowCount());
+    m_columns[language] = std::move(column);
 }
 
 Cell TranslationTable::cell(int row, int field) const
 {
     if (field == SectionField)
-        return m_rows.at(row).section;
+        return m_rows.at(row).names.section;
     if (field == KeyField)
-        return m_rows.at(row).key;
+        return m_rows.at(row).names.key;
     return value(row, languageOfField(field));
 }
 
@@ -208,11 +247,12 @@ void TranslationTable::sort(const QCollator &collator)
     std::vector<int> keyIds(m_rows.size());
     for (int row = 0; row < rowCount(); ++row) {
         // Rows of one section mostly share its text, so the last row's id is tried first.
-        const QString &section = m_rows.at(row).section;
-        const bool sameSection = row > 0 && section.constData() == m_rows.at(row - 1).section.constData()
-                && section.size() == m_rows.at(row - 1).section.size();
+        const QString &section = m_rows.at(row).names.section;
+        const QString &previous = row > 0 ? m_rows.at(row - 1).names.section : section;
+        const bool sameSection = row > 0 && section.constData() == previous.constData()
+                && section.size() == previous.size();
         sectionIds[row] = sameSection ? sectionIds[row - 1] : idOf(section);
-        keyIds[row] = idOf(m_rows.at(row).key);
+        keyIds[row] = idOf(m_rows.at(row).names.key);
     }
 
     // Sections first: each section's rows are gathered in order, then sorted by key among
@@ -237,16 +277,18 @@ void TranslationTable::sort(const QCollator &collator)
         std::stable_sort(order.begin() + sectionStart[rank], order.begin() + sectionStart[rank + 1],
                          [&](int a, int b) { return nameLess(keyIds[a], keyIds[b]); });
 
-    QList<TableRow> sorted;
+    QList<StoredRow> sorted;
     sorted.reserve(m_rows.size());
     for (const int row : order)
         sorted.append(std::move(m_rows[row]));
     m_rows = std::move(sorted);
+    for (TextColumn &column : m_columns)
+        column.reorder(order);
     m_indexValid = false;
 }
 
-void TranslationTable::requireKey(const TableRow &row)
+void TranslationTable::requireKey(const QString &key)
 {
-    if (row.key.isEmpty())
+    if (key.isEmpty())
         throw Error(QStringLiteral("Field '%1' must have a value").arg(QStringLiteral("key")));
 }

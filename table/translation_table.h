@@ -1,22 +1,33 @@
 #pragma once
 
+#include "text_column.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QCollator;
 
 // A language cell: nullopt when the file has no such key, else its text (possibly empty).
 using Cell = std::optional<QString>;
 
+// A whole row, as rows are handed in and out of a table.
 struct TableRow
 {
     QString section;
     QString key; // an empty key is a missing key
     QList<Cell> values; // one per language column
+};
+
+// The names of a row as the table keeps them (the cells are kept by column).
+struct RowNames
+{
+    QString section;
+    QString key; // an empty key is a missing key
 };
 
 // The one table in which all language files are merged: the fields "section" and "key", then
@@ -74,8 +85,18 @@ public:
     void setLanguageFileStamp(int language, const QByteArray &stamp);
 
     int rowCount() const { return int(m_rows.size()); }
-    const TableRow &row(int row) const { return m_rows.at(row); }
-    Cell value(int row, int language) const { return m_rows.at(row).values.at(language); }
+    const RowNames &row(int row) const { return m_rows.at(row).names; }
+    // The row with copies of its cells.
+    TableRow rowData(int row) const;
+    // Stays with the row through sorts, insertions and removals of other rows; never reused.
+    quint64 rowId(int row) const { return m_rows.at(row).id; }
+    Cell value(int row, int language) const { return m_columns[language].cell(row); }
+    // The text without a copy, nullopt when absent; valid until the table next changes.
+    std::optional<QStringView> valueView(int row, int language) const
+    {
+        return m_columns[language].view(row);
+    }
+    QList<Cell> values(int row) const;
 
     // Row index of the first row with exactly this section and key, or -1.
     int find(const QString &section, const QString &key) const;
@@ -90,7 +111,12 @@ public:
 
     void setSection(int row, const QString &section);
     void setKey(int row, const QString &key);
-    void setValue(int row, int language, Cell value);
+    void setValue(int row, int language, const Cell &value);
+    // A whole language column at once, as Load reads it: its rows are the table's first rows,
+    // the others get absent cells.
+    void setLanguageColumn(int language, TextColumn column);
+    // Gives back the room the columns keep for growing, once they are filled.
+    void squeeze();
 
     // Field-wise access: section and key read as present texts.
     Cell cell(int row, int field) const;
@@ -101,7 +127,7 @@ public:
     void sort(const QCollator &collator);
 
     // Throws Error "Field 'key' must have a value" for a row without a key.
-    static void requireKey(const TableRow &row);
+    static void requireKey(const QString &key);
 
 private:
     struct SectionKey
@@ -115,8 +141,17 @@ private:
     };
     friend size_t qHash(const SectionKey &name, size_t seed) { return qHashMulti(seed, name.section, name.key); }
 
+    struct StoredRow
+    {
+        RowNames names;
+        quint64 id;
+    };
+
     void checkNewFieldName(const QString &name, int exceptField) const;
     void rebuildIndex() const;
+    void clearRows();
+    // Appends a row with absent cells; returns its index.
+    int appendNames(const QString &section, const QString &key);
 
     bool m_open = false;
     QStringList m_fieldNames;
@@ -127,7 +162,9 @@ private:
         std::optional<QByteArray> stamp;
     };
     QList<LanguageFileState> m_languageFiles;
-    QList<TableRow> m_rows;
+    QList<StoredRow> m_rows;
+    std::vector<TextColumn> m_columns; // by language, each with a cell per row
+    quint64 m_nextRowId = 0;
     mutable QHash<SectionKey, int> m_index; // row index + 1 of the first row of each name
     mutable bool m_indexValid = true;
 };

@@ -62,7 +62,7 @@ inline QStringList describeRows(const TranslationTable &table)
     QStringList rows;
     for (int row = 0; row < table.rowCount(); ++row) {
         QStringList values;
-        for (const Cell &value : table.row(row).values)
+        for (const Cell &value : table.values(row))
             values << (value ? u'"' + *value + u'"' : QStringLiteral("-"));
         rows << table.row(row).section + u'/' + table.row(row).key + QStringLiteral(": ") + values.join(QStringLiteral(" | "));
     }

@@ -119,7 +119,7 @@ private:
 QStringList savableRows(TranslationTable &table)
 {
     for (int row = table.rowCount() - 1; row >= 0; --row) {
-        const QList<Cell> &values = table.row(row).values;
+        const QList<Cell> values = table.values(row);
         if (std::none_of(values.begin(), values.end(), [](const Cell &value) { return value.has_value(); }))
             table.removeRow(row);
     }

@@ -49,6 +49,9 @@ private slots:
     void closeAndOpenEmptyTheTable();
     void rowWithoutKeyIsRefused();
     void absentAndEmptyCellsDiffer();
+    void rowIdsFollowTheirRows();
+    void wholeColumnFillsTheFirstRows();
+    void rowsHandedInAndOutKeepTheirCells();
 };
 
 void tst_TranslationTable::startsClosedWithThreeFields()
@@ -235,9 +238,9 @@ void tst_TranslationTable::rowWithoutKeyIsRefused()
 {
     TranslationTable table;
     table.open();
-    QCOMPARE(errorOf([&] { TranslationTable::requireKey(table.emptyRow()); }),
+    QCOMPARE(errorOf([&] { TranslationTable::requireKey(table.emptyRow().key); }),
              "Field 'key' must have a value");
-    QCOMPARE(errorOf([&] { TranslationTable::requireKey(TableRow { "", "k", {} }); }), "");
+    QCOMPARE(errorOf([&] { TranslationTable::requireKey(QStringLiteral("k")); }), "");
 }
 
 void tst_TranslationTable::absentAndEmptyCellsDiffer()
@@ -252,6 +255,63 @@ void tst_TranslationTable::absentAndEmptyCellsDiffer()
     QVERIFY(table.cell(row, 2) != Cell());
     QCOMPARE(table.cell(row, 3), Cell());
     QCOMPARE(table.cell(row, TranslationTable::KeyField), Cell("k"));
+}
+
+void tst_TranslationTable::rowIdsFollowTheirRows()
+{
+    TranslationTable table;
+    table.open();
+    const quint64 b = table.rowId(table.appendRow("S", "b"));
+    const quint64 a = table.rowId(table.appendRow("S", "a"));
+    QVERIFY(a != b);
+    table.sort(QCollator(QLocale(QLocale::English)));
+    QCOMPARE(table.rowId(0), a);
+    QCOMPARE(table.rowId(1), b);
+    table.insertRow(0, TableRow { "S", "c", {} });
+    QCOMPARE(table.rowId(1), a);
+    const quint64 c = table.rowId(0);
+    table.removeRow(0);
+    QCOMPARE(table.rowId(0), a);
+    const quint64 d = table.rowId(table.appendRow("S", "d"));
+    QVERIFY(d != a && d != b && d != c);
+}
+
+void tst_TranslationTable::wholeColumnFillsTheFirstRows()
+{
+    TranslationTable table;
+    table.addLanguageField("second");
+    table.open();
+    for (const char *key : { "a", "b", "c" })
+        table.setValue(table.appendRow("S", key), 0, QString(key).toUpper());
+    TextColumn column(2);
+    column.set(0, Cell("A2"));
+    column.set(1, Cell(""));
+    table.setLanguageColumn(1, std::move(column));
+    QCOMPARE(table.values(0), QList<Cell>({ "A", "A2" }));
+    QCOMPARE(table.values(1), QList<Cell>({ "B", "" }));
+    QCOMPARE(table.values(2), QList<Cell>({ "C", std::nullopt }));
+    table.setValue(table.appendRow("S", "d"), 1, QString("D2"));
+    QCOMPARE(table.values(3), QList<Cell>({ std::nullopt, "D2" }));
+}
+
+void tst_TranslationTable::rowsHandedInAndOutKeepTheirCells()
+{
+    TranslationTable table;
+    table.addLanguageField("second");
+    table.addLanguageField("third");
+    table.open();
+    table.appendRow("S", "first");
+    table.insertRow(0, TableRow { "S", "k", { "one", std::nullopt, "" } });
+    table.insertRow(1, TableRow { "T", "short", { "x" } });
+    const TableRow row = table.rowData(0);
+    QCOMPARE(row.section, "S");
+    QCOMPARE(row.key, "k");
+    QCOMPARE(row.values, QList<Cell>({ "one", std::nullopt, "" }));
+    QCOMPARE(table.values(1), QList<Cell>({ "x", std::nullopt, std::nullopt }));
+    QCOMPARE(table.values(2), QList<Cell>({ std::nullopt, std::nullopt, std::nullopt }));
+    table.removeRow(1);
+    QCOMPARE(table.values(0), row.values);
+    QCOMPARE(table.row(1).key, "first");
 }
 
 QTEST_GUILESS_MAIN(tst_TranslationTable)

@@ -27,13 +27,13 @@ void TableModel::sortRows()
     QList<int> order(m_table.rowCount());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const TableRow &left = m_table.row(a);
-        const TableRow &right = m_table.row(b);
+        const RowNames &left = m_table.row(a);
+        const RowNames &right = m_table.row(b);
         return std::tie(left.section, left.key) < std::tie(right.section, right.key);
     });
     QList<TableRow> rows;
     for (const int row : order)
-        rows.append(m_table.row(row));
+        rows.append(m_table.rowData(row));
     while (m_table.rowCount() > 0)
         m_table.removeRow(0);
     for (const TableRow &row : rows)

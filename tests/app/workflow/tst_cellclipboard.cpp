@@ -84,13 +84,13 @@ void tst_CellClipboard::pastesASpreadsheetBlock()
     const CellClipboard::PasteResult result = g.clipboard.paste(QApplication::clipboard());
     QCOMPARE(result.cellsChanged, 3); // fr of "files" already held that text
     QVERIFY(!result.clipped);
-    QCOMPARE(g.model.table().row(1).values, QList<Cell>({ "Exit", "Beenden", "Quitter" }));
+    QCOMPARE(g.model.table().values(1), QList<Cell>({ "Exit", "Beenden", "Quitter" }));
     QCOMPARE(
-        g.model.table().row(2).values, QList<Cell>({ "%1 files", "%1 Dateien", "%1 fichiers" }));
+        g.model.table().values(2), QList<Cell>({ "%1 files", "%1 Dateien", "%1 fichiers" }));
     QCOMPARE(g.history.undoStack()->count(), 1);
     g.history.undoStack()->undo();
-    QCOMPARE(g.model.table().row(1).values, rows().at(1).values);
-    QCOMPARE(g.model.table().row(2).values, rows().at(2).values);
+    QCOMPARE(g.model.table().values(1), rows().at(1).values);
+    QCOMPARE(g.model.table().values(2), rows().at(2).values);
 }
 
 void tst_CellClipboard::pasteIsClippedAtTheEdges()
@@ -132,7 +132,7 @@ void tst_CellClipboard::copyAndPasteInTheGridIsExact()
     g.clipboard.copy(QApplication::clipboard());
     g.select(3, En, 3, En); // title: "Settings", "Einstellungen", ""
     g.clipboard.paste(QApplication::clipboard());
-    QCOMPARE(g.model.table().row(3).values, QList<Cell>({ Absent, "Extra", Absent }));
+    QCOMPARE(g.model.table().values(3), QList<Cell>({ Absent, "Extra", Absent }));
 }
 
 void tst_CellClipboard::pasteFillsTheRowsInView()

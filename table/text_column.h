@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The texts of one language column, one cell per row, each absent or a text (possibly empty).
+// All texts lie in one buffer: a big list holds a million of them, and a heap string of its own
+// for each cost twice their characters in headers, allocations and cache misses.
+//
+// A changed or removed text leaves its characters behind until they make up half the buffer;
+// the buffer is then rebuilt. Views of texts are valid until the column next changes.
+class TextColumn
+{
+public:
+    TextColumn() = default;
+    // That many rows, all absent.
+    explicit TextColumn(int rows);
+
+    int size() const { return int(m_slots.size()); }
+    bool has(int row) const { return m_slots[row].length != Absent; }
+    // nullopt when absent.
+    std::optional<QStringView> view(int row) const;
+    std::optional<QString> cell(int row) const;
+
+    void set(int row, const std::optional<QString> &text);
+    void setText(int row, QStringView text);
+    void setAbsent(int row);
+
+    // Rows come and go with absent cells; resize() adds or drops them at the end.
+    void insert(int at);
+    void remove(int at);
+    void resize(int rows);
+    // Row i becomes what row order[i] was; order holds every row once.
+    void reorder(const std::vector<int> &order);
+    // Room for this many characters in all, so that filling the column needs no reallocation.
+    void reserve(qsizetype characters);
+    // Gives back the room the buffer keeps for growing.
+    void squeeze();
+
+    // Characters held, those left behind by changes included (for tests).
+    qsizetype bufferSize() const { return qsizetype(m_chars.size()); }
+
+private:
+    static constexpr quint32 Absent = 0xFFFFFFFF;
+    struct Slot
+    {
+        quint32 offset = 0;
+        quint32 length = Absent;
+    };
+
+    qsizetype slotLength(const Slot &slot) const { return slot.length == Absent ? 0 : slot.length; }
+    void append(Slot &slot, QStringView text);
+    void leaveBehind(const Slot &slot);
+    void compactIfWasteful();
+
+    std::vector<Slot> m_slots; // by row
+    std::vector<char16_t> m_chars;
+    qsizetype m_garbage = 0; // characters no slot refers to
+};
