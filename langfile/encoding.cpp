@@ -211,11 +211,18 @@ QString CodePage::decode(QByteArrayView bytes) const
 {
     if (!m_singleByte)
         return decodeMultiByte(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text;
+    decodeSingleByte(bytes, text);
+    return text;
+}
+
+void CodePage::decodeSingleByte(QByteArrayView bytes, QString &text) const
+{
+    Q_ASSERT(m_singleByte);
+    text.resize(bytes.size());
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (const char byte : bytes)
         *out++ = m_toUnicode[uchar(byte)];
-    return text;
 }
 
 QByteArray CodePage::encode(QStringView text, int *lossCount) const

@@ -46,6 +46,9 @@ public:
     QString name() const { return m_name; }
 
     QString decode(QByteArrayView bytes) const;
+    // decode() into text, which keeps its room: decoding line after line into one text
+    // allocates only for the longest line. Single-byte code pages only.
+    void decodeSingleByte(QByteArrayView bytes, QString &text) const;
     // Characters the code page lacks become '?'; lossCount (if given) is incremented once per
     // such character.
     QByteArray encode(QStringView text, int *lossCount = nullptr) const;

@@ -178,12 +178,12 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     if (bytes.startsWith(Utf8Mark))
         bytes = bytes.sliced(Utf8Mark.size());
     store.m_holdsNul = bytes.contains('\0');
+    if (codePage.isSingleByte()) {
+        store.parseSingleByteLines(bytes, codePage, encoding == Encoding::Utf8, visit);
+        return store;
+    }
     const QString text = codePage.decode(bytes);
-    if (encoding != Encoding::Utf8)
-        store.parseText(text, {}, visit);
-    else
-        store.parseText(text, Utf8Values { &codePage, codePage.isSingleByte() ? bytes : QByteArrayView() },
-                        visit);
+    store.parseText(text, Utf8Values { encoding == Encoding::Utf8 ? &codePage : nullptr, {} }, visit);
     return store;
 }
 
@@ -204,46 +204,80 @@ QString FileStore::valueText(QStringView text, QStringView value, const Utf8Valu
     return value.toString();
 }
 
-void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit)
+namespace {
+
+// Splits text (QStringView or QByteArrayView) into lines at CR, LF and CRLF and hands each line,
+// without its line break, to parseLine.
+template <typename Text, typename ParseLine>
+void forEachLine(Text text, const ParseLine &parseLine)
 {
-    bool inSection = false;
-    QStringView section;
-    int lineNumber = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
-        ++lineNumber;
         qsizetype end = pos;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        const QStringView line = trimmedBlanks(text.sliced(pos, end - pos));
+        const Text line = text.sliced(pos, end - pos);
         pos = end;
-        if (pos < text.size() && text[pos] == u'\r')
+        if (pos < text.size() && text[pos] == '\r')
             ++pos;
-        if (pos < text.size() && text[pos] == u'\n')
+        if (pos < text.size() && text[pos] == '\n')
             ++pos;
-
-        if (line.isEmpty())
-            continue;
-        m_holdsText = true;
-        if (line.front() == u';')
-            continue;
-        if (line.front() == u'[') {
-            qsizetype close = line.indexOf(u']');
-            if (close < 0)
-                close = line.size();
-            section = trimmedBlanks(line.sliced(1, close - 1));
-            inSection = true;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inSection || equals < 0)
-            continue;
-        const QStringView key = trimmedBlanks(line.first(equals));
-        if (key.isEmpty())
-            continue;
-        const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-        visit(section, key, valueText(text, value, utf8), lineNumber);
+        parseLine(line);
     }
+}
+
+} // namespace
+
+void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit)
+{
+    ParseState state;
+    forEachLine(text, [&](QStringView line) { parseLine(text, line, state, utf8, visit); });
+}
+
+void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
+                                     const EntryVisitor &visit)
+{
+    ParseState state;
+    QString sectionName; // the line a section came from is gone by the next line
+    QString line;
+    forEachLine(bytes, [&](QByteArrayView lineBytes) {
+        codePage.decodeSingleByte(lineBytes, line);
+        const Utf8Values utf8 { utf8Values ? &codePage : nullptr, lineBytes };
+        const QStringView sectionBefore = state.section;
+        parseLine(line, line, state, utf8, visit);
+        if (state.section.data() != sectionBefore.data()) {
+            sectionName = state.section.toString();
+            state.section = sectionName;
+        }
+    });
+}
+
+void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &state,
+                          const Utf8Values &utf8, const EntryVisitor &visit)
+{
+    ++state.lineNumber;
+    const QStringView line = trimmedBlanks(rawLine);
+    if (line.isEmpty())
+        return;
+    m_holdsText = true;
+    if (line.front() == u';')
+        return;
+    if (line.front() == u'[') {
+        qsizetype close = line.indexOf(u']');
+        if (close < 0)
+            close = line.size();
+        state.section = trimmedBlanks(line.sliced(1, close - 1));
+        state.inSection = true;
+        return;
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (!state.inSection || equals < 0)
+        return;
+    const QStringView key = trimmedBlanks(line.first(equals));
+    if (key.isEmpty())
+        return;
+    const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
+    visit(state.section, key, valueText(text, value, utf8), state.lineNumber);
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)

@@ -79,7 +79,21 @@ private:
         const CodePage *codePage = nullptr;
         QByteArrayView bytes;
     };
+    // Where a parse stands between lines.
+    struct ParseState
+    {
+        bool inSection = false;
+        QStringView section;
+        int lineNumber = 0;
+    };
     void parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit);
+    // Decodes and parses one line at a time, for a code page of one byte per character: the
+    // decoded text of a big file would cost twice its bytes.
+    void parseSingleByteLines(
+            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const EntryVisitor &visit);
+    // One line, without its line break; text is what the line is part of.
+    void parseLine(QStringView text, QStringView line, ParseState &state, const Utf8Values &utf8,
+                   const EntryVisitor &visit);
     // The value as stored: in UTF-8 mode decoded from its bytes, unless they are no UTF-8.
     QString valueText(QStringView text, QStringView value, const Utf8Values &utf8);
     // Runs a reading that visits entries and keeps them as sections.
