@@ -3,12 +3,18 @@
 #include "verbatrix_error.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace {
 
 // Below this the left-behind characters are not worth a rebuild.
 constexpr qsizetype MinimumGarbage = 64 * 1024;
+// Offsets and lengths are 32 bits; the largest length marks an absent cell.
+constexpr qsizetype MaximumCharacters = std::numeric_limits<quint32>::max() - 1;
 
 } // namespace
 
@@ -17,12 +23,48 @@ TextColumn::TextColumn(int rows)
 {
 }
 
+TextColumn::TextColumn(const TextColumn &other)
+    : m_slots(other.m_slots)
+    , m_garbage(other.m_garbage)
+{
+    setCapacity(other.m_size);
+    if (other.m_size > 0)
+        std::memcpy(m_chars.get(), other.m_chars.get(), size_t(other.m_size) * sizeof(char16_t));
+    m_size = other.m_size;
+}
+
+TextColumn &TextColumn::operator=(const TextColumn &other)
+{
+    if (this != &other)
+        *this = TextColumn(other);
+    return *this;
+}
+
+TextColumn::TextColumn(TextColumn &&other) noexcept
+    : m_slots(std::exchange(other.m_slots, {}))
+    , m_chars(std::move(other.m_chars))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_capacity(std::exchange(other.m_capacity, 0))
+    , m_garbage(std::exchange(other.m_garbage, 0))
+{
+}
+
+TextColumn &TextColumn::operator=(TextColumn &&other) noexcept
+{
+    m_slots = std::exchange(other.m_slots, {});
+    m_chars = std::move(other.m_chars);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_garbage = std::exchange(other.m_garbage, 0);
+    return *this;
+}
+
 std::optional<QStringView> TextColumn::view(int row) const
 {
     const Slot &slot = m_slots[row];
     if (slot.length == Absent)
         return std::nullopt;
-    return QStringView(m_chars.data() + slot.offset, qsizetype(slot.length));
+    return QStringView(m_chars.get() + slot.offset, qsizetype(slot.length));
 }
 
 std::optional<QString> TextColumn::cell(int row) const
@@ -42,8 +84,9 @@ void TextColumn::set(int row, const std::optional<QString> &text)
 void TextColumn::setText(int row, QStringView text)
 {
     // A view into this column's own buffer would move when the buffer grows.
-    const char16_t *begin = m_chars.data();
-    if (!text.isEmpty() && text.utf16() >= begin && text.utf16() < begin + m_chars.size())
+    const std::less<const char16_t *> before;
+    const char16_t *begin = m_chars.get();
+    if (!text.isEmpty() && !before(text.utf16(), begin) && before(text.utf16(), begin + m_size))
         return set(row, std::optional<QString>(text.toString()));
     Slot &slot = m_slots[row];
     leaveBehind(slot);
@@ -91,24 +134,29 @@ void TextColumn::reorder(const std::vector<int> &order)
 
 void TextColumn::reserve(qsizetype characters)
 {
-    m_chars.reserve(size_t(std::max<qsizetype>(characters, 0)));
+    if (characters > m_capacity)
+        setCapacity(std::min(characters, MaximumCharacters));
 }
 
 void TextColumn::squeeze()
 {
     m_slots.shrink_to_fit();
-    m_chars.shrink_to_fit();
+    setCapacity(m_size);
 }
 
 void TextColumn::append(Slot &slot, QStringView text)
 {
-    constexpr qsizetype Limit = std::numeric_limits<quint32>::max() - 1;
-    if (qsizetype(m_chars.size()) > Limit - text.size())
+    if (m_size > MaximumCharacters - text.size())
         throw Error(QStringLiteral("A language column cannot hold more than %1 characters")
-                            .arg(Limit));
-    slot.offset = quint32(m_chars.size());
+                            .arg(MaximumCharacters));
+    if (m_size + text.size() > m_capacity)
+        setCapacity(std::min(MaximumCharacters,
+                             std::max(m_size + text.size(), m_capacity + m_capacity / 2 + 64)));
+    if (!text.isEmpty())
+        std::memcpy(m_chars.get() + m_size, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    slot.offset = quint32(m_size);
     slot.length = quint32(text.size());
-    m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+    m_size += text.size();
 }
 
 void TextColumn::leaveBehind(const Slot &slot)
@@ -118,17 +166,32 @@ void TextColumn::leaveBehind(const Slot &slot)
 
 void TextColumn::compactIfWasteful()
 {
-    if (m_garbage < MinimumGarbage || m_garbage * 2 < qsizetype(m_chars.size()))
+    if (m_garbage < MinimumGarbage || m_garbage * 2 < m_size)
         return;
-    std::vector<char16_t> chars;
-    chars.reserve(m_chars.size() - m_garbage);
-    for (Slot &slot : m_slots) {
-        if (slot.length == Absent)
-            continue;
-        const auto begin = m_chars.begin() + slot.offset;
-        slot.offset = quint32(chars.size());
-        chars.insert(chars.end(), begin, begin + slot.length);
+    TextColumn compact;
+    compact.setCapacity(m_size - m_garbage);
+    compact.m_slots.resize(m_slots.size());
+    for (int row = 0; row < size(); ++row) {
+        if (const std::optional<QStringView> text = view(row))
+            compact.append(compact.m_slots[row], *text);
     }
-    m_chars = std::move(chars);
-    m_garbage = 0;
+    *this = std::move(compact);
+}
+
+void TextColumn::setCapacity(qsizetype capacity)
+{
+    Q_ASSERT(capacity >= m_size);
+    if (capacity == m_capacity)
+        return;
+    if (capacity == 0) {
+        m_chars.reset();
+        m_capacity = 0;
+        return;
+    }
+    void *grown = std::realloc(m_chars.get(), size_t(capacity) * sizeof(char16_t));
+    if (!grown)
+        throw std::bad_alloc();
+    m_chars.release();
+    m_chars.reset(static_cast<char16_t *>(grown));
+    m_capacity = capacity;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,11 @@ public:
     TextColumn() = default;
     // That many rows, all absent.
     explicit TextColumn(int rows);
+    TextColumn(const TextColumn &other);
+    TextColumn &operator=(const TextColumn &other);
+    // The moved-from column is empty.
+    TextColumn(TextColumn &&other) noexcept;
+    TextColumn &operator=(TextColumn &&other) noexcept;
 
     int size() const { return int(m_slots.size()); }
     bool has(int row) const { return m_slots[row].length != Absent; }
@@ -37,11 +44,11 @@ public:
     void reorder(const std::vector<int> &order);
     // Room for this many characters in all, so that filling the column needs no reallocation.
     void reserve(qsizetype characters);
-    // Gives back the room the buffer keeps for growing.
+    // Gives back the room the buffer keeps for growing; the buffer shrinks where it lies.
     void squeeze();
 
     // Characters held, those left behind by changes included (for tests).
-    qsizetype bufferSize() const { return qsizetype(m_chars.size()); }
+    qsizetype bufferSize() const { return m_size; }
 
 private:
     static constexpr quint32 Absent = 0xFFFFFFFF;
@@ -55,8 +62,18 @@ private:
     void append(Slot &slot, QStringView text);
     void leaveBehind(const Slot &slot);
     void compactIfWasteful();
+    // The buffer is kept with malloc and realloc, so that it can shrink and often grow in
+    // place: a copy to a buffer of the exact size would leave the old one's room to the heap.
+    void setCapacity(qsizetype capacity);
+
+    struct Free
+    {
+        void operator()(char16_t *chars) const { std::free(chars); }
+    };
 
     std::vector<Slot> m_slots; // by row
-    std::vector<char16_t> m_chars;
+    std::unique_ptr<char16_t, Free> m_chars;
+    qsizetype m_size = 0; // characters in m_chars
+    qsizetype m_capacity = 0;
     qsizetype m_garbage = 0; // characters no slot refers to
 };

@@ -40,6 +40,7 @@ private slots:
     void reorderMovesEveryCell();
     void aTextTakenFromTheColumnItselfIsCopiedWhole();
     void followsRandomEditsAndStaysSmall();
+    void copiesAreIndependentAndAMovedColumnIsEmpty();
 };
 
 void tst_TextColumn::absentEmptyAndTextDiffer()
@@ -149,6 +150,28 @@ void tst_TextColumn::followsRandomEditsAndStaysSmall()
         QVERIFY(column.bufferSize() <= 2 * liveCharacters(expected) + 64 * 1024 + 2000);
     }
     QCOMPARE(cellsOf(column), expected);
+}
+
+void tst_TextColumn::copiesAreIndependentAndAMovedColumnIsEmpty()
+{
+    TextColumn original(2);
+    original.set(0, Cell("one"));
+    original.set(1, Cell(""));
+    TextColumn copy = original;
+    copy.set(0, Cell("changed"));
+    copy.insert(0);
+    QCOMPARE(cellsOf(original), QList<Cell>({ "one", "" }));
+    QCOMPARE(cellsOf(copy), QList<Cell>({ std::nullopt, "changed", "" }));
+    copy = original;
+    QCOMPARE(cellsOf(copy), cellsOf(original));
+
+    TextColumn moved = std::move(original);
+    QCOMPARE(cellsOf(moved), QList<Cell>({ "one", "" }));
+    QCOMPARE(original.size(), 0);
+    QCOMPARE(original.bufferSize(), 0);
+    original.insert(0);
+    original.set(0, Cell("again"));
+    QCOMPARE(cellsOf(original), QList<Cell>({ "again" }));
 }
 
 QTEST_GUILESS_MAIN(tst_TextColumn)
