@@ -192,7 +192,7 @@ int runCheck(const QStringList &args)
     const CheckSet checks = enabledChecks(parser);
     const QStringList names = requiredFiles(parser);
 
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);

@@ -11,8 +11,6 @@
 #include <QLocale>
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 QCommandLineOption encodingOption(const QString &name, const QString &description)
 {
@@ -130,14 +128,6 @@ QString formatValue(const QCommandLineParser &parser, const QStringList &allowed
     const QString choices = allowed.first(allowed.size() - 1).join(QStringLiteral(", "))
         + QStringLiteral(" or ") + allowed.back();
     throw UsageError { QStringLiteral("--format takes %1, not \"%2\"").arg(choices, name) };
-}
-
-TranslationTable &commandTable()
-{
-    // Held through a pointer that is never freed, so that the tables stay reachable to the end
-    // (a leak checker sees no leak) and no destructor runs at exit.
-    static auto *const tables = new std::vector<std::unique_ptr<TranslationTable>>;
-    return *tables->emplace_back(std::make_unique<TranslationTable>());
 }
 
 LoadedFiles loadCommandLineFiles(

@@ -66,11 +66,6 @@ struct LoadedFiles
 LoadedFiles loadCommandLineFiles(
     TranslationTable &table, const QCommandLineParser &parser, const QStringList &names);
 
-// A new, empty table for a subcommand, which lives until the process ends: a big list's table
-// holds a million texts, and freeing them one by one took longer than a Save's writes, where
-// the end of the process gives all of it back at once.
-TranslationTable &commandTable();
-
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
 // The file a name stands for: the one given with that text, else the one with that path; -1

@@ -64,7 +64,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     loadCommandLineFiles(table, parser, names);
     QByteArray document;
     QBuffer buffer(&document);
@@ -125,7 +125,7 @@ int runExport(const QStringList &args)
         return ExitOk;
     }
     requireNoXliffOptions(parser);
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     loadCommandLineFiles(table, parser, names);
     if (format == u"csv")
         printTableCsv(table, names);

@@ -29,7 +29,7 @@ void importJson(const QCommandLineParser &parser, const QStringList &positional)
     const auto codePage = codePageValue(parser);
 
     const QByteArray json = readDocument(positional[0]);
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     const QStringList names = readTableJson(json, table);
     const QList<LanguageFile> files = commandLineFiles(names);
     for (qsizetype i = 0; i < files.size(); ++i)
@@ -68,7 +68,7 @@ int runConvert(const QStringList &args)
     const Encoding to = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
     const auto codePage = codePageValue(parser);
 
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     printWarnings(loadLanguageFiles(table, commandLineFiles(names), from, *codePage));
     saveTable(table, parser, to, *codePage);
     return ExitOk;

@@ -115,7 +115,7 @@ int runStats(const QStringList &args)
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
     const QStringList names = requiredFiles(parser);
 
-    TranslationTable &table = commandTable();
+    TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
     QList<LanguageRow> rows;

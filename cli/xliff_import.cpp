@@ -116,7 +116,7 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
     const QString documentName = positional[0];
     try {
         const XliffDocument document = readDocument(documentName);
-        TranslationTable &table = commandTable();
+        TranslationTable table;
         const LoadedFiles loaded = loadCommandLineFiles(table, parser, positional.mid(1));
         const int target = targetLanguage(document, loaded.files, documentName);
         int changed = 0;
