@@ -1,8 +1,6 @@
 // window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as Load
 // does and quits once the grid has painted them. What bench/compare times is the whole run,
-// as it times the whole run of verbatrix-cli export. The run ends right after the first paint,
-// without taking the window down: freeing the loaded table is no part of the first paint, and
-// verbatrix-cli leaves its table to the end of the process likewise.
+// as it times the whole run of verbatrix-cli export.
 
 #include "quiet_dialogs.h"
 
@@ -16,7 +14,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -81,6 +78,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "window-first-paint: the grid was not painted\n");
         return status ? status : 1;
     }
-    std::fflush(nullptr);
-    std::_Exit(status);
+    return status;
 }
