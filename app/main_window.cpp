@@ -221,6 +221,7 @@ void TVerbatrixForm::createComponents()
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     m_workflow = std::make_unique<Workflow>(DataSource1);
+    m_workflow->tracker.readCellsFrom(&kbmMemTable1);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);

@@ -44,7 +44,7 @@ QString joinedWithAnd(const QStringList &items)
         + items.back();
 }
 
-std::optional<QString> placeholderDifference(const QString &reference, const QString &text)
+std::optional<QString> placeholderDifference(QStringView reference, QStringView text)
 {
     const QStringList expected = placeholders(reference);
     const QStringList found = placeholders(text);
@@ -72,7 +72,7 @@ int acceleratorCount(QStringView text)
     return count;
 }
 
-std::optional<QString> acceleratorDifference(const QString &reference, const QString &text)
+std::optional<QString> acceleratorDifference(QStringView reference, QStringView text)
 {
     const int expected = acceleratorCount(reference);
     const int found = acceleratorCount(text);
@@ -118,7 +118,7 @@ QString describeSpace(QStringView run)
     return u'"' + escaped + u'"';
 }
 
-std::optional<QString> whitespaceDifference(const QString &reference, const QString &text)
+std::optional<QString> whitespaceDifference(QStringView reference, QStringView text)
 {
     QStringList parts;
     const auto compare = [&](QStringView expected, QStringView found, const char *where) {
@@ -185,7 +185,7 @@ QString describeEnding(const Ending &end)
                                  : u'\'' + end.written + u'\'';
 }
 
-std::optional<QString> punctuationDifference(const QString &reference, const QString &text)
+std::optional<QString> punctuationDifference(QStringView reference, QStringView text)
 {
     const Ending expected = ending(reference);
     const Ending found = ending(text);
@@ -195,7 +195,7 @@ std::optional<QString> punctuationDifference(const QString &reference, const QSt
         .arg(describeEnding(expected), describeEnding(found));
 }
 
-using ContentCheck = std::optional<QString> (*)(const QString &reference, const QString &text);
+using ContentCheck = std::optional<QString> (*)(QStringView reference, QStringView text);
 
 } // namespace
 
@@ -236,7 +236,7 @@ QString severityName(Severity severity)
     return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
 }
 
-QList<Finding> checkCell(const Cell &reference, const Cell &text, const CheckSet &checks)
+QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks)
 {
     QList<Finding> findings;
     const auto report = [&](Check check, const QString &message) {

@@ -59,8 +59,11 @@ struct Finding
     QString text() const { return name() + QStringLiteral(": ") + message; }
 };
 
+// A cell's text without a copy (a Cell converts to one): nullopt when absent.
+using CellView = std::optional<QStringView>;
+
 // The findings of one later-language cell against the reference cell of its row, in the order
 // of allChecks(). An absent cell can only be missing (or nothing, when the reference lacks the
 // key too); a cell whose reference is absent can only be an orphan. An empty text is only
 // blank: the checks on the text's content look at texts that hold something.
-QList<Finding> checkCell(const Cell &reference, const Cell &text, const CheckSet &checks = {});
+QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks = {});

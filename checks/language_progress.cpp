@@ -16,7 +16,7 @@ bool countsAsFailing(const QList<Finding> &findings)
     return false;
 }
 
-void countReferenceCell(LanguageProgress &progress, const QString &reference, const Cell &text)
+void countReferenceCell(LanguageProgress &progress, QStringView reference, CellView text)
 {
     ++progress.referenceKeys;
     if (!text)
@@ -38,7 +38,7 @@ double LanguageProgress::percentDone() const
     return std::floor(translated * 1000.0 / referenceKeys) / 10.0;
 }
 
-void LanguageProgress::addCell(const Cell &reference, const Cell &text, const CheckSet &checks)
+void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet &checks)
 {
     keys += text.has_value();
     if (reference)
@@ -46,7 +46,7 @@ void LanguageProgress::addCell(const Cell &reference, const Cell &text, const Ch
     failing += countsAsFailing(checkCell(reference, text, checks));
 }
 
-void LanguageProgress::addReferenceCell(const Cell &text)
+void LanguageProgress::addReferenceCell(CellView text)
 {
     keys += text.has_value();
     referenceKeys += text.has_value();
@@ -89,16 +89,16 @@ LanguageProgress languageProgress(
 {
     LanguageProgress progress;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const Cell text = table.value(row, language);
+        const CellView text = table.valueView(row, language);
         if (language == reference)
             progress.addReferenceCell(text);
         else
-            progress.addCell(table.value(row, reference), text, checks);
+            progress.addCell(table.valueView(row, reference), text, checks);
     }
     return progress;
 }
 
-bool needsWork(const Cell &reference, const Cell &text, const CheckSet &checks)
+bool needsWork(CellView reference, CellView text, const CheckSet &checks)
 {
     LanguageProgress progress;
     progress.addCell(reference, text, checks);

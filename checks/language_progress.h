@@ -25,9 +25,9 @@ struct LanguageProgress
     int unfinished() const { return missing + empty + unchanged + failing; }
 
     // Counts one cell of a later language column; `reference` is the reference cell of its row.
-    void addCell(const Cell &reference, const Cell &text, const CheckSet &checks = {});
+    void addCell(CellView reference, CellView text, const CheckSet &checks = {});
     // Counts one cell of the reference column itself.
-    void addReferenceCell(const Cell &text);
+    void addReferenceCell(CellView text);
 
     LanguageProgress &operator+=(const LanguageProgress &other);
     LanguageProgress &operator-=(const LanguageProgress &other);
@@ -41,4 +41,4 @@ LanguageProgress languageProgress(
 // Whether a later-language cell is left to do, as LanguageProgress counts it: absent where the
 // reference has the key, empty or unchanged where the reference holds a text, or failing a
 // check other than blank, unchanged and missing (an orphan included).
-bool needsWork(const Cell &reference, const Cell &text, const CheckSet &checks = {});
+bool needsWork(CellView reference, CellView text, const CheckSet &checks = {});

@@ -4,6 +4,7 @@
 #include "reference_setting.h"
 
 #include <parallel_in_order.h>
+#include <translation_table.h>
 
 #include <QAbstractItemModel>
 
@@ -109,13 +110,34 @@ ProgressTracker::RowContext ProgressTracker::rowContext() const
     return { m_reference->referenceColumnIn(m_model), m_reference->checks(), int(m_totals.size()) };
 }
 
+void ProgressTracker::readCellsFrom(const TranslationTable *table)
+{
+    m_table = table;
+    rebuild();
+}
+
 ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
 {
-    const Cell referenceText = modelCell(m_model, row, context.reference);
+    if (m_table) {
+        return countRow(context, [&](int column) {
+            return column >= FirstLanguageColumn && row < m_table->rowCount()
+                    && column < m_table->fieldCount()
+                ? m_table->valueView(row, TranslationTable::languageOfField(column))
+                : CellView();
+        });
+    }
+    return countRow(context, [&](int column) { return modelCell(m_model, row, column); });
+}
+
+// cellAt(column) gives the cell of the row in a model column, as a Cell or a CellView.
+template <typename CellAt>
+ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context, const CellAt &cellAt) const
+{
+    const auto referenceText = cellAt(context.reference);
     RowProgress counts(context.languages);
     for (int language = 0; language < counts.size(); ++language) {
         const int column = FirstLanguageColumn + language;
-        const Cell text = modelCell(m_model, row, column);
+        const auto text = cellAt(column);
         if (column == context.reference)
             counts[language].addReferenceCell(text);
         else

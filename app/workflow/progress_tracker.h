@@ -7,6 +7,7 @@
 
 class QAbstractItemModel;
 class ReferenceSetting;
+class TranslationTable;
 
 // The progress of every language column of a table model (model_cells.h), kept up to date as
 // cells change and rows come and go. Watch the model that holds the data, not a filter over it,
@@ -22,6 +23,9 @@ public:
         QAbstractItemModel *model, ReferenceSetting *reference, QObject *parent = nullptr);
 
     QAbstractItemModel *model() const { return m_model; }
+    // The table the model shows cell for cell (model column = table field, model row = table
+    // row): counting then reads the texts from it without a copy of each. Counts again.
+    void readCellsFrom(const TranslationTable *table);
     // The counts of a language column (model column); empty ones for any other column.
     LanguageProgress progress(int column) const;
     bool isReference(int column) const;
@@ -49,6 +53,8 @@ private:
     void rebuild();
     RowContext rowContext() const;
     RowProgress rowProgress(int row, const RowContext &context) const;
+    template <typename CellAt>
+    RowProgress countRow(const RowContext &context, const CellAt &cellAt) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);
@@ -59,6 +65,7 @@ private:
 
     QAbstractItemModel *m_model;
     ReferenceSetting *m_reference;
+    const TranslationTable *m_table = nullptr;
     QList<RowProgress> m_rows;
     RowProgress m_totals;
 };

@@ -38,7 +38,9 @@ private slots:
     void countsTheSample();
     void followsEdits_data();
     void followsEdits();
+    void followsRandomEditsRowsAndResets_data();
     void followsRandomEditsRowsAndResets();
+    void countsEveryRowOfABigTable_data();
     void countsEveryRowOfABigTable();
     void statusAndToolTipTexts();
 };
@@ -95,12 +97,28 @@ void tst_ProgressTracker::followsEdits()
     compareWithRecount(tracker, model, En);
 }
 
+// The tracker reads cells through the model, or straight from the table the model shows.
+static void addCellSources()
+{
+    QTest::addColumn<bool>("readsTable");
+    QTest::newRow("cells read through the model") << false;
+    QTest::newRow("cells read from the table") << true;
+}
+
+void tst_ProgressTracker::followsRandomEditsRowsAndResets_data()
+{
+    addCellSources();
+}
+
 void tst_ProgressTracker::followsRandomEditsRowsAndResets()
 {
+    QFETCH(bool, readsTable);
     TableModel model;
     load(model);
     ReferenceSetting reference;
     ProgressTracker tracker(&model, &reference);
+    if (readsTable)
+        tracker.readCellsFrom(&model.table());
     QRandomGenerator random(8);
     const QList<Cell> values = { Absent, "", "Exit", "%1 x", "Neu", " Neu", "Neu.", "&Neu" };
     for (int step = 0; step < 400; ++step) {
@@ -127,8 +145,14 @@ void tst_ProgressTracker::followsRandomEditsRowsAndResets()
 
 // A big table is counted in blocks of rows on several threads: every row counts once, and the
 // counts per row stay right for the edits that follow.
+void tst_ProgressTracker::countsEveryRowOfABigTable_data()
+{
+    addCellSources();
+}
+
 void tst_ProgressTracker::countsEveryRowOfABigTable()
 {
+    QFETCH(bool, readsTable);
     const QList<TableRow> sample = rows();
     QList<TableRow> many;
     for (int copy = 0; copy < 2000; ++copy) {
@@ -140,6 +164,8 @@ void tst_ProgressTracker::countsEveryRowOfABigTable()
     TableModel model;
     ReferenceSetting reference;
     ProgressTracker tracker(&model, &reference);
+    if (readsTable)
+        tracker.readCellsFrom(&model.table());
     model.load(languages(), many);
     QCOMPARE(tracker.progress(En).keys, 6 * 2000);
     compareWithRecount(tracker, model, En);
