@@ -44,6 +44,22 @@ QString joinedWithAnd(const QStringList &items)
         + items.back();
 }
 
+bool mayHoldPlaceholders(QStringView text)
+{
+    return text.contains(u'%') || text.contains(u'{');
+}
+
+bool placeholdersDiffer(QStringView reference, QStringView text)
+{
+    if (!mayHoldPlaceholders(reference) && !mayHoldPlaceholders(text))
+        return false;
+    QStringList expected = placeholders(reference);
+    QStringList found = placeholders(text);
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    return expected != found;
+}
+
 std::optional<QString> placeholderDifference(QStringView reference, QStringView text)
 {
     const QStringList expected = placeholders(reference);
@@ -169,14 +185,27 @@ QChar plainEndMark(QChar c)
     }
 }
 
+QStringView withoutTrailingSpace(QStringView text)
+{
+    return text.first(text.size() - trailingSpace(text).size());
+}
+
+// The plain form of the text's end mark; null for none.
+QChar endMark(QStringView text)
+{
+    const QStringView body = withoutTrailingSpace(text);
+    if (body.endsWith(u"..."))
+        return u'\u2026';
+    return body.isEmpty() ? QChar() : plainEndMark(body.back());
+}
+
 Ending ending(QStringView text)
 {
-    const QStringView body = text.first(text.size() - trailingSpace(text).size());
-    if (body.endsWith(u"..."))
-        return { QStringLiteral("..."), u'\u2026' };
-    if (body.isEmpty() || plainEndMark(body.back()).isNull())
+    const QChar plain = endMark(text);
+    if (plain.isNull())
         return {};
-    return { QString(body.back()), plainEndMark(body.back()) };
+    const QStringView body = withoutTrailingSpace(text);
+    return { body.endsWith(u"...") ? QStringLiteral("...") : QString(body.back()), plain };
 }
 
 QString describeEnding(const Ending &end)
@@ -234,6 +263,21 @@ Severity checkSeverity(Check check)
 QString severityName(Severity severity)
 {
     return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks)
+{
+    if (!reference || !text)
+        return !reference && text && checks.isEnabled(Check::Orphan);
+    if (text->isEmpty() || *text == *reference)
+        return false;
+    const auto on = [&](Check check) { return checks.isEnabled(check); };
+    return (on(Check::Placeholders) && placeholdersDiffer(*reference, *text))
+        || (on(Check::Accelerators) && acceleratorCount(*reference) != acceleratorCount(*text))
+        || (on(Check::Whitespace)
+            && (leadingSpace(*reference) != leadingSpace(*text)
+                || trailingSpace(*reference) != trailingSpace(*text)))
+        || (on(Check::Punctuation) && endMark(*reference) != endMark(*text));
 }
 
 QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks)

@@ -67,3 +67,6 @@ using CellView = std::optional<QStringView>;
 // key too); a cell whose reference is absent can only be an orphan. An empty text is only
 // blank: the checks on the text's content look at texts that hold something.
 QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks = {});
+// Whether checkCell() finds something other than blank, unchanged and missing, without making
+// the findings and their messages: progress counts ask it of every cell of a table.
+bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks = {});

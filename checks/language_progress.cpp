@@ -6,16 +6,6 @@
 
 namespace {
 
-bool countsAsFailing(const QList<Finding> &findings)
-{
-    for (const Finding &finding : findings) {
-        if (finding.check != Check::Blank && finding.check != Check::Unchanged
-            && finding.check != Check::Missing)
-            return true;
-    }
-    return false;
-}
-
 void countReferenceCell(LanguageProgress &progress, QStringView reference, CellView text)
 {
     ++progress.referenceKeys;
@@ -43,7 +33,7 @@ void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet
     keys += text.has_value();
     if (reference)
         countReferenceCell(*this, *reference, text);
-    failing += countsAsFailing(checkCell(reference, text, checks));
+    failing += hasFailingFinding(reference, text, checks);
 }
 
 void LanguageProgress::addReferenceCell(CellView text)

@@ -55,6 +55,7 @@ private slots:
 
 private:
     void compareFindings();
+    void compareFailing(const Cell &reference, const Cell &text);
 };
 
 void tst_Checks::compareFindings()
@@ -63,6 +64,25 @@ void tst_Checks::compareFindings()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(findingTexts(checkCell(cellOf(reference), cellOf(text))), expected);
+    compareFailing(cellOf(reference), cellOf(text));
+}
+
+// hasFailingFinding() answers as the findings do, with all checks and with each one off.
+void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
+{
+    QList<CheckSet> checkSets { CheckSet() };
+    for (const Check check : allChecks()) {
+        checkSets.append(CheckSet());
+        checkSets.back().setEnabled(check, false);
+    }
+    for (const CheckSet &checks : checkSets) {
+        bool failing = false;
+        for (const Finding &finding : checkCell(reference, text, checks))
+            failing = failing
+                || (finding.check != Check::Blank && finding.check != Check::Unchanged
+                    && finding.check != Check::Missing);
+        QCOMPARE(hasFailingFinding(reference, text, checks), failing);
+    }
 }
 
 void tst_Checks::namesAndSeverities()
