@@ -122,14 +122,14 @@ void TextColumn::resize(int rows)
     compactIfWasteful();
 }
 
-void TextColumn::reorder(const std::vector<int> &order)
+void TextColumn::reorder(const std::vector<int> &order, ReorderBuffer &buffer)
 {
     Q_ASSERT(order.size() == m_slots.size());
-    std::vector<Slot> reordered;
-    reordered.reserve(order.size());
-    for (const int row : order)
-        reordered.push_back(m_slots[row]);
-    m_slots = std::move(reordered);
+    buffer.resize(order.size());
+    for (size_t row = 0; row < order.size(); ++row)
+        buffer[row] = m_slots[order[row]];
+    // The buffer takes this column's old room, ready for the next column of the same size.
+    m_slots.swap(buffer);
 }
 
 void TextColumn::reserve(qsizetype characters)

@@ -16,7 +16,12 @@
 // the buffer is then rebuilt. Views of texts are valid until the column next changes.
 class TextColumn
 {
+    struct Slot;
+
 public:
+    // Room reorder() works in; one serves any number of columns in turn.
+    using ReorderBuffer = std::vector<Slot>;
+
     TextColumn() = default;
     // That many rows, all absent.
     explicit TextColumn(int rows);
@@ -41,7 +46,7 @@ public:
     void remove(int at);
     void resize(int rows);
     // Row i becomes what row order[i] was; order holds every row once.
-    void reorder(const std::vector<int> &order);
+    void reorder(const std::vector<int> &order, ReorderBuffer &buffer);
     // Room for this many characters in all, so that filling the column needs no reallocation.
     void reserve(qsizetype characters);
     // Gives back the room the buffer keeps for growing; the buffer shrinks where it lies.

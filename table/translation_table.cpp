@@ -282,8 +282,9 @@ void TranslationTable::sort(const QCollator &collator)
     for (const int row : order)
         sorted.append(std::move(m_rows[row]));
     m_rows = std::move(sorted);
+    TextColumn::ReorderBuffer buffer;
     for (TextColumn &column : m_columns)
-        column.reorder(order);
+        column.reorder(order, buffer);
     m_indexValid = false;
 }
 

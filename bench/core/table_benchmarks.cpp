@@ -22,9 +22,9 @@ void sortTable(benchmark::State &state, const Corpus &corpus)
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<TranslationTable>(loaded);
-        // The copy shares its rows with the loaded table until it is changed; change it now,
-        // so that the copying is not timed.
-        table->setValue(0, 0, table->value(0, 0));
+        // The copy shares its rows with the loaded table until they are changed; change them
+        // now, so that the copying is not timed.
+        table->setKey(0, table->row(0).key);
         state.ResumeTiming();
         table->sort(collator);
         state.PauseTiming();

@@ -81,8 +81,11 @@ void tst_TextColumn::reorderMovesEveryCell()
     column.set(0, Cell("zero"));
     column.set(2, Cell(""));
     column.set(3, Cell("three"));
-    column.reorder({ 3, 2, 1, 0 });
+    TextColumn::ReorderBuffer buffer;
+    column.reorder({ 3, 2, 1, 0 }, buffer);
     QCOMPARE(cellsOf(column), QList<Cell>({ "three", "", std::nullopt, "zero" }));
+    column.reorder({ 1, 0, 2, 3 }, buffer);
+    QCOMPARE(cellsOf(column), QList<Cell>({ "", "three", std::nullopt, "zero" }));
 }
 
 // A view of the column's own text stays valid only until the buffer grows; setting it must not
@@ -134,7 +137,8 @@ void tst_TextColumn::followsRandomEditsAndStaysSmall()
             std::vector<int> order(rows);
             std::iota(order.begin(), order.end(), 0);
             std::shuffle(order.begin(), order.end(), random);
-            column.reorder(order);
+            TextColumn::ReorderBuffer buffer;
+            column.reorder(order, buffer);
             QList<Cell> reordered;
             for (const int row : order)
                 reordered.append(expected.at(row));
