@@ -100,7 +100,7 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         for (const Finding &finding :
-            checkCell(table.value(row, 0), table.value(row, language), checks)) {
+            checkCell(table.valueView(row, 0), table.valueView(row, language), checks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
                 loaded.names[language], &data, finding };
             if (finding.check == Check::Missing) {
