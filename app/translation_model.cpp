@@ -2,8 +2,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
-
 TranslationModel::TranslationModel(TranslationTable &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)

@@ -62,16 +62,10 @@ bool placeholdersDiffer(QStringView reference, QStringView text)
 
 std::optional<QString> placeholderDifference(QStringView reference, QStringView text)
 {
-    const QStringList expected = placeholders(reference);
-    const QStringList found = placeholders(text);
-    QStringList expectedSorted = expected;
-    QStringList foundSorted = found;
-    std::sort(expectedSorted.begin(), expectedSorted.end());
-    std::sort(foundSorted.begin(), foundSorted.end());
-    if (expectedSorted == foundSorted)
+    if (!placeholdersDiffer(reference, text))
         return std::nullopt;
     return QStringLiteral("the reference has %1, this text has %2")
-        .arg(joinedWithAnd(expected), joinedWithAnd(found));
+        .arg(joinedWithAnd(placeholders(reference)), joinedWithAnd(placeholders(text)));
 }
 
 int acceleratorCount(QStringView text)

@@ -14,9 +14,8 @@
 namespace {
 
 // Files after the first are read and matched on worker threads, at most this many at once. Each
-// holds its file's bytes and text while it reads (a few megabytes for a big file), so more
-// workers buy little speed for much memory: with 40 files of 25,000 keys, 8 load about as fast
-// as 15 in a sixth less memory.
+// holds its file's bytes and the column it fills while it reads (a few megabytes for a big
+// file), so more workers buy little speed for much memory.
 constexpr qsizetype ReadingAhead = 8;
 
 using Names = std::pair<QString, QString>; // section, key
