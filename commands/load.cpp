@@ -154,7 +154,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     // Most keys of a translation have a row: their values go straight into the column the
     // table takes over, which has room for as many characters as the file has bytes.
     result.known = TextColumn(knownRows.count());
-    result.known.reserve(QFileInfo(file.path).size());
+    if (knownRows.count() > 0) // the first file's keys all make rows of their own
+        result.known.reserve(QFileInfo(file.path).size());
     AddedBySection bySection;
     std::vector<bool> knownSeen(knownRows.count());
     QSet<Names> addedSeen;
