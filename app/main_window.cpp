@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
 
@@ -39,7 +40,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStatusBar>
+#include <QTime>
 #include <QUndoStack>
 
 namespace {
@@ -198,6 +199,11 @@ TranslationFilterProxy *TVerbatrixForm::filter() const
     return &m_workflow->filter;
 }
 
+QLabel *TVerbatrixForm::progressLabel() const
+{
+    return m_statusBar->progressLabel();
+}
+
 QModelIndex TVerbatrixForm::gridIndex(const QModelIndex &dataIndex) const
 {
     return indexFromBottomSource(TntDBGrid1->model(), dataIndex);
@@ -222,6 +228,9 @@ void TVerbatrixForm::createComponents()
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     m_workflow = std::make_unique<Workflow>(DataSource1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
+    m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
+    connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
+        &TranslationFilterProxy::editEnded);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -245,12 +254,9 @@ void TVerbatrixForm::createComponents()
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);
-    m_statusBar = new QStatusBar(this);
+    m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
-    m_statusBar->setSizeGripEnabled(false);
-    m_progressLabel = new QLabel(m_statusBar);
-    m_progressLabel->setObjectName(QStringLiteral("ProgressLabel"));
-    m_statusBar->addWidget(m_progressLabel, 1);
+    m_statusBar->showListState(ListBox1->count());
 }
 
 void TVerbatrixForm::placeComponents()
@@ -336,6 +342,8 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
+    connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
 }
 
 void TVerbatrixForm::addWorkflowActions()
@@ -402,7 +410,12 @@ void TVerbatrixForm::useCurrentColumnAsReference()
 
 void TVerbatrixForm::showProgress()
 {
-    m_progressLabel->setText(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()));
+    if (!kbmMemTable1.isOpen()) {
+        m_statusBar->showListState(ListBox1->count());
+        return;
+    }
+    m_statusBar->showColumn(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()),
+        kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
@@ -685,6 +698,7 @@ void TVerbatrixForm::load()
     DataSource1->replaceTable(
         [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
     m_statusBar->clearMessage();
+    m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
     const QAbstractItemModel *rows = TntDBGrid1->model();
@@ -726,6 +740,8 @@ bool TVerbatrixForm::save()
     if (result.cancelled)
         return false;
     DataSource1->setModified(false);
+    m_statusBar->showSaved(
+        int(result.written.size()), kbmMemTable1.languageCount(), QTime::currentTime());
     showWarnings(result.warnings);
     return true;
 }

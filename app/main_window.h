@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QStatusBar;
+class StatusLine;
 class RecordingProxyModel;
 class ReferenceSetting;
 class CellClipboard;
@@ -57,9 +57,9 @@ public:
     bool setCodePage(const QString &name);
     QString codePageName() const { return m_codePage->name(); }
     // The status line below the grid, outside the design area.
-    QStatusBar *statusBar() const { return m_statusBar; }
+    StatusLine *statusBar() const { return m_statusBar; }
     // The progress of the current column, in the status line.
-    QLabel *progressLabel() const { return m_progressLabel; }
+    QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
@@ -153,8 +153,7 @@ private:
 
     struct Workflow;
 
-    QStatusBar *m_statusBar = nullptr;
-    QLabel *m_progressLabel = nullptr;
+    StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;
