@@ -6,6 +6,7 @@
 #include "translation_grid.h"
 #include "translation_model.h"
 
+#include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
 #include <draw_column_cell.h>
@@ -144,6 +145,7 @@ struct TVerbatrixForm::Workflow
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
 };
 
@@ -249,6 +251,7 @@ void TVerbatrixForm::createComponents()
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
+    m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_findBar = new FindBar(&m_workflow->filter, this);
@@ -365,6 +368,7 @@ void TVerbatrixForm::addWorkflowActions()
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
         [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
+    on(WorkflowAction::ClearCells, TntDBGrid1, [this] { m_workflow->blocks->clearTexts(); });
     on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
     QUndoStack *steps = m_workflow->history.undoStack();
     applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
