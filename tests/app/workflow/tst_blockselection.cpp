@@ -28,10 +28,7 @@ struct BlockGrid
 
     void select(int top, int left, int bottom, int right)
     {
-        grid.setCurrentIndex(recording.index(top, left));
-        grid.selectionModel()->select(
-            QItemSelection(recording.index(top, left), recording.index(bottom, right)),
-            QItemSelectionModel::ClearAndSelect);
+        selectBlock(grid, top, left, bottom, right);
     }
     QList<Cell> row(int row) const
     {
