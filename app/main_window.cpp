@@ -17,6 +17,8 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
+#include <panel_editor.h>
+#include <row_panel.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -175,6 +177,7 @@ TVerbatrixForm::~TVerbatrixForm()
 {
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
+    delete m_rowPanel;
     delete TntDBGrid1;
     delete m_findBar;
     m_workflow.reset();
@@ -254,6 +257,8 @@ void TVerbatrixForm::createComponents()
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+    m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
+    m_rowPanel->hide();
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);
@@ -354,16 +359,23 @@ void TVerbatrixForm::addWorkflowActions()
     const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
         connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
     };
+    // The keys that work on the current cell work in the row panel's editor too.
+    const auto onCell = [this, on](WorkflowAction action, auto handler) {
+        on(action, TntDBGrid1, handler);
+        m_rowPanel->addAction(TntDBGrid1->actions().constLast());
+    };
     const ReferenceSetting &reference = m_workflow->reference;
     on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
-    on(WorkflowAction::NextUnfinished, TntDBGrid1,
-        [this, &reference] { moveToUnfinishedCell(TntDBGrid1, SearchDirection::Next, reference); });
-    on(WorkflowAction::PreviousUnfinished, TntDBGrid1, [this, &reference] {
-        moveToUnfinishedCell(TntDBGrid1, SearchDirection::Previous, reference);
+    onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
+    onCell(WorkflowAction::PreviousUnfinished,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::CopyReference, [this, &reference] {
+        if (!m_rowPanel->editor()->hasFocus())
+            copyReferenceIntoCell(TntDBGrid1, reference);
+        else if (const Cell text = reference.referenceCell(m_rowPanel->currentIndex()))
+            m_rowPanel->editor()->typeOver(*text);
     });
-    on(WorkflowAction::CopyReference, TntDBGrid1,
-        [this, &reference] { copyReferenceIntoCell(TntDBGrid1, reference); });
-    on(WorkflowAction::UseAsReference, TntDBGrid1, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
     on(WorkflowAction::Copy, TntDBGrid1,
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
@@ -403,6 +415,15 @@ void TVerbatrixForm::showShortcuts()
     auto *dialog = new ShortcutsDialog(shortcutEntries(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+{
+    // The jump does not go through the grid's row exit: the row is posted before it leaves.
+    TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
+    if (TntDBGrid1RowExit())
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
 }
 
 void TVerbatrixForm::useCurrentColumnAsReference()
@@ -522,6 +543,7 @@ void TVerbatrixForm::placeClientArea()
     const int statusHeight = statusBarHeight();
     m_anchoring.apply(size() - QSize(0, statusHeight));
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    placeRowPanel();
     if (m_findBar->isHidden())
         return;
     // The open find bar takes the top of the grid's place.
@@ -529,6 +551,22 @@ void TVerbatrixForm::placeClientArea()
     const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
     m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
     TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
+}
+
+void TVerbatrixForm::placeRowPanel()
+{
+    // The space the design leaves between the file list and the grid, once the window is
+    // taller than the design.
+    const int top = ListBox1->geometry().bottom() + 1 + RowPanelMargin;
+    const QRect place(0, top, width(), TntDBGrid1->geometry().top() - RowPanelMargin - top);
+    const bool fits = place.height() >= RowPanelMinimumHeight;
+    if (fits)
+        m_rowPanel->setGeometry(place);
+    if (fits != m_rowPanel->isVisible()) {
+        if (!fits)
+            m_rowPanel->commit();
+        m_rowPanel->setVisible(fits);
+    }
 }
 
 bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
@@ -679,6 +717,7 @@ QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
 bool TVerbatrixForm::settleUnsavedEdits()
 {
     TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
     if (!DataSource1->isModified())
         return true;
     switch (ask(QStringLiteral("Save changes?"),
@@ -717,6 +756,7 @@ bool TVerbatrixForm::save()
     if (!kbmMemTable1.isOpen())
         return true;
     TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
     SaveOptions options;
     options.encoding = encoding();
     options.codePage = m_codePage.get();

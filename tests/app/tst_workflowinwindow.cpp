@@ -18,11 +18,6 @@
 #include <QToolTip>
 #include <QUndoStack>
 
-namespace {
-
-const QColor moneyGreen(0xC0, 0xDC, 0xC0);
-
-} // namespace
 
 class TestWorkflowInWindow : public QObject
 {

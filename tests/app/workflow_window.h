@@ -16,6 +16,8 @@ inline const QString english = QStringLiteral(
 inline const QString german = QStringLiteral(
     "[Menu]\nOpen=Öffnen\nExit=Exit\nFiles=Dateien\n[Dialog]\nTitle=Einstellungen\n");
 
+inline const QColor moneyGreen(0xC0, 0xDC, 0xC0);
+
 enum Column { Section, Key, En, De };
 
 // The real window over the two files, wide enough to show every column.
