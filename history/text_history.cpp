@@ -1,9 +1,9 @@
 #include "text_history.h"
 
 #include "git_handles.h"
+#include "own_threads.h"
 
 #include <file_store.h>
-#include <parallel_in_order.h>
 #include <verbatrix_error.h>
 #include <worker_code_page.h>
 
@@ -209,8 +209,8 @@ private:
         if (status == GIT_ENOTFOUND)
             return false;
         if (status < 0)
-            throw Error(QStringLiteral("Cannot read the history of %1: %2")
-                            .arg(m_request.files[0].path, gitErrorText()));
+            throw Error(QStringLiteral("Cannot read the git history in %1: %2")
+                            .arg(QDir::toNativeSeparators(folder), gitErrorText()));
         const char *workTree = git_repository_workdir(m_repository.get());
         if (!workTree)
             return false;
@@ -223,8 +223,8 @@ private:
     {
         const qsizetype count = m_request.files.size();
         m_files.resize(count);
-        parallelInOrder(
-            count, OnePerThread,
+        inOrderOnOwnThreads(
+            count,
             [&](qsizetype i) {
                 return currentFile(m_request.files[i], m_request.encoding, *m_request.codePage);
             },
@@ -382,8 +382,8 @@ private:
     // Parses the items' versions on worker threads and compares them in order.
     void compare(const QList<Item> &items)
     {
-        parallelInOrder(
-            items.size(), OnePerThread,
+        inOrderOnOwnThreads(
+            items.size(),
             [&](qsizetype i) -> VersionTexts {
                 const Item &item = items[i];
                 if (!item.blob || item.cached)
@@ -398,8 +398,8 @@ private:
             });
     }
 
-    // Runs on a worker thread, with a repository of its own: libgit2's objects are not to be
-    // shared between threads.
+    // Runs on a thread of its own, with a repository of its own: libgit2's objects are not to
+    // be shared between threads.
     VersionTexts parseBlob(const CellIndex &cells, const git_oid &id) const
     {
         git_repository *repositoryPointer = nullptr;
@@ -498,8 +498,8 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw Error(QStringLiteral("Cannot read the history of %1: %2")
-                        .arg(m_request.files[0].path, gitErrorText()));
+        throw Error(QStringLiteral("Cannot read the git history in %1: %2")
+                        .arg(QDir::toNativeSeparators(m_result.workTree), gitErrorText()));
     }
 
     const HistoryRequest &m_request;
