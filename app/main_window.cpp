@@ -39,6 +39,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -248,12 +249,13 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    TntDBGrid1->setColumnTitles(
-        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    TntDBGrid1->setColumnTitles(m_titles);
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
+    TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
@@ -350,6 +352,18 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int) {
+        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
+        frozen->setCheckable(true);
+        frozen->setChecked(TntDBGrid1->namesFrozen());
+        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
+    });
+    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
+        [this](int column, const QPoint &at) {
+            QMenu *menu = m_titles->createContextMenu(column, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        });
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
 }
