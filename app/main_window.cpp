@@ -9,6 +9,7 @@
 #include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
+#include <check_menus.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
 #include <find_bar.h>
@@ -352,6 +353,12 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
     m_titles->addMenuSection([this](QMenu *menu, int) {
         QAction *frozen = menu->addAction(tr("Keep section and key in view"));
         frozen->setCheckable(true);
@@ -383,6 +390,10 @@ void TVerbatrixForm::addWorkflowActions()
     onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
     onCell(WorkflowAction::PreviousUnfinished,
         [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::NextFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
+    onCell(WorkflowAction::PreviousFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
     onCell(WorkflowAction::CopyReference, [this, &reference] {
         if (!m_rowPanel->editor()->hasFocus())
             copyReferenceIntoCell(TntDBGrid1, reference);
@@ -431,13 +442,13 @@ void TVerbatrixForm::showShortcuts()
     dialog->show();
 }
 
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
 {
     // The jump does not go through the grid's row exit: the row is posted before it leaves.
     TntDBGrid1->commitEditing();
     m_rowPanel->commit();
     if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
 }
 
 void TVerbatrixForm::useCurrentColumnAsReference()

@@ -124,7 +124,7 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
-    void moveToUnfinishedCell(SearchDirection direction);
+    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
