@@ -264,6 +264,7 @@ void TVerbatrixForm::createComponents()
     m_rowPanel->hide();
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
     m_findBar->installEventFilter(this);
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
