@@ -5,32 +5,22 @@
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
+#include "window_workflow.h"
 
-#include <block_selection.h>
-#include <cell_clipboard.h>
-#include <cell_navigation.h>
-#include <check_menus.h>
-#include <draw_column_cell.h>
-#include <edit_history.h>
 #include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
-#include <progress_header_view.h>
 #include <progress_tracker.h>
-#include <panel_editor.h>
 #include <row_panel.h>
-#include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
 #include <shortcuts_dialog.h>
-#include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
@@ -40,13 +30,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTime>
-#include <QUndoStack>
 
 namespace {
 
@@ -131,28 +119,6 @@ QStringList localFiles(const QMimeData *mime)
 
 } // namespace
 
-// The pieces of the translator's workflow, in the order they depend on each other. The grid
-// shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
-struct TVerbatrixForm::Workflow
-{
-    explicit Workflow(TranslationModel *model)
-        : history(model)
-        , recording(&history)
-        , filter(&reference)
-        , tracker(model, &reference)
-    {
-        filter.setSourceModel(&recording);
-    }
-
-    ReferenceSetting reference;
-    EditHistory history;
-    RecordingProxyModel recording;
-    TranslationFilterProxy filter;
-    ProgressTracker tracker;
-    std::unique_ptr<BlockSelection> blocks;
-    std::unique_ptr<CellClipboard> clipboard;
-};
-
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , OpenDialog1(openDialog())
@@ -169,7 +135,6 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     placeComponents();
     connectComponents();
     connectWorkflow();
-    addWorkflowActions();
     resize(ClientSize + QSize(0, statusBarHeight()));
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().topLeft());
@@ -179,9 +144,9 @@ TVerbatrixForm::~TVerbatrixForm()
 {
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
-    delete m_rowPanel;
+    delete m_workflow->panel;
     delete TntDBGrid1;
-    delete m_findBar;
+    delete m_workflow->findBar;
     m_workflow.reset();
     delete DataSource1;
 }
@@ -204,6 +169,21 @@ ProgressTracker *TVerbatrixForm::progress() const
 TranslationFilterProxy *TVerbatrixForm::filter() const
 {
     return &m_workflow->filter;
+}
+
+FindBar *TVerbatrixForm::findBar() const
+{
+    return m_workflow->findBar;
+}
+
+ProgressHeaderView *TVerbatrixForm::columnTitles() const
+{
+    return m_workflow->titles;
+}
+
+RowPanel *TVerbatrixForm::rowPanel() const
+{
+    return m_workflow->panel;
 }
 
 QLabel *TVerbatrixForm::progressLabel() const
@@ -233,11 +213,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1);
-    m_workflow->tracker.readCellsFrom(&kbmMemTable1);
-    m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
-    connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
-        &TranslationFilterProxy::editEnded);
+    m_workflow = std::make_unique<WindowWorkflow>(DataSource1, &kbmMemTable1);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -250,22 +226,9 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
-    TntDBGrid1->setColumnTitles(m_titles);
-    TntDBGrid1->setModel(&m_workflow->filter);
-    auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
-    highlighting->setReference(&m_workflow->reference);
-    TntDBGrid1->setItemDelegate(highlighting);
-    TntDBGrid1->setNamesFrozen(true);
-    m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
-    m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
-    m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
-    m_rowPanel->hide();
-    m_findBar = new FindBar(&m_workflow->filter, this);
-    m_findBar->setObjectName(QStringLiteral("FindBar"));
-    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
-    m_findBar->installEventFilter(this);
+    m_workflow->attach(TntDBGrid1, lblClear, lblNoTranslate, this);
+    m_workflow->findBar->installEventFilter(this);
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
@@ -292,8 +255,8 @@ void TVerbatrixForm::placeComponents()
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, cmbxEncode);
-    QWidget::setTabOrder(cmbxEncode, m_findBar);
-    QWidget::setTabOrder(m_findBar, TntDBGrid1);
+    QWidget::setTabOrder(cmbxEncode, m_workflow->findBar);
+    QWidget::setTabOrder(m_workflow->findBar, TntDBGrid1);
     QWidget::setTabOrder(TntDBGrid1, Button5);
 }
 
@@ -337,80 +300,17 @@ void TVerbatrixForm::connectComponents()
 
 void TVerbatrixForm::connectWorkflow()
 {
-    Workflow &workflow = *m_workflow;
     connect(TntDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &TVerbatrixForm::showProgress);
-    connect(
-        &workflow.tracker, &ProgressTracker::progressChanged, this, &TVerbatrixForm::showProgress);
-    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, this, [this] {
-        TntDBGrid1->viewport()->update();
-        showProgress();
-    });
-    // A changed reference text changes how the other cells of its row look.
-    connect(DataSource1, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-            const int column = m_workflow->reference.referenceColumnIn(DataSource1);
-            if (column >= topLeft.column() && column <= bottomRight.column())
-                TntDBGrid1->viewport()->update();
-        });
-    connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
-    m_titles->addMenuSection([this](QMenu *menu, int column) {
-        const QAbstractItemModel *rows = TntDBGrid1->model();
-        addCheckMenus(menu, m_workflow->reference.columnChecks(),
-            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
-                                           : QString());
-    });
-    m_titles->addMenuSection([this](QMenu *menu, int) {
-        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
-        frozen->setCheckable(true);
-        frozen->setChecked(TntDBGrid1->namesFrozen());
-        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
-    });
-    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
-        [this](int column, const QPoint &at) {
-            QMenu *menu = m_titles->createContextMenu(column, this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(at);
-        });
+    connect(&m_workflow->tracker, &ProgressTracker::progressChanged, this,
+        &TVerbatrixForm::showProgress);
+    connect(&m_workflow->reference, &ReferenceSetting::referenceColumnChanged, this,
+        &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
-}
-
-void TVerbatrixForm::addWorkflowActions()
-{
-    const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
-        connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
-    };
-    // The keys that work on the current cell work in the row panel's editor too.
-    const auto onCell = [this, on](WorkflowAction action, auto handler) {
-        on(action, TntDBGrid1, handler);
-        m_rowPanel->addAction(TntDBGrid1->actions().constLast());
-    };
-    const ReferenceSetting &reference = m_workflow->reference;
-    on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
-    onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
-    onCell(WorkflowAction::PreviousUnfinished,
-        [this] { moveToUnfinishedCell(SearchDirection::Previous); });
-    onCell(WorkflowAction::NextFailing,
-        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
-    onCell(WorkflowAction::PreviousFailing,
-        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
-    onCell(WorkflowAction::CopyReference, [this, &reference] {
-        if (!m_rowPanel->editor()->hasFocus())
-            copyReferenceIntoCell(TntDBGrid1, reference);
-        else if (const Cell text = reference.referenceCell(m_rowPanel->currentIndex()))
-            m_rowPanel->editor()->typeOver(*text);
-    });
-    onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
-    on(WorkflowAction::Copy, TntDBGrid1,
-        [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
-    on(WorkflowAction::Paste, TntDBGrid1,
-        [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
-    on(WorkflowAction::ClearCells, TntDBGrid1, [this] { m_workflow->blocks->clearTexts(); });
-    on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
-    QUndoStack *steps = m_workflow->history.undoStack();
-    applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
-    applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
+    m_workflow->addActions(this, [this] { return TntDBGrid1RowExit(); });
+    connect(createWorkflowAction(WorkflowAction::ShowShortcuts, this), &QAction::triggered, this,
+        &TVerbatrixForm::showShortcuts);
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
@@ -441,22 +341,6 @@ void TVerbatrixForm::showShortcuts()
     auto *dialog = new ShortcutsDialog(shortcutEntries(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-}
-
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
-{
-    // The jump does not go through the grid's row exit: the row is posted before it leaves.
-    TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
-    if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
-}
-
-void TVerbatrixForm::useCurrentColumnAsReference()
-{
-    const int column = TntDBGrid1->currentIndex().column();
-    if (isLanguageColumn(TntDBGrid1->model(), column))
-        m_workflow->reference.setReferenceColumn(column);
 }
 
 void TVerbatrixForm::showProgress()
@@ -570,12 +454,12 @@ void TVerbatrixForm::placeClientArea()
     m_anchoring.apply(size() - QSize(0, statusHeight));
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     placeRowPanel();
-    if (m_findBar->isHidden())
+    if (m_workflow->findBar->isHidden())
         return;
     // The open find bar takes the top of the grid's place.
     const QRect gridArea = TntDBGrid1->geometry();
-    const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
-    m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
+    const int barHeight = qMin(m_workflow->findBar->sizeHint().height(), gridArea.height());
+    m_workflow->findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
     TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
 }
 
@@ -587,17 +471,17 @@ void TVerbatrixForm::placeRowPanel()
     const QRect place(0, top, width(), TntDBGrid1->geometry().top() - RowPanelMargin - top);
     const bool fits = place.height() >= RowPanelMinimumHeight;
     if (fits)
-        m_rowPanel->setGeometry(place);
-    if (fits != m_rowPanel->isVisible()) {
+        m_workflow->panel->setGeometry(place);
+    if (fits != m_workflow->panel->isVisible()) {
         if (!fits)
-            m_rowPanel->commit();
-        m_rowPanel->setVisible(fits);
+            m_workflow->panel->commit();
+        m_workflow->panel->setVisible(fits);
     }
 }
 
 bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    if (watched == m_workflow->findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         placeClientArea();
     return QWidget::eventFilter(watched, event);
 }
@@ -743,7 +627,7 @@ QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
 bool TVerbatrixForm::settleUnsavedEdits()
 {
     TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
+    m_workflow->panel->commit();
     if (!DataSource1->isModified())
         return true;
     switch (ask(QStringLiteral("Save changes?"),
@@ -782,7 +666,7 @@ bool TVerbatrixForm::save()
     if (!kbmMemTable1.isOpen())
         return true;
     TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
+    m_workflow->panel->commit();
     SaveOptions options;
     options.encoding = encoding();
     options.codePage = m_codePage.get();

@@ -3,7 +3,6 @@
 #include "anchoring.h"
 #include "dialogs.h"
 
-#include <cell_navigation.h>
 
 #include <encoding.h>
 #include <translation_table.h>
@@ -29,6 +28,7 @@ class CellClipboard;
 class TranslationFilterProxy;
 class TranslationGrid;
 class TranslationModel;
+class WindowWorkflow;
 struct ShortcutEntry;
 
 // The one window of Verbatrix: the file list and its commands, the encoding choice, the
@@ -67,9 +67,9 @@ public:
     StatusLine *statusBar() const { return m_statusBar; }
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
-    FindBar *findBar() const { return m_findBar; }
-    ProgressHeaderView *columnTitles() const { return m_titles; }
-    RowPanel *rowPanel() const { return m_rowPanel; }
+    FindBar *findBar() const;
+    ProgressHeaderView *columnTitles() const;
+    RowPanel *rowPanel() const;
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
@@ -116,15 +116,11 @@ private:
     void createComponents();
     void placeComponents();
     void connectComponents();
-    void createWorkflow();
     void connectWorkflow();
-    void addWorkflowActions();
     void placeClientArea();
     void placeRowPanel();
     void showProgress();
     void showShortcuts();
-    void useCurrentColumnAsReference();
-    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -162,14 +158,10 @@ private:
     QStringList listItems() const;
     void appendToList(const QStringList &paths);
 
-    struct Workflow;
 
     StatusLine *m_statusBar = nullptr;
-    FindBar *m_findBar = nullptr;
-    ProgressHeaderView *m_titles = nullptr;
-    RowPanel *m_rowPanel = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
-    std::unique_ptr<Workflow> m_workflow;
+    std::unique_ptr<WindowWorkflow> m_workflow;
     Dialogs &m_dialogs;
     std::unique_ptr<CodePage> m_codePage;
     Anchoring m_anchoring { ClientSize };

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <block_selection.h>
+#include <cell_clipboard.h>
+#include <cell_navigation.h>
+#include <edit_history.h>
+#include <progress_tracker.h>
+#include <recording_proxy_model.h>
+#include <reference_setting.h>
+#include <translation_filter_proxy.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class FindBar;
+class ProgressHeaderView;
+class QLabel;
+class RowPanel;
+class TranslationGrid;
+class TranslationModel;
+class TranslationTable;
+
+// The translator's tools around the window's grid, in the order they depend on each other. The
+// grid shows filter, over recording, over the window's data source; the progress covers every
+// row of the data source. Made before the grid (which shows `filter`), then attached to it.
+class WindowWorkflow : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowWorkflow(TranslationModel *model, const TranslationTable *table);
+    ~WindowWorkflow() override;
+
+    // Gives the grid its titles, its highlighting, frozen names, block selection and the
+    // clipboard, and makes the row panel and the find bar as children of `window`.
+    void attach(TranslationGrid *grid, const QLabel *clearLegend, const QLabel *noTranslateLegend,
+        QWidget *window);
+    // The workflow's keys. `postCurrentRow` posts the row being edited (false when it cannot
+    // be), before a key jumps to another row.
+    void addActions(QWidget *window, std::function<bool()> postCurrentRow);
+
+    ReferenceSetting reference;
+    EditHistory history;
+    RecordingProxyModel recording;
+    TranslationFilterProxy filter;
+    ProgressTracker tracker;
+    ProgressHeaderView *titles = nullptr;
+    RowPanel *panel = nullptr;
+    FindBar *findBar = nullptr;
+
+private:
+    void addTitleMenus(QWidget *window);
+    void moveToCell(SearchDirection direction, CellGoal goal);
+    void copyReference();
+    void useCurrentColumnAsReference();
+
+    TranslationModel *m_model;
+    TranslationGrid *m_grid = nullptr;
+    std::unique_ptr<BlockSelection> m_blocks;
+    std::unique_ptr<CellClipboard> m_clipboard;
+    std::function<bool()> m_postCurrentRow;
+};
