@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "row_editing.h"
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
@@ -88,15 +89,6 @@ QLabel *legend(const QString &name, const QString &caption, const QColor &colour
     legend->setPalette(palette);
     legend->setAutoFillBackground(true);
     return legend;
-}
-
-Cell cellOf(const TableRow &row, int field)
-{
-    if (field == TranslationTable::SectionField)
-        return row.section;
-    if (field == TranslationTable::KeyField)
-        return row.key;
-    return row.values.value(field - TranslationTable::KeyField - 1);
 }
 
 QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
@@ -214,6 +206,7 @@ void TVerbatrixForm::createComponents()
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     m_workflow = std::make_unique<WindowWorkflow>(DataSource1, &kbmMemTable1);
+    m_rows = std::make_unique<RowEditing>(DataSource1, &m_workflow->history, &m_workflow->recording);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -500,81 +493,34 @@ void TVerbatrixForm::dropEvent(QDropEvent *event)
 
 bool TVerbatrixForm::TntDBGrid1RowExit()
 {
-    return runCommand([this] { postEditedRow(); });
+    return runCommand([this] { m_rows->postEditedRow(); });
 }
 
 void TVerbatrixForm::TntDBGrid1AppendRow()
 {
-    runCommand([this] {
-        // Through the recording proxy, so that undo takes the row away again.
-        DataSource1->appendRow(
-            [this](int row) { return m_workflow->recording.insertRows(row, 1); });
-    });
+    runCommand([this] { m_rows->appendRow(); });
 }
 
 void TVerbatrixForm::TntDBGrid1DeleteRow()
 {
-    // Follows its row when posting the row being edited drops another.
-    const QPersistentModelIndex target = dataIndex(TntDBGrid1->currentIndex());
+    const QModelIndex target = dataIndex(TntDBGrid1->currentIndex());
     if (!target.isValid())
         return;
     if (ask(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
             QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    runCommand([this, target] {
-        if (DataSource1->editedRow() != target.row())
-            postEditedRow();
-        if (!target.isValid())
-            return;
-        if (DataSource1->editedRow() == target.row() && discardUnchangedNewRow())
-            return;
-        m_workflow->history.removeRows(QList<int> { target.row() });
-    });
+    runCommand([this, row = target.row()] { m_rows->deleteRow(row); });
 }
 
 void TVerbatrixForm::TntDBGrid1CancelRow()
 {
-    cancelEditedRow();
+    m_rows->cancelEditedRow();
 }
 
 void TVerbatrixForm::TntDBGrid1Exit()
 {
-    discardUnchangedNewRow();
-}
-
-void TVerbatrixForm::postEditedRow()
-{
-    if (!discardUnchangedNewRow())
-        DataSource1->post();
-}
-
-bool TVerbatrixForm::discardUnchangedNewRow()
-{
-    if (!DataSource1->hasUnchangedNewRow())
-        return false;
-    if (!m_workflow->history.discardAddedRow(DataSource1->editedRow()))
-        DataSource1->dropUnchangedNewRow();
-    return true;
-}
-
-void TVerbatrixForm::cancelEditedRow()
-{
-    const int row = DataSource1->editedRow();
-    if (row < 0 || discardUnchangedNewRow())
-        return;
-    EditHistory &history = m_workflow->history;
-    if (DataSource1->isEditingNewRow()) {
-        if (!history.removeRows(QList<int> { row }))
-            DataSource1->cancel();
-        return;
-    }
-    const TableRow before = *DataSource1->rowBeforeEdit();
-    history.beginMacro(tr("Cancel the row's edits"));
-    for (int field = 0; field < DataSource1->columnCount(); ++field)
-        history.setCell(DataSource1->index(row, field), variantFromCell(cellOf(before, field)));
-    history.endMacro();
-    DataSource1->cancel();
+    m_rows->discardUnchangedNewRow();
 }
 
 bool TVerbatrixForm::runCommand(const std::function<void()> &command)
@@ -687,7 +633,7 @@ bool TVerbatrixForm::save()
             if (rows->rowCount() > 0)
                 TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
-        postEditedRow();
+        m_rows->postEditedRow();
         DataSource1->reorderTable(
             [&] { result = saveLanguageFiles(kbmMemTable1, options, QCollator()); });
     }

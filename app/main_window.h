@@ -23,6 +23,7 @@ class QPushButton;
 class StatusLine;
 class RecordingProxyModel;
 class ReferenceSetting;
+class RowEditing;
 class RowPanel;
 class CellClipboard;
 class TranslationFilterProxy;
@@ -133,12 +134,6 @@ private:
     void TntDBGrid1DeleteRow();
     void TntDBGrid1CancelRow();
     void TntDBGrid1Exit();
-    // Posts the row being edited, or drops it when it is a new row left unchanged.
-    void postEditedRow();
-    // Drops the new row left unchanged, with its "Add row" step; false when there is none.
-    bool discardUnchangedNewRow();
-    // Writes back what the row being edited held, as one step that can be undone.
-    void cancelEditedRow();
 
     // The one place errors end up: runs a command, shows the text of an Error it throws.
     // False when it threw.
@@ -162,6 +157,7 @@ private:
     StatusLine *m_statusBar = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<WindowWorkflow> m_workflow;
+    std::unique_ptr<RowEditing> m_rows;
     Dialogs &m_dialogs;
     std::unique_ptr<CodePage> m_codePage;
     Anchoring m_anchoring { ClientSize };
