@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "form_parts.h"
 #include "row_editing.h"
 #include "status_line.h"
 #include "translation_grid.h"
@@ -42,71 +43,12 @@ namespace {
 const QColor skyBlue(0xA6, 0xCA, 0xF0);
 const QColor moneyGreen(0xC0, 0xDC, 0xC0);
 
-// More warnings than this are listed in the message box's details only.
-constexpr int WarningsShown = 15;
-
-FileDialogSetup openDialog()
-{
-    FileDialogSetup setup;
-    setup.mode = FileDialogSetup::OpenFiles;
-    setup.filter = QStringLiteral("Language files (*.lng);;All Files (*.*)");
-    setup.directory = QStringLiteral(".");
-    return setup;
-}
-
-FileDialogSetup saveDialog()
-{
-    FileDialogSetup setup;
-    setup.mode = FileDialogSetup::SaveFile;
-    setup.filter = QStringLiteral("LNG files (*.lng)");
-    setup.hideFilterPatterns = true;
-    setup.defaultSuffix = QStringLiteral("lng");
-    setup.directory = QStringLiteral(".");
-    return setup;
-}
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel *label(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QLabel *legend(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
-{
-    QLabel *legend = label(name, caption, parent);
-    QPalette palette = legend->palette();
-    palette.setColor(legend->backgroundRole(), colour);
-    legend->setPalette(palette);
-    legend->setAutoFillBackground(true);
-    return legend;
-}
-
 QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
 {
     QList<QKeySequence> sequences;
     for (const QKeyCombination combination : combinations)
         sequences.append(QKeySequence(combination));
     return sequences;
-}
-
-QStringList localFiles(const QMimeData *mime)
-{
-    QStringList files;
-    for (const QUrl &url : mime->urls()) {
-        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
-            files << url.toLocalFile();
-    }
-    return files;
 }
 
 } // namespace
@@ -536,38 +478,19 @@ bool TVerbatrixForm::runCommand(const std::function<void()> &command)
 
 void TVerbatrixForm::showError(const QString &message)
 {
-    MessageSetup setup;
-    setup.icon = QMessageBox::Critical;
-    setup.text = message;
-    setup.buttons = QMessageBox::Ok;
-    m_dialogs.showMessage(this, setup);
+    m_dialogs.showMessage(this, errorMessage(message));
 }
 
 void TVerbatrixForm::showWarnings(const QStringList &warnings)
 {
-    if (warnings.isEmpty())
-        return;
-    MessageSetup setup;
-    setup.icon = QMessageBox::Warning;
-    setup.buttons = QMessageBox::Ok;
-    QStringList shown = warnings.mid(0, WarningsShown);
-    if (warnings.size() > WarningsShown) {
-        shown << QStringLiteral("(and %1 more)").arg(warnings.size() - WarningsShown);
-        setup.detailedText = warnings.join(u'\n');
-    }
-    setup.text = shown.join(u'\n');
-    m_dialogs.showMessage(this, setup);
+    if (!warnings.isEmpty())
+        m_dialogs.showMessage(this, warningsMessage(warnings));
 }
 
 QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    MessageSetup setup;
-    setup.icon = QMessageBox::Question;
-    setup.text = question;
-    setup.buttons = buttons;
-    setup.defaultButton = defaultButton;
-    return m_dialogs.showMessage(this, setup);
+    return m_dialogs.showMessage(this, questionMessage(question, buttons, defaultButton));
 }
 
 bool TVerbatrixForm::settleUnsavedEdits()
