@@ -199,9 +199,13 @@ QColor RowPanel::editorBackground() const
 
 void RowPanel::showEditorState()
 {
-    QPalette colours = m_editor->palette();
-    colours.setColor(QPalette::Base, editorBackground());
-    m_editor->setPalette(colours);
+    const QColor background = editorBackground();
+    // A new palette restyles the editor: only when the colour changes, not at every key.
+    if (m_editor->palette().color(QPalette::Base) != background) {
+        QPalette colours = m_editor->palette();
+        colours.setColor(QPalette::Base, background);
+        m_editor->setPalette(colours);
+    }
     if (!m_index.isValid() || !m_settings->isCheckedColumn(m_index.model(), m_index.column())) {
         m_findings->clear();
         return;
@@ -214,5 +218,8 @@ void RowPanel::showEditorState()
     for (const Finding &finding : checkCell(m_settings->referenceCell(m_index), text,
              m_settings->checksFor(m_index.model(), m_index.column())))
         lines.append(finding.text());
-    m_findings->setText(lines.isEmpty() ? tr("No findings") : lines.join(u'\n'));
+    const QString findings = lines.isEmpty() ? tr("No findings") : lines.join(u'\n');
+    // A label given a text lays the panel out again: not at every key that changes nothing.
+    if (m_findings->text() != findings)
+        m_findings->setText(findings);
 }
