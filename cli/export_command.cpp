@@ -7,11 +7,10 @@
 #include <verbatrix_error.h>
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
 
-const QStringList XliffOnlyOptions { QStringLiteral("target"), QStringLiteral("output"),
+const QStringList XliffOnlyOptions { QStringLiteral("target"),
     QStringLiteral("source-language"), QStringLiteral("target-language") };
 
 void requireNoXliffOptions(const QCommandLineParser &parser)
@@ -35,21 +34,6 @@ QString languageOf(const QCommandLineParser &parser, const QString &option, cons
     return language;
 }
 
-void writeDocument(const QByteArray &document, const QCommandLineParser &parser)
-{
-    if (!parser.isSet(QStringLiteral("output"))) {
-        writeOut(document);
-        if (!finishOut())
-            throw Error(QStringLiteral("Unable to write to standard output"));
-        return;
-    }
-    const QString path = parser.value(QStringLiteral("output"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
-        || !file.commit())
-        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
-}
-
 void exportXliff(const QCommandLineParser &parser, const QStringList &names)
 {
     if (!parser.isSet(QStringLiteral("target")))
@@ -65,12 +49,14 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names);
+    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);
     writeXliff(buffer, table, 0, target, file);
-    writeDocument(document, parser);
+    Output output(parser);
+    writeOut(document);
+    output.commit();
 }
 
 } // namespace
@@ -95,10 +81,9 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the file (one of FILE..., not the first) whose "
                            "texts are the targets."),
             QStringLiteral("FILE")),
-        QCommandLineOption({ QStringLiteral("o"), QStringLiteral("output") },
-            QStringLiteral("xliff: write the document to OUT (replaced whole) "
-                           "instead of standard output."),
-            QStringLiteral("OUT")),
+        outputOption(QStringLiteral("Write to OUT (replaced whole, and only when all "
+                                    "is written) instead of standard output; - is "
+                                    "standard output.")),
         QCommandLineOption(QStringLiteral("source-language"),
             QStringLiteral("xliff: the reference's language code (default: from "
                            "its file name, as in English.lng or en_US.lng)."),
@@ -107,6 +92,7 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the target's language code (default: from "
                            "its file name)."),
             QStringLiteral("CODE")),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
@@ -126,12 +112,12 @@ int runExport(const QStringList &args)
     }
     requireNoXliffOptions(parser);
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names);
+    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    Output output(parser);
     if (format == u"csv")
         printTableCsv(table, names);
     else
         printTableJson(table, names);
-    if (!finishOut())
-        throw Error(QStringLiteral("Unable to write to standard output"));
+    output.commit();
     return ExitOk;
 }

@@ -91,7 +91,8 @@ CommandLine statsCommandLine()
         "keys; of the reference's keys those translated, missing (absent), empty and "
         "unchanged (the reference's text); the texts failing a check other than blank, "
         "unchanged and missing (keys the reference lacks included); and the percentage "
-        "done (translated of the reference's keys, rounded down).");
+        "done (translated of the reference's keys, rounded down). Exit status 2 when a file "
+        "is missing, unreadable, a folder or no language file (each is reported).");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -102,6 +103,7 @@ CommandLine statsCommandLine()
                            "\"empty\", \"unchanged\", \"failing\", "
                            "\"percentDone\"}, ...]}."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
@@ -116,8 +118,7 @@ int runStats(const QStringList &args)
     const QStringList names = requiredFiles(parser);
 
     TranslationTable table;
-    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
-    warnAboutAbsentFiles(loaded.files);
+    loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language)
         rows.append({ names[language], language == 0, languageProgress(table, 0, language) });

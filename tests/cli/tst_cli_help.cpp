@@ -34,7 +34,10 @@ QList<HelpOption> helpOptions(const QString &help)
         }
     }
     options.erase(std::remove_if(options.begin(), options.end(),
-                                 [](const HelpOption &option) { return option.names.contains(QStringLiteral("--help")); }),
+                                 [](const HelpOption &option) {
+                                     return option.names.contains(QStringLiteral("--help"))
+                                             || option.names == u"--version";
+                                 }),
                   options.end());
     return options;
 }
@@ -74,6 +77,8 @@ private slots:
     void everySubcommandHasHelp_data();
     void everySubcommandHasHelp();
     void versionAndCommandList();
+    void usageErrorsPointAtTheCommandsHelp_data();
+    void usageErrorsPointAtTheCommandsHelp();
     void manPageIsInStepWithTheHelp_data();
     void manPageIsInStepWithTheHelp();
 };
@@ -100,6 +105,10 @@ void tst_CliHelp::everySubcommandHasHelp()
     QVERIFY2(run.out.startsWith(usage.toUtf8()), run.out.constData());
     QVERIFY(!helpOptions(QString::fromUtf8(run.out)).isEmpty());
     QCOMPARE(cli.run({ subcommand, "-h" }).out, run.out);
+    QCOMPARE(cli.run({ subcommand, "--help-all" }).out, run.out);
+    const Run version = cli.run({ subcommand, "--version" });
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("verbatrix-cli " VERBATRIX_VERSION "\n"));
 }
 
 void tst_CliHelp::versionAndCommandList()
@@ -112,6 +121,31 @@ void tst_CliHelp::versionAndCommandList()
     for (const QString &subcommand : Subcommands)
         QVERIFY2(help.contains("\n  " + subcommand + ' '), qPrintable(help));
     QVERIFY(!help.contains("--man"));
+}
+
+void tst_CliHelp::usageErrorsPointAtTheCommandsHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("an unknown option of a command")
+            << QStringList { "stats", "--fast", "en.lng" }
+            << "verbatrix-cli: Unknown option 'fast'.\nTry 'verbatrix-cli stats --help'.\n";
+    QTest::newRow("a command without its files")
+            << QStringList { "convert", "--to", "ansi" }
+            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli convert --help'.\n";
+    QTest::newRow("an unknown command")
+            << QStringList { "frobnicate" } << "verbatrix-cli: Unknown command \"frobnicate\"\nTry 'verbatrix-cli --help'.\n";
+    QTest::newRow("no command") << QStringList {} << "verbatrix-cli: No command given\nTry 'verbatrix-cli --help'.\n";
+}
+
+void tst_CliHelp::usageErrorsPointAtTheCommandsHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    CliFixture cli;
+    const Run run = cli.run(args);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, 2);
 }
 
 void tst_CliHelp::manPageIsInStepWithTheHelp_data()

@@ -113,7 +113,7 @@ void tst_XliffCommands::exportTakesLanguagesFromOptions()
     const Run guessed = cli.run({ "export", "--format", "xliff", "--target", "b.lng", "a.lng", "b.lng" });
     QCOMPARE(guessed.status, 2);
     QCOMPARE(guessed.err, "verbatrix-cli: Cannot tell the language of a.lng from its name; give "
-                          "--source-language CODE\nTry 'verbatrix-cli --help'.\n");
+                          "--source-language CODE\nTry 'verbatrix-cli export --help'.\n");
     const Run given = cli.run({ "export", "--format", "xliff", "--target", "./b.lng", "--source-language",
                                 "en-GB", "--target-language", "de-CH", "a.lng", "b.lng" });
     QCOMPARE(given.status, 0);
@@ -309,8 +309,9 @@ void tst_XliffCommands::wrongCommandLinesExitWithTwo_data()
             << "--target must be a later file, not the reference";
     QTest::newRow("--target for json")
             << QStringList { "export", "--target", "de.lng", "en.lng", "de.lng" } << "--target is only for --format xliff";
-    QTest::newRow("-o for csv")
-            << QStringList { "export", "--format", "csv", "-o", "x.csv", "en.lng" } << "--output is only for --format xliff";
+    QTest::newRow("--source-language for csv")
+            << QStringList { "export", "--format", "csv", "--source-language", "en", "en.lng" }
+            << "--source-language is only for --format xliff";
     QTest::newRow("import of xliff without language files")
             << QStringList { "import", "--format", "xliff", "de.xlf" }
             << "import --format xliff takes DOC.xlf and the language files";
@@ -327,7 +328,7 @@ void tst_XliffCommands::wrongCommandLinesExitWithTwo()
     CliFixture cli;
     writeLanguages(cli);
     const Run run = cli.run(args);
-    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli " + args[0] + " --help'.\n");
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
 }
