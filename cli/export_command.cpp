@@ -7,6 +7,8 @@
 #include <verbatrix_error.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,6 +36,16 @@ QString languageOf(const QCommandLineParser &parser, const QString &option, cons
     return language;
 }
 
+// The target's path relative to the document's folder, so that no absolute path leaks into a
+// document sent out and import finds the file from wherever the document is.
+QString originalName(const QCommandLineParser &parser, const QString &targetPath)
+{
+    const QString output = parser.value(QStringLiteral("output"));
+    const QString folder = output.isEmpty() || output == u"-" ? QDir::currentPath()
+                                                               : QFileInfo(output).absolutePath();
+    return QDir(folder).relativeFilePath(targetPath);
+}
+
 void exportXliff(const QCommandLineParser &parser, const QStringList &names)
 {
     if (!parser.isSet(QStringLiteral("target")))
@@ -44,7 +56,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     if (target == 0)
         throw UsageError { QStringLiteral("--target must be a later file, not the reference") };
     XliffFile file;
-    file.original = names[target];
+    file.original = originalName(parser, commandLineFiles(names)[target].path);
     file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
