@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "history_findings.h"
 #include "json_object.h"
 #include "subcommands.h"
 
@@ -59,12 +60,16 @@ struct Diagnostic
     QString section;
     QString key;
     Finding finding;
+    bool outdated = false; // a finding of the history, not of a check
+
+    QString checkName() const { return outdated ? QStringLiteral("outdated") : finding.name(); }
+    Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 
     QString text() const
     {
         return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(file, QString::number(line), severityName(finding.severity()), section, key,
-                finding.name(), finding.message);
+            .arg(file, QString::number(line), severityName(severity()), section, key,
+                checkName(), finding.message);
     }
 
     QByteArray json() const
@@ -72,11 +77,11 @@ struct Diagnostic
         return JsonObject()
             .add("file", file)
             .add("line", line)
-            .add("severity", severityName(finding.severity()))
+            .add("severity", severityName(severity()))
             .add("language", language)
             .add("section", section)
             .add("key", key)
-            .add("check", finding.name())
+            .add("check", checkName())
             .add("message", finding.message)
             .text();
     }
@@ -155,7 +160,8 @@ QList<Diagnostic> repeatedKeyDiagnostics(
 // The findings of one later language: those in its own file by line, then the keys it lacks,
 // which stand at their line in the reference.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
-    int language, const KeyLines &referenceLines, const CheckSet &checks)
+    int language, const KeyLines &referenceLines, const CheckSet &checks,
+    const std::optional<TextHistory> &history)
 {
     const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
@@ -175,6 +181,12 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
             }
             diagnostics.append(diagnostic);
         }
+        const CellHistory *cell
+            = history ? history->files[language].find(data.section, data.key) : nullptr;
+        if (cell && cell->outdated)
+            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+                data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
+                /* outdated, so the check named is not read */ true });
     }
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
@@ -190,7 +202,7 @@ void printDiagnostics(
 {
     int errors = 0;
     for (const Diagnostic &diagnostic : diagnostics)
-        errors += diagnostic.finding.severity() == Severity::Error;
+        errors += diagnostic.severity() == Severity::Error;
     if (format == u"text") {
         for (const Diagnostic &diagnostic : diagnostics)
             writeOut(diagnostic.text().toUtf8() + '\n');
@@ -224,7 +236,10 @@ CommandLine checkCommandLine()
         "in the reference, a key a file gives again at the line of the copy. Exit status 1 "
         "when there is an error (with --strict: any finding), 0 otherwise; 2 when a file is "
         "missing, unreadable, a folder or no language file (each is reported) or the command "
-        "line is wrong.");
+        "line is wrong. Where the files lie in a git working tree, a translation is reported "
+        "outdated (a warning) when the reference's text changed after it was last changed:\n"
+        "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
+        "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");
     commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
     commandLine.options = {
         readEncodingOption(),
@@ -249,6 +264,7 @@ CommandLine checkCommandLine()
             QStringLiteral("FORMAT"), QStringLiteral("text")),
         quietOption(),
     };
+    commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -259,19 +275,21 @@ int runCheck(const QStringList &args)
     if (!parseSubcommand(parser, args, checkCommandLine()))
         return ExitOk;
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
+    validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
     const QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics
-            += languageDiagnostics(table, loaded, language, referenceLines, checks[language]);
+        diagnostics += languageDiagnostics(
+            table, loaded, language, referenceLines, checks[language], history);
     // Load warns of keys given twice; here they are findings.
     for (const Diagnostic &diagnostic : diagnostics) {
-        if (diagnostic.finding.check == Check::Duplicate)
+        if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)
             loaded.warnings.removeOne(
                 QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                     .arg(diagnostic.file, diagnostic.section, diagnostic.key));
@@ -282,7 +300,7 @@ int runCheck(const QStringList &args)
         throw Error(QStringLiteral("Unable to write to standard output"));
 
     const bool anyError = std::any_of(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &d) { return d.finding.severity() == Severity::Error; });
+        [](const Diagnostic &d) { return d.severity() == Severity::Error; });
     const bool fails
         = anyError || (parser.isSet(QStringLiteral("strict")) && !diagnostics.isEmpty());
     return fails ? ExitFailure : ExitOk;
