@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,9 +45,14 @@ CommandLine::Argument languageFilesArgument()
 QCommandLineOption codePageOption()
 {
     return QCommandLineOption(QStringLiteral("codepage"),
-        QStringLiteral("The ANSI code page (default: the one Windows uses for the locale's "
-                       "language, %1 here).")
-            .arg(CodePage::defaultNameFor(QLocale::system())),
+        QStringLiteral("The ANSI code page (default: the one Windows uses for the language "
+                       "of the locale, LC_ALL, LC_CTYPE or LANG: windows-1250 for Central "
+                       "European languages, windows-1251 for Cyrillic, windows-1253 Greek, "
+                       "windows-1254 Turkish, windows-1255 Hebrew, windows-1256 Arabic and "
+                       "Persian, windows-1257 Baltic, windows-1258 Vietnamese, windows-874 "
+                       "Thai, windows-932 Japanese, windows-936 and windows-950 simplified "
+                       "and traditional Chinese, windows-949 Korean, windows-1252 for the "
+                       "others and the C locale)."),
         QStringLiteral("NAME"));
 }
 
@@ -134,6 +140,13 @@ bool parseSubcommand(
             help.replace(7, options - 7, QStringLiteral("verbatrix-cli ") + args.value(0));
         if (!commandLine.helpEpilog.isEmpty())
             help += u'\n' + commandLine.helpEpilog + u'\n';
+        const bool takesCodePage = std::any_of(commandLine.options.begin(),
+            commandLine.options.end(), [](const QCommandLineOption &option) {
+                return option.names().contains(QStringLiteral("codepage"));
+            });
+        if (takesCodePage)
+            help += QStringLiteral("\nThe default code page here is %1.\n")
+                        .arg(CodePage::defaultNameFor(QLocale::system()));
         writeOut(help.toUtf8());
         return false;
     }

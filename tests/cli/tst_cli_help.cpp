@@ -81,6 +81,7 @@ private slots:
     void usageErrorsPointAtTheCommandsHelp();
     void manPageIsInStepWithTheHelp_data();
     void manPageIsInStepWithTheHelp();
+    void manPageHasExamplesExitStatusAndSeeAlso();
 };
 
 void tst_CliHelp::everySubcommandHasHelp_data()
@@ -179,6 +180,31 @@ void tst_CliHelp::manPageIsInStepWithTheHelp()
         for (const char *check : { "blank (warning)", "placeholders (error)", "missing (error)", "orphan (warning)" })
             QVERIFY2(checks.contains(check), qPrintable(checks));
     }
+}
+
+// The page is the same on every machine: the default code page is told by rule, and only
+// --help names the one of the machine it runs on.
+void tst_CliHelp::manPageHasExamplesExitStatusAndSeeAlso()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        QSKIP("groff is not installed");
+    CliFixture cli;
+    const QString page = renderedManPage(cli.run({ "--man" }).out);
+    const qsizetype examples = page.indexOf("\nEXAMPLES\n");
+    const qsizetype exitStatus = page.indexOf("\nEXIT STATUS\n");
+    const qsizetype seeAlso = page.indexOf("\nSEE ALSO\n");
+    QVERIFY2(examples > 0 && exitStatus > examples && seeAlso > exitStatus, qPrintable(page));
+    const QString examplesText = page.mid(examples, exitStatus - examples);
+    for (const char *command : { "verbatrix-cli check --strict", "verbatrix-cli export --format xliff",
+                                 "verbatrix-cli import --format xliff", "verbatrix-cli convert" })
+        QVERIFY2(examplesText.contains(command), qPrintable(examplesText));
+    const QString exitText = page.mid(exitStatus, seeAlso - exitStatus).simplified();
+    for (const char *status : { " 0 Success", " 1 The command failed", " 2 A wrong command line" })
+        QVERIFY2(exitText.contains(status), qPrintable(exitText));
+    QVERIFY2(page.simplified().contains("windows-1251 for Cyrillic"), qPrintable(page));
+    QVERIFY(!page.contains(" here"));
+    const Run help = cli.run({ "check", "--help" });
+    QVERIFY2(help.out.contains("\nThe default code page here is windows-"), help.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CliHelp)
