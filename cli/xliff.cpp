@@ -1,11 +1,9 @@
 #include "xliff.h"
 
+#include <language_code.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
-#include <QFileInfo>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -235,16 +233,7 @@ QString XliffReader::readText()
 
 QString languageFromFileName(const QString &name)
 {
-    const QString base = QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName();
-    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})*$"));
-    if (code.match(base).hasMatch() && QLocale(base).language() != QLocale::C)
-        return QString(base).replace(u'_', u'-');
-    for (int language = QLocale::C + 1; language <= QLocale::LastLanguage; ++language) {
-        const auto candidate = QLocale::Language(language);
-        if (QLocale::languageToString(candidate).compare(base, Qt::CaseInsensitive) == 0)
-            return QLocale(candidate).bcp47Name();
-    }
-    return {};
+    return languageCodeForFileName(name);
 }
 
 QString xliffResname(const QString &section, const QString &key)
