@@ -27,6 +27,8 @@ const CheckInfo checkInfos[CheckCount] = {
         "the end mark (. : ! ? ..., full-width alike) differs" },
     { Check::Missing, "missing", Severity::Error, "the file lacks a key the reference has" },
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
+    { Check::Spelling, "spelling", Severity::Warning,
+        "a word is not in the language's dictionary" },
 };
 
 const CheckInfo &info(Check check)

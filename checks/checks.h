@@ -19,8 +19,9 @@ enum class Check {
     Punctuation, // the ending . : ! ? or ellipsis differs
     Missing, // the reference has the key, this file lacks it
     Orphan, // this file has a key the reference lacks
+    Spelling, // a word the language's dictionary lacks: found by spelling/, not by checkCell()
 };
-inline constexpr int CheckCount = int(Check::Orphan) + 1;
+inline constexpr int CheckCount = int(Check::Spelling) + 1;
 
 enum class Severity { Warning, Error };
 

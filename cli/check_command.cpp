@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "json_object.h"
+#include "spelling_findings.h"
 #include "subcommands.h"
 
 #include <checks.h>
@@ -90,10 +91,22 @@ CheckSet enabledChecks(const QCommandLineParser &parser)
     return checks;
 }
 
+void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &table,
+    const LoadedFiles &loaded, int language, const KeyLines &lines,
+    const QList<SpellingFinding> &spelling)
+{
+    for (const SpellingFinding &found : spelling) {
+        const RowNames &data = table.row(found.row);
+        diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+            &data, found.finding });
+    }
+}
+
 // The findings of one later language: those in its own file by line, then the keys it lacks,
 // which stand at their line in the reference.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
-    int language, const KeyLines &referenceLines, const CheckSet &checks)
+    int language, const KeyLines &referenceLines, const CheckSet &checks,
+    const QList<SpellingFinding> &spelling)
 {
     const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
     QList<Diagnostic> diagnostics;
@@ -114,6 +127,7 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
             diagnostics.append(diagnostic);
         }
     }
+    appendSpelling(diagnostics, table, loaded, language, lines, spelling);
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
             const bool aMissing = a.finding.check == Check::Missing;
@@ -162,7 +176,7 @@ CommandLine checkCommandLine()
         "in "
         "the reference. Exit status 1 when there is an error (with --strict: any finding), "
         "0 otherwise.");
-    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
+    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList + QStringLiteral("\n\n") + spellingHelp();
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -179,6 +193,7 @@ CommandLine checkCommandLine()
                            "\"message\"}, ...], \"errors\": N, \"warnings\": N}."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
     };
+    commandLine.options += spellingOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -196,9 +211,14 @@ int runCheck(const QStringList &args)
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    const QList<QList<SpellingFinding>> spelling = spellingFindings(parser, table, loaded, checks);
     QList<Diagnostic> diagnostics;
+    appendSpelling(diagnostics, table, loaded, 0, referenceLines, spelling[0]);
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(table, loaded, language, referenceLines, checks);
+        diagnostics += languageDiagnostics(
+            table, loaded, language, referenceLines, checks, spelling[language]);
     printDiagnostics(diagnostics, format, names[0]);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));

@@ -127,9 +127,9 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("an unknown check")
-            << QStringList { "check", "--disable", "blank,spelling", "en.lng" }
+            << QStringList { "check", "--disable", "blank,grammar", "en.lng" }
             << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
-               "whitespace, punctuation, missing, orphan), not \"spelling\"";
+               "whitespace, punctuation, missing, orphan, spelling), not \"grammar\"";
     QTest::newRow("an unknown format") << QStringList { "check", "--format", "xml", "en.lng" }
                                        << "--format takes text or json, not \"xml\"";
     QTest::newRow("no files") << QStringList { "check" } << "No language files given";

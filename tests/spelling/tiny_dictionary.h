@@ -6,14 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// A Hunspell dictionary of a dozen English words, written into a folder of its own as
-// NAME.aff and NAME.dic. "file" takes the plural suffix, so "files" is a word too.
+// A Hunspell dictionary of a dozen English words and a few German ones, written into a folder
+// of its own as NAME.aff and NAME.dic. "file" and "Datei" take their plural suffix, so "files"
+// and "Dateien" are words too.
 inline const char TinyAff[] = "SET UTF-8\n"
                               "TRY esianrtolcdugmphbyfvkwz'\n"
                               "WORDCHARS '\n"
                               "SFX S Y 1\n"
-                              "SFX S 0 s .\n";
-inline const char TinyDic[] = "12\n"
+                              "SFX S 0 s .\n"
+                              "SFX N Y 1\n"
+                              "SFX N 0 en .\n";
+inline const char TinyDic[] = "16\n"
                               "open\n"
                               "file/S\n"
                               "save\n"
@@ -25,12 +28,19 @@ inline const char TinyDic[] = "12\n"
                               "the\n"
                               "of\n"
                               "name\n"
-                              "in\n";
+                              "in\n"
+                              "Datei/N\n"
+                              "öffnen\n"
+                              "speichern\n"
+                              "alle\n";
 
 class TinyDictionary
 {
 public:
-    explicit TinyDictionary(const QString &name = QStringLiteral("xx_YY"))
+    explicit TinyDictionary(const QString &name = QStringLiteral("xx_YY")) { addCopy(name); }
+
+    // The same dictionary under another name (de_DE, en_US) in the same folder.
+    void addCopy(const QString &name) const
     {
         writeFile(name + QStringLiteral(".aff"), TinyAff);
         writeFile(name + QStringLiteral(".dic"), TinyDic);
