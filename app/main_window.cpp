@@ -9,6 +9,7 @@
 #include <cell_navigation.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
@@ -21,6 +22,7 @@
 #include <shortcuts_dialog.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -144,6 +146,8 @@ struct TVerbatrixForm::Workflow
     TranslationFilterProxy filter;
     ProgressTracker tracker;
     std::unique_ptr<CellClipboard> clipboard;
+    WindowDictionaries dictionaries;
+    std::unique_ptr<EditorSpelling> spelling;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -241,6 +245,9 @@ void TVerbatrixForm::createComponents()
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    m_workflow->spelling = std::make_unique<EditorSpelling>(
+        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
@@ -687,6 +694,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearMessage();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));
