@@ -188,24 +188,27 @@ QString spellingHelp()
 }
 
 QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
-    const TranslationTable &table, const LoadedFiles &loaded, const CheckSet &checks)
+    const TranslationTable &table, const LoadedFiles &loaded, const QList<CheckSet> &checks,
+    QStringList &warnings)
 {
     QList<QList<SpellingFinding>> findings(loaded.files.size());
-    const bool asked = parser.isSet(SpellingName) || parser.isSet(DictionaryName);
-    if (!asked || !checks.isEnabled(Check::Spelling))
+    if (!parser.isSet(SpellingName) && !parser.isSet(DictionaryName))
         return findings;
     const QHash<int, QString> overrides = dictionaryOverrides(parser, loaded);
     QList<DictionaryChoice> choices;
     for (int file = 0; file < loaded.files.size(); ++file) {
         const auto override = overrides.constFind(file);
-        choices << chooseDictionary(loaded.names[file],
-            override == overrides.cend() ? std::nullopt : std::optional<QString>(*override));
+        if (!checks[file].isEnabled(Check::Spelling))
+            choices << DictionaryChoice {};
+        else
+            choices << chooseDictionary(loaded.names[file],
+                override == overrides.cend() ? std::nullopt : std::optional<QString>(*override));
     }
     const Dictionaries dictionaries = loadDictionaries(choices);
     for (int file = 0; file < choices.size(); ++file) {
         if (!choices[file].whyNone.isEmpty())
-            writeErr(QStringLiteral("warning: %1 is not spell-checked: %2")
-                         .arg(loaded.names[file], choices[file].whyNone));
+            warnings << QStringLiteral("%1 is not spell-checked: %2")
+                            .arg(loaded.names[file], choices[file].whyNone);
     }
     const UserWords userWords = UserWords::read(UserWords::pathFor(loaded.files[0].path));
 

@@ -23,7 +23,9 @@ struct SpellingFinding
 
 // The spelling findings of each file (indexed like loaded.files), every file against the
 // dictionary its name tells or --dictionary names, by row; empty lists unless --spelling or
-// --dictionary is given and the spelling check is on. A file without a dictionary is warned
-// of on standard error and not spell-checked. The files are checked in parallel.
+// --dictionary is given, and for files whose checks (by file index) have spelling off. A file
+// without a dictionary is not spell-checked: `warnings` gets one line for it. The files are
+// checked in parallel.
 QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
-    const TranslationTable &table, const LoadedFiles &loaded, const CheckSet &checks);
+    const TranslationTable &table, const LoadedFiles &loaded, const QList<CheckSet> &checks,
+    QStringList &warnings);

@@ -37,20 +37,28 @@ void requireXmlText(QStringView text, const RowNames &row)
                             QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0')));
 }
 
+// '%' and '/' percent-encoded, so that "SECTION/KEY" tells section and key apart.
+QString idPart(QString name)
+{
+    return name.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F"));
+}
+
 void writeUnit(
-    QXmlStreamWriter &xml, int id, const RowNames &row, const QString &source, const Cell &target)
+    QXmlStreamWriter &xml, const RowNames &row, const QString &source, const Cell &target)
 {
     requireXmlText(row.section, row);
     requireXmlText(row.key, row);
     requireXmlText(source, row);
     requireXmlText(target.value_or(QString()), row);
+    const bool translated = target && !target->isEmpty();
     xml.writeStartElement(QStringLiteral("trans-unit"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("id"), xliffUnitId(row.section, row.key));
     xml.writeAttribute(QStringLiteral("resname"), xliffResname(row.section, row.key));
+    if (translated)
+        xml.writeAttribute(QStringLiteral("approved"), QStringLiteral("yes"));
     xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeTextElement(QStringLiteral("source"), source);
     xml.writeStartElement(QStringLiteral("target"));
-    const bool translated = target && !target->isEmpty();
     xml.writeAttribute(QStringLiteral("state"),
         translated ? QStringLiteral("translated") : QStringLiteral("needs-translation"));
     xml.writeCharacters(target.value_or(QString()));
@@ -241,6 +249,11 @@ QString xliffResname(const QString &section, const QString &key)
     return section + u'/' + key;
 }
 
+QString xliffUnitId(const QString &section, const QString &key)
+{
+    return idPart(section) + u'/' + idPart(key);
+}
+
 void writeXliff(QIODevice &device, const TranslationTable &table, int reference, int target,
     const XliffFile &file)
 {
@@ -257,11 +270,10 @@ void writeXliff(QIODevice &device, const TranslationTable &table, int reference,
     xml.writeAttribute(QStringLiteral("target-language"), file.targetLanguage);
     xml.writeAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
     xml.writeStartElement(QStringLiteral("body"));
-    int id = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         if (const Cell source = table.value(row, reference))
-            writeUnit(xml, ++id, data, *source, table.value(row, target));
+            writeUnit(xml, data, *source, table.value(row, target));
     }
     xml.writeEndDocument();
     if (xml.hasError())

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The BCP 47 code a language file's name tells: "English.lng" -> "en", "pt_BR.lng" -> "pt-BR",
-// "de.lng" -> "de", "ChineseSimplified.lng" -> "zh-Hans"; empty when the name tells no
-// language. A name is either a code itself (with '_' or '-' before the region) or a language's
-// English name as Qt knows it, spaces left out ("NorwegianBokmal"), or one of the names
-// programs commonly give their files that Qt does not know ("BrazilianPortuguese",
-// "Norwegian"). The folder part is ignored; '\' separates folders as well as '/'.
+// The BCP 47 code a language file's name tells, for XLIFF's languages and the spelling
+// dictionaries: a code ("pt_BR.lng" -> "pt-BR", "de.lng" -> "de"), a language's English name
+// ("English.lng" -> "en", "Scottish_Gaelic.lng" -> "gd"), or one of the common names with a
+// variant ("BrazilianPortuguese.lng" -> "pt-BR", "ChineseSimplified.lng" -> "zh-Hans",
+// "Norwegian.lng" -> "nb"); empty when the name tells no language. Codes are written in lower
+// case, names capitalized: "ga.lng" is Irish, "Lao.lng" the language of that name. The folder
+// part is ignored; '\' separates folders as well as '/'.
 QString languageCodeForFileName(const QString &name);

@@ -66,6 +66,10 @@ void tst_CheckSpelling::reportsMisspeltWords_data()
     QTest::newRow("--disable spelling switches it off")
         << "[S]\r\nk=Opne\r\n" << "[S]\r\nk=Dateein\r\n" << ""
         << QStringList { "--spelling", "--disable", "spelling" } << "";
+    QTest::newRow("--disable spelling:FILE switches it off for that file")
+        << "[S]\r\nk=Opne\r\n" << "[S]\r\nk=Dateein\r\n" << ""
+        << QStringList { "--spelling", "--disable", "spelling:de.lng" }
+        << "en.lng:2: warning: [S] k: spelling: 'Opne' is not in the en_US dictionary; suggestions: Open\n";
     QTest::newRow("--dictionary off leaves a file out, and implies --spelling")
         << "[S]\r\nk=Opne\r\n" << "[S]\r\nk=Dateein\r\n" << ""
         << QStringList { "--dictionary", "en.lng=off" }
@@ -154,7 +158,7 @@ void tst_CheckSpelling::wrongDictionaryOptionsExitWithTwo()
     cli.write("en.lng", utf16("[S]\r\nk=Open\r\n"));
     cli.write("de.lng", utf16("[S]\r\nk=Datei\r\n"));
     const Run run = cli.run({ "check", "--dictionary", value, "en.lng", "de.lng" });
-    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli check --help'.\n");
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
 }
