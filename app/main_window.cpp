@@ -12,6 +12,7 @@
 #include <check_menus.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
@@ -26,6 +27,7 @@
 #include <shortcuts_dialog.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -151,6 +153,8 @@ struct TVerbatrixForm::Workflow
     ProgressTracker tracker;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
+    WindowDictionaries dictionaries;
+    std::unique_ptr<EditorSpelling> spelling;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -259,6 +263,9 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    m_workflow->spelling = std::make_unique<EditorSpelling>(
+        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
@@ -770,6 +777,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));
