@@ -1,11 +1,9 @@
 #include "cli_support.h"
 
 #include <load.h>
-#include <save.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -159,31 +157,6 @@ int indexOfFile(const QList<LanguageFile> &files, const QString &name)
             return int(i);
     }
     return -1;
-}
-
-QCommandLineOption allowLossyOption()
-{
-    return QCommandLineOption(QStringLiteral("allow-lossy"),
-        QStringLiteral("Write characters the code page lacks as '?' "
-                       "instead of failing."));
-}
-
-void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-    const CodePage &codePage)
-{
-    SaveOptions options;
-    options.encoding = encoding;
-    options.codePage = &codePage;
-    const bool allowLossy = parser.isSet(QStringLiteral("allow-lossy"));
-    options.confirmLoss = [allowLossy](const QString &question) -> bool {
-        if (!allowLossy)
-            throw Error(question + QStringLiteral("\nGive --allow-lossy to write them anyway."));
-        return true;
-    };
-    const SaveResult result = saveLanguageFiles(table, options, QCollator());
-    printWarnings(result.warnings);
-    for (const QString &path : result.written)
-        writeErr(QStringLiteral("wrote %1 (%2)").arg(path, encodingName(encoding)));
 }
 
 void writeOut(const QByteArray &bytes)

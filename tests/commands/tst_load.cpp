@@ -170,13 +170,13 @@ void tst_Load::warnsOncePerFileAboutInvalidUtf8()
     fixture.write("de.lng", "[S]\r\na=K\xE4se\r\nb=M\xFC\x6Cl\r\nc=ok\r\n");
     TranslationTable table;
     const QStringList warnings = fixture.load(table, { "en.lng", "de.lng" }, Encoding::Utf8);
-    QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead" });
+    QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited" });
 
     // A file name that looks like a placeholder stays as it is.
     fixture.write("100%2.lng", "[S]\r\na=K\xE4se\r\n");
     TranslationTable other;
     QCOMPARE(fixture.load(other, { "100%2.lng" }, Encoding::Utf8),
-             QStringList { "100%2.lng: 1 value(s) not valid UTF-8, read as ANSI text instead" });
+             QStringList { "100%2.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited" });
     QCOMPARE(describeRows(table), (QStringList { "S/a: \"café\" | \"Käse\"", "S/b: - | \"Müll\"",
                                                  "S/c: - | \"ok\"" }));
 }

@@ -141,7 +141,7 @@ private slots:
     void keepsNamesAndValuesByteForByte_data();
     void keepsNamesAndValuesByteForByte();
     void addsAKeyOnTheNextSave();
-    void emptyColumnLeavesOnlyTheMarkOrNoFile();
+    void emptyColumnLeavesOnlyTheMarkOrAnEmptyFile();
     void doesNothingBeforeTheFirstLoad();
     void leavesTheTableSorted();
     void refusesWhatTheLayoutCannotHold_data();
@@ -149,7 +149,7 @@ private slots:
     void asksBeforeLosingCharacters();
     void writesColumnsToTheFilesTheyCameFrom();
     void leavesUnreadableFilesAlone();
-    void failedFileStopsSaveAndLeavesLaterFilesAlone();
+    void targetThatIsNoFileStopsSaveBeforeAnyFileIsWritten();
     void saveThenLoadGivesTheTableBack_data();
     void saveThenLoadGivesTheTableBack();
 };
@@ -261,7 +261,9 @@ void tst_Save::addsAKeyOnTheNextSave()
     QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16("[Menu]\r\nExit=Выход\r\nOpen=Открыть\r\n"));
 }
 
-void tst_Save::emptyColumnLeavesOnlyTheMarkOrNoFile()
+// Save never removes a file: the column of a file that exists and holds no value any more
+// leaves an empty file (or the byte-order mark alone in UNICODE).
+void tst_Save::emptyColumnLeavesOnlyTheMarkOrAnEmptyFile()
 {
     LangFixture fixture;
     fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=v\r\n"));
@@ -270,8 +272,11 @@ void tst_Save::emptyColumnLeavesOnlyTheMarkOrNoFile()
     save(table, fixture, Encoding::Unicode);
     QCOMPARE(fixture.read("new.lng"), QByteArray("\xFF\xFE"));
     save(table, fixture, Encoding::Ansi);
-    QVERIFY(!QFile::exists(fixture.path("new.lng")));
+    QCOMPARE(fixture.read("new.lng"), QByteArray(""));
     QCOMPARE(fixture.read("en.lng"), QByteArray("[S]\r\nk=v\r\n"));
+    table.setValue(0, 0, std::nullopt);
+    save(table, fixture, Encoding::Utf8);
+    QCOMPARE(fixture.read("en.lng"), QByteArray(""));
 }
 
 void tst_Save::doesNothingBeforeTheFirstLoad()
@@ -396,7 +401,7 @@ void tst_Save::leavesUnreadableFilesAlone()
     QVERIFY(QFileInfo(fixture.path("de.lng")).isDir());
 }
 
-void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
+void tst_Save::targetThatIsNoFileStopsSaveBeforeAnyFileIsWritten()
 {
     LangFixture fixture;
     fixture.write("a.lng", LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
@@ -407,13 +412,12 @@ void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
     QFile::remove(fixture.path("b.lng"));
     QDir(fixture.path("")).mkdir("b.lng");
 
-    const QString message = saveError(table, fixture, Encoding::Unicode, true);
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(fixture.path("b.lng"))),
-             qPrintable(message));
-    QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\ny=2\r\nz=1\r\n"));
+    const QString message = QStringLiteral("Unable to write to b.lng: it is not a regular file");
+    QCOMPARE(saveError(table, fixture, Encoding::Unicode, true), message);
+    QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
     QVERIFY(QFileInfo(fixture.path("b.lng")).isDir());
     QCOMPARE(fixture.read("c.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
-    QCOMPARE(saveError(table, fixture, Encoding::Ansi, true), QStringLiteral("Unable to write to b.lng"));
+    QCOMPARE(saveError(table, fixture, Encoding::Ansi, true), message);
     QCOMPARE(QDir(fixture.path("")).entryList(QDir::Files),
              (QStringList { "a.lng", "c.lng" }));
 }
@@ -440,7 +444,10 @@ void tst_Save::saveThenLoadGivesTheTableBack()
     generator.fill(table, 3, 30);
     LangFixture fixture;
     for (int language = 0; language < table.languageCount(); ++language)
+    {
         table.setLanguageFile(language, fixture.path(table.fieldName(table.languageField(language))));
+        table.setLanguageFileStamp(language, QByteArray()); // as Load records a missing file
+    }
     const QStringList before = savableRows(table);
 
     save(table, fixture, Encoding(encoding));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class QIODevice;
+
+// What the file system says about a file Save is to replace.
+struct TargetFile
+{
+    bool exists = false;
+    bool regular = false;
+    bool writable = false;
+    bool folderWritable = false;
+    qint64 links = 1; // names the file has (hard links), where the system counts them
+    qsizetype nameLimit = 255; // the longest file name the folder takes, in bytes
+};
+TargetFile targetFile(const QString &path);
+
+// Stands between Save and a new file's device (tests wrap it in one that fails).
+using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QFile &file)>;
+
+// A file's new bytes, written and synced to a temporary file in its folder, ready to take the
+// file's place; the temporary file is removed unless replace() succeeded. The new file gets the
+// old one's mode, owner and group (where the process may set them) and extended attributes
+// (ACLs among them).
+class PendingFile
+{
+public:
+    // Throws Error "Cannot create file "%s". %s" or "Unable to write to %s: %s", naming the
+    // target by name (path in the first message).
+    PendingFile(const QString &name, const QString &path, const QByteArray &bytes,
+                const DeviceWrapper &wrap);
+    ~PendingFile();
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    // Renames the temporary file over the target in one step; throws Error on failure.
+    void replace();
+
+private:
+    void write(const QByteArray &bytes, const DeviceWrapper &wrap);
+
+    QString m_name;
+    QString m_path;
+    QString m_temporary; // empty once replaced
+};
+
+// A file as it is on disk now.
+struct CurrentFile
+{
+    bool exists = false;
+    QString readError; // set when it exists but cannot be read as a regular file
+    QByteArray bytes;
+};
+CurrentFile currentFile(const QString &path);
