@@ -112,6 +112,12 @@ QString temporaryName(const QString &path)
 
 } // namespace
 
+QString resolvedTarget(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
 TargetFile targetFile(const QString &path)
 {
     TargetFile target;
@@ -196,7 +202,7 @@ PendingFile::~PendingFile()
         QFile::remove(m_temporary);
 }
 
-void PendingFile::replace()
+void PendingFile::replace(const QStringList &otherLinks)
 {
     std::error_code error;
     std::filesystem::rename(nativePath(m_temporary), nativePath(m_path), error);
@@ -204,12 +210,29 @@ void PendingFile::replace()
         throw Error(QStringLiteral("Unable to write to %1: %2")
                             .arg(m_name, QString::fromStdString(error.message())));
     m_temporary.clear();
-#ifdef Q_OS_UNIX
-    // The rename itself reaches the device when the folder is synced.
-    const int folder = ::open(QFile::encodeName(folderOf(m_path)).constData(), O_RDONLY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    for (const QString &other : otherLinks) {
+        const QString link = temporaryName(other);
+        std::filesystem::create_hard_link(nativePath(m_path), nativePath(link), error);
+        if (!error)
+            std::filesystem::rename(nativePath(link), nativePath(other), error);
+        if (error) {
+            QFile::remove(link);
+            throw Error(QStringLiteral("%1 was saved, but its other name %2 still names the old "
+                                       "file: %3")
+                                .arg(m_name, other, QString::fromStdString(error.message())));
+        }
     }
+}
+
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
 #endif
 }

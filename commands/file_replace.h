@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ struct TargetFile
 };
 TargetFile targetFile(const QString &path);
 
+// The file a path names, symbolic links resolved (the path itself when it does not exist), so
+// that a link stays a link when its file is replaced.
+QString resolvedTarget(const QString &path);
+
 // Stands between Save and a new file's device (tests wrap it in one that fails).
 using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QFile &file)>;
 
@@ -39,8 +44,10 @@ public:
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    // Renames the temporary file over the target in one step; throws Error on failure.
-    void replace();
+    // Renames the temporary file over the target in one step; throws Error on failure. Other
+    // hard links of the old file named here are made links of the new one, each in one step.
+    // The renames reach the device once the folder is synced (syncFolder).
+    void replace(const QStringList &otherLinks = {});
 
 private:
     void write(const QByteArray &bytes, const DeviceWrapper &wrap);
@@ -49,6 +56,9 @@ private:
     QString m_path;
     QString m_temporary; // empty once replaced
 };
+
+// Syncs a folder's entries (the renames into it) to the device, where the system can.
+void syncFolder(const QString &folder);
 
 // A file as it is on disk now.
 struct CurrentFile

@@ -1,5 +1,6 @@
 #include "load.h"
 
+#include "cells_digest.h"
 #include "parallel_in_order.h"
 #include "worker_code_page.h"
 
@@ -187,6 +188,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     int row = -1;
     qsizetype keyCount = 0;
     int duplicates = 0;
+    CellsDigest cells;
     const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
         ++keyCount;
         const int part = bySection.partFor(section);
@@ -196,10 +198,13 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             row = found;
             again = knownSeen[found];
             knownSeen[found] = true;
+            if (!again)
+                cells.add(section, key, value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
             again = addedSeen.contains(names);
             if (!again) {
+                cells.add(section, key, value);
                 addedSeen.insert(names);
                 bySection.add(part, std::move(names), std::move(value));
             }
@@ -215,6 +220,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
     result.digest = store.digest();
     result.form = fileForm(store, encoding, duplicates);
+    result.form.cells = cells.value();
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
         result.known = TextColumn();

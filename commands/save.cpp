@@ -1,5 +1,6 @@
 #include "save.h"
 
+#include "cells_digest.h"
 #include "language_file.h"
 #include "parallel_in_order.h"
 #include "save_checks.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <cerrno>
 #include <memory>
@@ -33,9 +36,12 @@ struct Target
     int language = 0;
     QString name;
     QString path;
+    QString writePath; // path with symbolic links resolved
+    QStringList otherLinks; // later list items that are hard links of the file
     Encoding encoding = Encoding::Unicode; // written in
     LanguageFileForm form;
     QByteArray expected; // the stamp the file must still have when it is replaced
+    bool asLoaded = true; // the file is still what Load read
     int listNames = 1; // list items that name this file
 };
 
@@ -71,6 +77,8 @@ std::vector<Target> targetsOf(const TranslationTable &table, const SaveOptions &
         if (first != byIdentity.cend()) {
             Target &target = targets[*first];
             ++target.listNames;
+            if (!QFileInfo(path).isSymLink() && resolvedTarget(path) != target.writePath)
+                target.otherLinks << path;
             warnings << QStringLiteral("%1 and %2 are the same file; it was saved once, from %1")
                                 .arg(target.name, name);
             continue;
@@ -80,6 +88,7 @@ std::vector<Target> targetsOf(const TranslationTable &table, const SaveOptions &
         target.language = language;
         target.name = name;
         target.path = path;
+        target.writePath = resolvedTarget(path);
         target.form = table.languageFileForm(language);
         target.encoding = options.encodingAsRead ? encodingAsRead(target.form, !stamp->isEmpty())
                                                  : options.encoding;
@@ -113,7 +122,7 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
 {
     QStringList linked;
     for (const Target &target : targets) {
-        const TargetFile file = targetFile(target.path);
+        const TargetFile file = targetFile(target.writePath);
         if (!file.exists && needsNoFile(table, target, layout))
             continue;
         const QString cannot = QStringLiteral("Unable to write to %1: %2").arg(target.name);
@@ -123,11 +132,11 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
             throw Error(cannot.arg(QStringLiteral("it is not a regular file")));
         if (file.exists && !file.writable)
             throw Error(cannot.arg(QStringLiteral("the file is read-only")));
-        if (!QFileInfo(QFileInfo(target.path).absolutePath()).isDir())
+        if (!QFileInfo(QFileInfo(target.writePath).absolutePath()).isDir())
             throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(ENOENT))));
         if (!file.folderWritable)
             throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(EACCES))));
-        if (!file.exists && QFile::encodeName(QFileInfo(target.path).fileName()).size() > file.nameLimit)
+        if (!file.exists && QFile::encodeName(QFileInfo(target.writePath).fileName()).size() > file.nameLimit)
             throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(ENAMETOOLONG))));
         if (file.links > target.listNames)
             linked << QStringLiteral("%1 (%2 names)").arg(target.name, QString::number(file.links));
@@ -196,8 +205,10 @@ bool confirmOverwrite(std::vector<Target> &targets, const SaveOptions &options)
     if (!confirmed(changedQuestion(targets, changed, QStringLiteral("since they were loaded")),
                    options.confirmOverwrite))
         return false;
-    for (const size_t i : changed)
+    for (const size_t i : changed) {
         targets[i].expected = currentStamp(targets[i].path);
+        targets[i].asLoaded = false;
+    }
     return true;
 }
 
@@ -306,16 +317,46 @@ QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
     return edit.bytes(target.encoding, codePage, fourByte);
 }
 
+QByteArray columnDigest(const TranslationTable &table, int language)
+{
+    CellsDigest cells;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (const std::optional<QStringView> value = table.valueView(row, language)) {
+            const RowNames &data = table.row(row);
+            cells.add(data.section, data.key, *value);
+        }
+    }
+    return cells.value();
+}
+
 // A file's new bytes, built on a worker thread.
 struct BuiltFile
 {
     SavedFile::Outcome outcome = SavedFile::Unchanged;
     QByteArray bytes; // empty when unchanged
     QByteArray stamp; // of the bytes
+    QByteArray cells; // the column's digest
 };
+
+BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
+                  const CodePage &sharedCodePage);
 
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
                     const CodePage &sharedCodePage)
+{
+    const QByteArray cells = columnDigest(table, target.language);
+    // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
+    // bytes Load read: the file need not be read again.
+    if (layout == SaveLayout::KeepLayout && target.asLoaded && cells == target.form.cells
+        && target.encoding == encodingAsRead(target.form, !target.expected.isEmpty()))
+        return BuiltFile { SavedFile::Unchanged, {}, {}, cells };
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage);
+    built.cells = cells;
+    return built;
+}
+
+BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
+                  const CodePage &sharedCodePage)
 {
     const CurrentFile current = currentFile(target.path);
     if (!current.readError.isEmpty())
@@ -373,9 +414,15 @@ void replaceAll(const std::vector<std::unique_ptr<PendingFile>> &pending,
                 const std::vector<size_t> &pendingTarget, const std::vector<Target> &targets)
 {
     QStringList replaced;
+    QSet<QString> folders;
+    const auto syncFolders = qScopeGuard([&] {
+        for (const QString &folder : std::as_const(folders))
+            syncFolder(folder);
+    });
     for (size_t i = 0; i < pending.size(); ++i) {
+        folders.insert(QFileInfo(targets[pendingTarget[i]].writePath).absolutePath());
         try {
-            pending[i]->replace();
+            pending[i]->replace(targets[pendingTarget[i]].otherLinks);
         } catch (const Error &error) {
             if (replaced.isEmpty())
                 throw;
@@ -442,7 +489,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
             [&](qsizetype i, BuiltFile &&file) {
                 if (file.outcome != SavedFile::Unchanged) {
                     pending.push_back(std::make_unique<PendingFile>(
-                            targets[i].name, targets[i].path, file.bytes, options.wrapDevice));
+                            targets[i].name, targets[i].writePath, file.bytes, options.wrapDevice));
                     pendingTarget.push_back(size_t(i));
                 }
                 file.bytes = QByteArray();
@@ -476,7 +523,9 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         result.written << target.path;
         // The file is now what this table wrote; saving again must not take that for a change.
         table.setLanguageFileStamp(target.language, built[i].stamp);
-        table.setLanguageFileForm(target.language, formAfterSave(target.form, target.encoding, *layout));
+        LanguageFileForm form = formAfterSave(target.form, target.encoding, *layout);
+        form.cells = built[i].cells;
+        table.setLanguageFileForm(target.language, form);
     }
     return result;
 }

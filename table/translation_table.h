@@ -44,6 +44,8 @@ struct LanguageFileForm
     int linesWithoutKey = 0;
     int duplicateKeyLines = 0;
     int keptBytesValues = 0;
+    // A digest of the cells Load took from the file (commands' CellsDigest).
+    QByteArray cells;
 };
 
 // The one table in which all language files are merged: the fields "section" and "key", then

@@ -152,6 +152,8 @@ private slots:
     void targetThatIsNoFileStopsSaveBeforeAnyFileIsWritten();
     void saveThenLoadGivesTheTableBack_data();
     void saveThenLoadGivesTheTableBack();
+    void keepLayoutSaveThenLoadGivesTheTableBack_data();
+    void keepLayoutSaveThenLoadGivesTheTableBack();
 };
 
 void tst_Save::writesSortedFilesByteExact_data()
@@ -456,6 +458,74 @@ void tst_Save::saveThenLoadGivesTheTableBack()
                                               Encoding(encoding));
     QCOMPARE(warnings, QStringList());
     QCOMPARE(savableRows(loaded), before);
+}
+
+void tst_Save::keepLayoutSaveThenLoadGivesTheTableBack_data()
+{
+    saveThenLoadGivesTheTableBack_data();
+}
+
+// The round-trip law of the keep-layout Save: of a table as loaded it writes nothing; of a
+// changed table (values changed, removed, added, new keys and sections), Load then gives the
+// table back. The files hold comments and blank lines between their keys.
+void tst_Save::keepLayoutSaveThenLoadGivesTheTableBack()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, seed);
+    const Encoding chosen = Encoding(encoding);
+    TableGenerator generator(quint32(seed), chosen != Encoding::Unicode);
+    TranslationTable table;
+    generator.fill(table, 3, 30);
+    LangFixture fixture;
+    const QStringList names { "lang0.lng", "lang1.lng", "lang2.lng" };
+    for (int language = 0; language < table.languageCount(); ++language) {
+        table.setLanguageFile(language, fixture.path(names[language]));
+        table.setLanguageFileStamp(language, QByteArray());
+    }
+    save(table, fixture, chosen);
+    for (const QString &name : names) {
+        const QByteArray line = chosen == Encoding::Unicode ? LangFixture::utf16("; note\r\n\r\n").mid(2)
+                                                            : QByteArray("; note\r\n\r\n");
+        QByteArray bytes = fixture.read(name);
+        const qsizetype second = bytes.indexOf(chosen == Encoding::Unicode ? QByteArray("\r\0\n\0", 4) : "\r\n");
+        bytes.insert(second + (chosen == Encoding::Unicode ? 4 : 2), line);
+        fixture.write(name, bytes + line);
+    }
+
+    TranslationTable loaded;
+    fixture.load(loaded, names, chosen);
+    SaveOptions options;
+    options.encoding = chosen;
+    options.codePage = &fixture.codePage();
+    options.layout = SaveLayout::KeepLayout;
+    QCOMPARE(saveLanguageFiles(loaded, options, englishCollation()).written, QStringList());
+
+    QRandomGenerator random { quint32(seed) };
+    for (int row = 0; row < loaded.rowCount(); ++row) {
+        for (int language = 0; language < loaded.languageCount(); ++language) {
+            switch (random.bounded(6)) {
+            case 0:
+                loaded.setValue(row, language, generator.text(12));
+                break;
+            case 1:
+                loaded.setValue(row, language, std::nullopt);
+                break;
+            }
+        }
+    }
+    for (int added = 0; added < 5; ++added) {
+        const int row = loaded.findOrAppendRow(generator.name(false), generator.name(true));
+        loaded.setValue(row, random.bounded(3), generator.text(12));
+    }
+    saveLanguageFiles(loaded, options, englishCollation());
+    for (const QString &name : names)
+        QVERIFY2(fixture.read(name).contains(chosen == Encoding::Unicode ? LangFixture::utf16("; note").mid(2)
+                                                                         : QByteArray("; note")),
+                 "comments stay");
+    const QStringList before = savableRows(loaded);
+    TranslationTable again;
+    fixture.load(again, names, chosen);
+    QCOMPARE(savableRows(again), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Save)
