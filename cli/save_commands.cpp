@@ -137,6 +137,7 @@ CommandLine convertCommandLine()
                                         "the files are rewritten sorted, and each file that "
                                         "loses lines is warned of.")),
         breakLinksOption(),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
@@ -193,6 +194,7 @@ CommandLine importCommandLine()
         QCommandLineOption(QStringLiteral("allow-outside"),
             QStringLiteral("json: write files the table names outside both the current "
                            "folder and the table's folder.")),
+        quietOption(),
     };
     commandLine.arguments = {
         { QStringLiteral("DOCUMENT"),

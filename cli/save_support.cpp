@@ -59,13 +59,13 @@ void saveTable(TranslationTable &table, const QCommandLineParser &parser,
     for (const SavedFile &file : result.files) {
         switch (file.outcome) {
         case SavedFile::Unchanged:
-            writeErr(QStringLiteral("unchanged %1").arg(file.path));
+            writeProgress(QStringLiteral("unchanged %1").arg(file.path));
             break;
         case SavedFile::Written:
-            writeErr(QStringLiteral("wrote %1 (%2)").arg(file.path, encodingName(file.encoding)));
+            writeProgress(QStringLiteral("wrote %1 (%2)").arg(file.path, encodingName(file.encoding)));
             break;
         case SavedFile::Created:
-            writeErr(QStringLiteral("created %1").arg(file.path));
+            writeProgress(QStringLiteral("created %1").arg(file.path));
             break;
         }
     }
