@@ -474,6 +474,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                       options.confirmBreakLinks))
         return result;
     result.cancelled = false;
+    result.layout = *layout;
     if (*layout == SaveLayout::Sorted)
         table.sort(collator);
     result.warnings += itemsWithoutColumn(table, options.listItems);

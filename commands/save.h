@@ -66,6 +66,7 @@ struct SavedFile
 struct SaveResult
 {
     bool cancelled = false;
+    SaveLayout layout = SaveLayout::Sorted; // how the files were written
     QStringList written; // the files written, in order
     QList<SavedFile> files; // every file Save looked at, in list order
     // The sorted rewrite's losses by file (name, what it lost), when no one was asked.
