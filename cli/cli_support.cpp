@@ -2,11 +2,9 @@
 
 #include <file_store.h>
 #include <load.h>
-#include <save.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -262,31 +260,6 @@ int indexOfFile(const QList<LanguageFile> &files, const QString &name)
             return int(i);
     }
     return -1;
-}
-
-QCommandLineOption allowLossyOption()
-{
-    return QCommandLineOption(QStringLiteral("allow-lossy"),
-        QStringLiteral("Write characters the code page lacks as '?' "
-                       "instead of failing."));
-}
-
-void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-    const CodePage &codePage)
-{
-    SaveOptions options;
-    options.encoding = encoding;
-    options.codePage = &codePage;
-    const bool allowLossy = parser.isSet(QStringLiteral("allow-lossy"));
-    options.confirmLoss = [allowLossy](const QString &question) -> bool {
-        if (!allowLossy)
-            throw Error(question + QStringLiteral("\nGive --allow-lossy to write them anyway."));
-        return true;
-    };
-    const SaveResult result = saveLanguageFiles(table, options, QCollator());
-    printWarnings(result.warnings);
-    for (const QString &path : result.written)
-        writeProgress(QStringLiteral("wrote %1 (%2)").arg(path, encodingName(encoding)));
 }
 
 QCommandLineOption outputOption(const QString &description)

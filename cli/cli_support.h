@@ -95,12 +95,6 @@ QList<LanguageFile> commandLineFiles(const QStringList &names);
 // when there is none.
 int indexOfFile(const QList<LanguageFile> &files, const QString &name);
 
-// --allow-lossy, and Save of an open table as convert and import do it: characters the code
-// page lacks fail the command unless --allow-lossy is given; each file written is reported.
-QCommandLineOption allowLossyOption();
-void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-    const CodePage &codePage);
-
 // -o, --output OUT: where a command's output goes; "-" or no option is standard output.
 QCommandLineOption outputOption(const QString &description);
 
