@@ -218,11 +218,11 @@ QStringList absentLaterFiles(const LoadedFiles &loaded)
 } // namespace
 
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
     LoadedFiles loaded;
     loaded.names = names;
-    loaded.encoding = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
+    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
@@ -238,9 +238,9 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
-    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement);
+    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement, encodingOption);
     printWarnings(loaded.warnings);
     return loaded;
 }
