@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -243,6 +244,15 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement, encodingOption);
     printWarnings(loaded.warnings);
     return loaded;
+}
+
+Encoding encodingReadIn(const LoadedFiles &loaded, int language)
+{
+    QFile file(loaded.files[language].path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return Encoding::Unicode;
+    return loaded.encoding;
 }
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)

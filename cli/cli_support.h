@@ -92,6 +92,10 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
     const QStringList &names, FileRequirement requirement,
     const QString &encodingOption = QStringLiteral("encoding"));
 
+// The encoding a loaded file was read in: UNICODE for one beginning with a UTF-16 byte-order
+// mark, whatever the choice; else the one chosen.
+Encoding encodingReadIn(const LoadedFiles &loaded, int language);
+
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
 // The file a name stands for: the one given with that text, else the one with that path; -1
