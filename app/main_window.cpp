@@ -16,6 +16,7 @@
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
+#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <panel_editor.h>
@@ -262,10 +263,11 @@ void TVerbatrixForm::createComponents()
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
-    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
+    new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);

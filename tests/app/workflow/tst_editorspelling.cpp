@@ -31,7 +31,7 @@ struct SpellingGrid
         model.load({ QStringLiteral("en.lng"), QStringLiteral("de.lng"), QStringLiteral("Messages.lng") },
             { tableRow("S", "k", { "Open Verbatrix", "Verbatrix", "Qqqqqq" }) });
         dictionaries.setReferenceFile(project.filePath(QStringLiteral("en.lng")));
-        spelling.setErrorHandler([this](const QString &message) { errors << message; });
+        dictionaries.setErrorHandler([this](const QString &message) { errors << message; });
         grid.setModel(&model);
         grid.resize(900, 200);
         grid.setColumnWidth(De, 400);
