@@ -26,6 +26,7 @@
 #include <reference_setting.h>
 #include <save.h>
 #include <shortcuts_dialog.h>
+#include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
 #include <window_dictionaries.h>
@@ -366,6 +367,12 @@ void TVerbatrixForm::connectWorkflow()
     m_titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = TntDBGrid1->model();
         addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addDictionaryMenu(menu, &m_workflow->dictionaries,
             isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
                                            : QString());
     });

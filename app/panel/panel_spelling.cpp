@@ -27,6 +27,7 @@ PanelSpelling::PanelSpelling(RowPanel *panel, const ReferenceSetting *reference,
     connect(panel, &RowPanel::cellChanged, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &PanelSpelling::followCell);
+    connect(reference, &ReferenceSetting::checksChanged, this, &PanelSpelling::followCell);
     followCell();
 }
 

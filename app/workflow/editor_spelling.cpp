@@ -24,6 +24,7 @@ EditorSpelling::EditorSpelling(QAbstractItemView *grid, const ReferenceSetting *
     grid->viewport()->installEventFilter(this);
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &EditorSpelling::underline);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &EditorSpelling::underline);
+    connect(reference, &ReferenceSetting::checksChanged, this, &EditorSpelling::underline);
 }
 
 void EditorSpelling::attach(QObject *child)

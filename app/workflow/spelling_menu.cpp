@@ -1,6 +1,10 @@
 #include "spelling_menu.h"
 
+#include "window_dictionaries.h"
+
 #include <QContextMenuEvent>
+#include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
 
 #include <memory>
@@ -31,4 +35,26 @@ void showContextMenu(
 {
     const std::unique_ptr<QMenu> menu(create(event->pos()));
     menu->exec(event->globalPos());
+}
+
+void addDictionaryMenu(QMenu *menu, WindowDictionaries *dictionaries, const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        menu->addMenu(QMenu::tr("Spelling"))->setEnabled(false);
+        return;
+    }
+    const QString current = dictionaries->dictionaryName(fileName);
+    QMenu *choice = menu->addMenu(QMenu::tr("Spelling: %1").arg(current));
+    auto *group = new QActionGroup(choice);
+    const auto add = [&](const QString &name, const QString &affPath) {
+        QAction *action = choice->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(name == current);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, dictionaries,
+            [dictionaries, fileName, affPath] { dictionaries->chooseDictionary(fileName, affPath); });
+    };
+    for (const QString &affPath : dictionaries->installed())
+        add(QFileInfo(affPath).completeBaseName(), affPath);
+    add(QStringLiteral("off"), QStringLiteral("off"));
 }

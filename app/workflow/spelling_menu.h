@@ -8,6 +8,7 @@
 class QContextMenuEvent;
 class QMenu;
 class QPoint;
+class WindowDictionaries;
 
 // Puts the spelling entries at the top of an editor's context menu, above its own: the
 // dictionary's suggestions for the word (choosing one calls replace with it), "(no
@@ -18,3 +19,8 @@ void addSpellingActions(QMenu *menu, const QStringList &suggestions,
 // Shows the menu that `create` makes for the event's position until it closes, then deletes it.
 void showContextMenu(
     const QContextMenuEvent *event, const std::function<QMenu *(const QPoint &)> &create);
+
+// A column title's "Spelling: de_DE" (or "Spelling: off") submenu: every installed dictionary
+// and "off", the one the column's file is checked with ticked; choosing one checks the column
+// with it. Disabled outside language columns (an empty file name).
+void addDictionaryMenu(QMenu *menu, WindowDictionaries *dictionaries, const QString &fileName);

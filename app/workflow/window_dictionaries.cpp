@@ -6,6 +6,7 @@
 #include <spell_checker.h>
 #include <verbatrix_error.h>
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *parent)
@@ -35,6 +36,21 @@ std::shared_ptr<const SpellDictionary> WindowDictionaries::dictionaryFor(const Q
     return entry.dictionary;
 }
 
+void WindowDictionaries::chooseDictionary(const QString &fileName, const QString &affPath)
+{
+    m_affPaths.insert(fileName, affPath == u"off" ? QString() : affPath);
+    // Off, loaded, or loading (then the waves go until it is loaded): the texts look again.
+    dictionaryFor(fileName);
+    emit dictionaryLoaded();
+}
+
+QString WindowDictionaries::dictionaryName(const QString &fileName)
+{
+    dictionaryFor(fileName);
+    const QString affPath = m_affPaths.value(fileName);
+    return affPath.isEmpty() ? QStringLiteral("off") : QFileInfo(affPath).completeBaseName();
+}
+
 std::shared_ptr<const SpellDictionary> WindowDictionaries::columnDictionary(
     const QModelIndex &index)
 {
@@ -53,7 +69,8 @@ QList<Word> WindowDictionaries::misspellings(
     const QModelIndex &index, const QString &text, const ReferenceSetting &reference)
 {
     auto dictionary = columnDictionary(index);
-    if (!dictionary)
+    if (!dictionary
+        || !reference.checksFor(index.model(), index.column()).isEnabled(Check::Spelling))
         return {};
     SpellChecker checker(std::move(dictionary), m_userWords);
     const bool isReference = index.column() == reference.referenceColumnIn(index.model());

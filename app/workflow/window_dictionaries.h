@@ -32,9 +32,18 @@ public:
     // follows) and when no dictionary of that language is installed or it fails to load.
     std::shared_ptr<const SpellDictionary> dictionaryFor(const QString &fileName);
 
+    // Installed dictionaries, as installedDictionaries() lists them.
+    QStringList installed() const { return installedDictionaries(m_folders); }
+    // The dictionary (.aff) a file's column is checked with as the user chose it, "off" for
+    // none, in place of the one its name tells; dictionaryLoaded follows.
+    void chooseDictionary(const QString &fileName, const QString &affPath);
+    // The name of the dictionary a file is checked with ("de_DE"), or "off".
+    QString dictionaryName(const QString &fileName);
+
     // The misspelt words of `text` in the cell at `index` (of a grid over a table model):
     // against the dictionary of the column's file, the words of the row's reference text
-    // passing unless the cell is the reference's. None while the dictionary loads.
+    // passing unless the cell is the reference's. None while the dictionary loads, and where
+    // the spelling check is off for the column.
     QList<Word> misspellings(
         const QModelIndex &index, const QString &text, const ReferenceSetting &reference);
 
