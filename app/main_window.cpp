@@ -17,6 +17,7 @@
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
+#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <panel_editor.h>
@@ -26,6 +27,7 @@
 #include <save.h>
 #include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
+#include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
 #include <window_dictionaries.h>
@@ -268,10 +270,11 @@ void TVerbatrixForm::createComponents()
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
-    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
+    new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
@@ -370,6 +373,12 @@ void TVerbatrixForm::connectWorkflow()
     m_titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = TntDBGrid1->model();
         addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addDictionaryMenu(menu, &m_workflow->dictionaries,
             isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
                                            : QString());
     });
