@@ -8,8 +8,10 @@
 #include <find_bar.h>
 #include <model_cells.h>
 #include <panel_editor.h>
+#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <row_panel.h>
+#include <spelling_menu.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -47,8 +49,10 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
     grid->setNamesFrozen(true);
     m_blocks = std::make_unique<BlockSelection>(grid, &history);
     m_clipboard = std::make_unique<CellClipboard>(grid, &history);
+    m_spelling = std::make_unique<EditorSpelling>(grid, &reference, &dictionaries);
     panel = new RowPanel(grid, &reference, clearLegend, noTranslateLegend, window);
     panel->hide();
+    new PanelSpelling(panel, &reference, &dictionaries, panel);
     findBar = new FindBar(&filter, window);
     findBar->setObjectName(QStringLiteral("FindBar"));
     findBar->setCurrentColumnSource([grid] { return grid->currentIndex().column(); });
@@ -71,6 +75,12 @@ void WindowWorkflow::addTitleMenus(QWidget *window)
     titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = m_grid->model();
         addCheckMenus(menu, reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = m_grid->model();
+        addDictionaryMenu(menu, &dictionaries,
             isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
                                            : QString());
     });

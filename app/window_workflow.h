@@ -4,10 +4,13 @@
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <progress_tracker.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
+#include <save_layout_choice.h>
 #include <translation_filter_proxy.h>
+#include <window_dictionaries.h>
 
 #include <QObject>
 
@@ -33,8 +36,9 @@ public:
     WindowWorkflow(TranslationModel *model, const TranslationTable *table);
     ~WindowWorkflow() override;
 
-    // Gives the grid its titles, its highlighting, frozen names, block selection and the
-    // clipboard, and makes the row panel and the find bar as children of `window`.
+    // Gives the grid its titles, its highlighting, frozen names, block selection, the clipboard
+    // and spelling, and makes the row panel (with spelling) and the find bar as children of
+    // `window`.
     void attach(TranslationGrid *grid, const QLabel *clearLegend, const QLabel *noTranslateLegend,
         QWidget *window);
     // The workflow's keys. `postCurrentRow` posts the row being edited (false when it cannot
@@ -46,6 +50,8 @@ public:
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    WindowDictionaries dictionaries;
+    SaveLayoutChoice saveLayout;
     ProgressHeaderView *titles = nullptr;
     RowPanel *panel = nullptr;
     FindBar *findBar = nullptr;
@@ -60,5 +66,6 @@ private:
     TranslationGrid *m_grid = nullptr;
     std::unique_ptr<BlockSelection> m_blocks;
     std::unique_ptr<CellClipboard> m_clipboard;
+    std::unique_ptr<EditorSpelling> m_spelling;
     std::function<bool()> m_postCurrentRow;
 };

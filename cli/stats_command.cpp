@@ -16,6 +16,7 @@ struct LanguageRow
     bool reference = false;
     LanguageProgress progress;
     std::optional<int> outdated; // with a history only
+    Encoding encoding = Encoding::Unicode; // the one the file was read in
 };
 
 QString percentText(const LanguageProgress &progress)
@@ -82,7 +83,9 @@ void printJson(const QList<LanguageRow> &rows)
             .add("failing", p.failing);
         if (rows[i].outdated)
             object.add("outdated", *rows[i].outdated);
-        out += object.addTenths("percentDone", p.percentDone()).text();
+        out += object.addTenths("percentDone", p.percentDone())
+                   .add("encoding", encodingName(rows[i].encoding))
+                   .text();
     }
     out += "\n]}\n";
     writeOut(out);
@@ -100,7 +103,8 @@ CommandLine statsCommandLine()
         "unchanged and missing (keys the reference lacks included); and the percentage "
         "done (translated of the reference's keys, rounded down). Where the files lie in a "
         "git working tree, an outdated column counts the translations whose reference text "
-        "changed after they were last changed.");
+        "changed after they were last changed. Exit status 2 when a file is missing, "
+        "unreadable, a folder or no language file (each is reported).");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -109,9 +113,11 @@ CommandLine statsCommandLine()
                            "{\"reference\": FILE, \"languages\": [{\"file\", "
                            "\"reference\", \"keys\", \"translated\", \"missing\", "
                            "\"empty\", \"unchanged\", \"failing\", "
-                           "\"percentDone\"}, ...]}; \"outdated\" follows \"failing\" "
-                           "where there is a history."),
+                           "\"percentDone\", \"encoding\"}, ...]}, encoding being "
+                           "the one the file was read in; \"outdated\" follows "
+                           "\"failing\" where there is a history."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
+        quietOption(),
     };
     commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
@@ -128,12 +134,13 @@ int runStats(const QStringList &args)
     const QStringList names = requiredFiles(parser);
 
     TranslationTable table;
-    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
-    warnAboutAbsentFiles(loaded.files);
+    const LoadedFiles loaded
+        = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
-        rows.append({ names[language], language == 0, languageProgress(table, 0, language), {} });
+        rows.append({ names[language], language == 0, languageProgress(table, 0, language), {},
+            encodingReadIn(loaded, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

@@ -1,11 +1,9 @@
 #include "xliff.h"
 
+#include <language_code.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
-#include <QFileInfo>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -39,20 +37,28 @@ void requireXmlText(QStringView text, const RowNames &row)
                             QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0')));
 }
 
+// '%' and '/' percent-encoded, so that "SECTION/KEY" tells section and key apart.
+QString idPart(QString name)
+{
+    return name.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F"));
+}
+
 void writeUnit(
-    QXmlStreamWriter &xml, int id, const RowNames &row, const QString &source, const Cell &target)
+    QXmlStreamWriter &xml, const RowNames &row, const QString &source, const Cell &target)
 {
     requireXmlText(row.section, row);
     requireXmlText(row.key, row);
     requireXmlText(source, row);
     requireXmlText(target.value_or(QString()), row);
+    const bool translated = target && !target->isEmpty();
     xml.writeStartElement(QStringLiteral("trans-unit"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("id"), xliffUnitId(row.section, row.key));
     xml.writeAttribute(QStringLiteral("resname"), xliffResname(row.section, row.key));
+    if (translated)
+        xml.writeAttribute(QStringLiteral("approved"), QStringLiteral("yes"));
     xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeTextElement(QStringLiteral("source"), source);
     xml.writeStartElement(QStringLiteral("target"));
-    const bool translated = target && !target->isEmpty();
     xml.writeAttribute(QStringLiteral("state"),
         translated ? QStringLiteral("translated") : QStringLiteral("needs-translation"));
     xml.writeCharacters(target.value_or(QString()));
@@ -185,12 +191,15 @@ XliffUnit XliffReader::readUnit()
     if (!attributes.hasAttribute(QStringLiteral("resname")))
         fail(QStringLiteral("a <trans-unit> without resname"));
     unit.resname = attributes.value(QStringLiteral("resname")).toString();
+    unit.reviewed = attributes.value(QStringLiteral("approved")) != u"no";
     while (m_xml.readNextStartElement()) {
         if (isXliff(u"source")) {
             unit.source = readText();
         } else if (isXliff(u"target")) {
             const QStringView state = m_xml.attributes().value(QStringLiteral("state"));
             const bool translated = state != u"new" && state != u"needs-translation";
+            if (state.startsWith(u"needs-review"))
+                unit.reviewed = false;
             const QString text = readText();
             if (translated)
                 unit.target = text;
@@ -235,21 +244,17 @@ QString XliffReader::readText()
 
 QString languageFromFileName(const QString &name)
 {
-    const QString base = QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName();
-    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})*$"));
-    if (code.match(base).hasMatch() && QLocale(base).language() != QLocale::C)
-        return QString(base).replace(u'_', u'-');
-    for (int language = QLocale::C + 1; language <= QLocale::LastLanguage; ++language) {
-        const auto candidate = QLocale::Language(language);
-        if (QLocale::languageToString(candidate).compare(base, Qt::CaseInsensitive) == 0)
-            return QLocale(candidate).bcp47Name();
-    }
-    return {};
+    return languageCodeForFileName(name);
 }
 
 QString xliffResname(const QString &section, const QString &key)
 {
     return section + u'/' + key;
+}
+
+QString xliffUnitId(const QString &section, const QString &key)
+{
+    return idPart(section) + u'/' + idPart(key);
 }
 
 void writeXliff(QIODevice &device, const TranslationTable &table, int reference, int target,
@@ -268,11 +273,10 @@ void writeXliff(QIODevice &device, const TranslationTable &table, int reference,
     xml.writeAttribute(QStringLiteral("target-language"), file.targetLanguage);
     xml.writeAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
     xml.writeStartElement(QStringLiteral("body"));
-    int id = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         if (const Cell source = table.value(row, reference))
-            writeUnit(xml, ++id, data, *source, table.value(row, target));
+            writeUnit(xml, data, *source, table.value(row, target));
     }
     xml.writeEndDocument();
     if (xml.hasError())

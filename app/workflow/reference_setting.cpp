@@ -30,11 +30,7 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    const CheckSet current = m_columnChecks.allColumns();
-    const auto differs
-        = [&](Check check) { return checks.isEnabled(check) != current.isEnabled(check); };
-    const std::array<Check, CheckCount> all = allChecks();
-    if (std::none_of(all.begin(), all.end(), differs))
+    if (checks == m_columnChecks.allColumns())
         return;
     m_columnChecks.setAllColumns(checks);
 }

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +28,7 @@ private slots:
     void prints_data();
     void prints();
     void jsonHasOneObjectPerLanguage();
+    void jsonSaysWhichEncodingEachFileWasReadIn();
 };
 
 void tst_StatsCommand::prints_data()
@@ -49,18 +51,24 @@ void tst_StatsCommand::prints_data()
                "fr.lng (reference)     1           1        0      0          0        0  100.0%\n"
                "en.lng                 4           1        0      0          0        3  100.0%\n"
             << "";
-    QTest::newRow("a file that does not exist is warned of and has every key missing")
-            << QStringList { "stats", "en.lng", "it.lng" } << 0
-            << "file                keys  translated  missing  empty  unchanged  failing    done\n"
-               "en.lng (reference)     4           4        0      0          0        0  100.0%\n"
-               "it.lng                 0           0        4      0          0        0    0.0%\n"
-            << "warning: it.lng does not exist\n";
+    QTest::newRow("a file that does not exist fails the command line")
+            << QStringList { "stats", "en.lng", "it.lng" } << 2 << ""
+            << "verbatrix-cli: it.lng: no such file\n";
+    QTest::newRow("a mistyped reference fails the command line")
+            << QStringList { "stats", "Englsh.lng", "de.lng" } << 2 << ""
+            << "verbatrix-cli: Englsh.lng: no such file\n";
+    QTest::newRow("each file that cannot be read is reported")
+            << QStringList { "stats", "en.lng", "folder", "binary.lng", "notes.lng", "it.lng" } << 2 << ""
+            << "verbatrix-cli: folder: is a folder, not a language file\n"
+               "verbatrix-cli: binary.lng: is not a language file (it holds NUL bytes)\n"
+               "verbatrix-cli: notes.lng: holds no key; is it a language file?\n"
+               "verbatrix-cli: it.lng: no such file\n";
     QTest::newRow("an unknown format is a wrong command line")
             << QStringList { "stats", "--format", "csv", "en.lng" } << 2 << ""
-            << "verbatrix-cli: --format takes text or json, not \"csv\"\nTry 'verbatrix-cli --help'.\n";
+            << "verbatrix-cli: --format takes text or json, not \"csv\"\nTry 'verbatrix-cli stats --help'.\n";
     QTest::newRow("no files is a wrong command line")
             << QStringList { "stats" } << 2 << ""
-            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli --help'.\n";
+            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli stats --help'.\n";
 }
 
 void tst_StatsCommand::prints()
@@ -71,6 +79,9 @@ void tst_StatsCommand::prints()
     QFETCH(QString, err);
     CliFixture cli;
     writeLanguages(cli);
+    QVERIFY(QDir(cli.path(QString())).mkdir("folder"));
+    cli.write("binary.lng", QByteArray("[S]\nk=\0v\n", 9));
+    cli.write("notes.lng", "Some notes, no language file\n");
     const Run run = cli.run(args);
     QCOMPARE(run.err, err);
     QCOMPARE(QString::fromUtf8(run.out), out);
@@ -85,14 +96,31 @@ void tst_StatsCommand::jsonHasOneObjectPerLanguage()
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(run.out),
              QStringLiteral("{\"reference\": \"en.lng\", \"languages\": [\n"
-                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 4, \"translated\": 4, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0},\n"
-                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 5, \"translated\": 2, \"missing\": 0, \"empty\": 1, \"unchanged\": 1, \"failing\": 2, \"percentDone\": 50.0},\n"
-                            "  {\"file\": \"fr.lng\", \"reference\": false, \"keys\": 1, \"translated\": 1, \"missing\": 3, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 25.0}\n"
+                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 4, \"translated\": 4, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0, \"encoding\": \"UNICODE\"},\n"
+                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 5, \"translated\": 2, \"missing\": 0, \"empty\": 1, \"unchanged\": 1, \"failing\": 2, \"percentDone\": 50.0, \"encoding\": \"UNICODE\"},\n"
+                            "  {\"file\": \"fr.lng\", \"reference\": false, \"keys\": 1, \"translated\": 1, \"missing\": 3, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 25.0, \"encoding\": \"UNICODE\"}\n"
                             "]}\n"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(document.object().value("languages").toArray().size(), 3);
+}
+
+// A byte-order mark of UTF-16 decides whatever the choice; the other files are read as chosen.
+void tst_StatsCommand::jsonSaysWhichEncodingEachFileWasReadIn()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
+    cli.write("de.lng", "[S]\r\nk=\xC3\xA4\r\n");
+    for (const QString &encoding : { "ansi", "utf-8", "unicode" }) {
+        const Run run = cli.run({ "stats", "--format", "json", "--encoding", encoding, "en.lng", "de.lng" });
+        QCOMPARE(run.status, 0);
+        const QJsonArray languages = QJsonDocument::fromJson(run.out).object().value("languages").toArray();
+        QCOMPARE(languages.size(), 2);
+        QCOMPARE(languages[0].toObject().value("encoding").toString(), QString("UNICODE"));
+        QCOMPARE(languages[1].toObject().value("encoding").toString(),
+                 encoding == u"utf-8" ? QString("UTF-8") : encoding == u"ansi" ? QString("ANSI") : QString("UNICODE"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_StatsCommand)
