@@ -418,6 +418,7 @@ void TVerbatrixForm::placeRowPanel()
     const bool fits = place.height() >= RowPanelMinimumHeight;
     if (fits)
         m_workflow->panel->setGeometry(place);
+    TntDBGrid1->setWrappedEditing(!fits);
     if (fits != m_workflow->panel->isVisible()) {
         if (!fits)
             m_workflow->panel->commit();
