@@ -245,7 +245,12 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)
 {
-    return languageFiles(names, QDir::currentPath());
+    // Without it, relative names would resolve against the root folder.
+    const QString current = QDir::currentPath();
+    if (current.isEmpty())
+        throw Error(QStringLiteral("The current folder cannot be read (is its path longer than "
+                                   "the system allows?); no file name is taken relative to it"));
+    return languageFiles(names, current);
 }
 
 int indexOfFile(const QList<LanguageFile> &files, const QString &name)

@@ -2,6 +2,10 @@
 
 #include <QDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // convert and import: the layout they write, the files they leave alone, what they report.
 class tst_SaveCommands : public QObject
 {
@@ -14,6 +18,8 @@ private slots:
     void jsonImportWritesOnlyWhatChanged();
     void jsonImportLoadsItsTargetsFirst_data();
     void jsonImportLoadsItsTargetsFirst();
+    void nameThatIsNotExactIsRefused();
+    void fewFileDescriptorsAreNoAbort();
 };
 
 namespace {
@@ -86,6 +92,8 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst_data()
     QTest::addColumn<QString>("message"); // a line standard error holds
     QTest::newRow("a binary file is not written over")
             << "program.lng" << QStringList() << 1 << "verbatrix-cli: program.lng cannot be written: it is no language file that could be read";
+    QTest::newRow("a named pipe is never opened")
+            << "pipe.lng" << QStringList() << 1 << "warning: Cannot read pipe.lng: it is not a regular file";
     QTest::newRow("a folder fails before any file is written")
             << "folder.lng" << QStringList() << 1 << "warning: Cannot read folder.lng: it is a folder";
     QTest::newRow("a file outside the folders needs --allow-outside")
@@ -111,6 +119,9 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst()
     write("de.lng", "[Menu]\r\nOpen=alt\r\n");
     write("program.lng", QByteArray("\x7F" "ELF\x02\x01", 6) + QByteArray(8, '\0') + "[a]\nb=c\n");
     QDir(work).mkdir("folder.lng");
+#ifdef Q_OS_UNIX
+    QVERIFY(::mkfifo(QFile::encodeName(QDir(work).filePath("pipe.lng")).constData(), 0600) == 0);
+#endif
     write("table.json", QStringLiteral(R"({"files": ["de.lng", "%1"], "rows": [{"section": "Menu", "key": "Open", "values": ["neu", "x"]}]})")
                                 .arg(target).toUtf8());
     QProcess process;
@@ -124,6 +135,43 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst()
     QVERIFY(de.open(QIODevice::ReadOnly));
     QCOMPARE(de.readAll(), status == 0 ? QByteArray("[Menu]\r\nOpen=neu\r\n") : QByteArray("[Menu]\r\nOpen=alt\r\n"));
     QCOMPARE(QFile::exists(parent.filePath("outside.lng")), status == 0);
+}
+
+// Runs a shell command line in the fixture's folder; $0 is verbatrix-cli.
+Run runShell(const CliFixture &cli, const QString &commandLine)
+{
+    QProcess process;
+    process.setWorkingDirectory(cli.path(""));
+    process.start(QStringLiteral("/bin/sh"), { "-c", commandLine, QStringLiteral(VERBATRIX_CLI) });
+    process.waitForFinished(60000);
+    return Run { process.exitCode(), process.readAllStandardOutput(),
+                 QString::fromUtf8(process.readAllStandardError()) };
+}
+
+void tst_SaveCommands::nameThatIsNotExactIsRefused()
+{
+    CliFixture cli;
+    cli.write("en.lng", CommentedFile);
+    const Run run = runShell(cli, R"sh(exec "$0" convert --to ansi en.lng "$(printf 'de\377.lng')")sh");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("verbatrix-cli: The argument \"de%FF.lng\" holds bytes that are not "
+                                     "valid in the locale's encoding, so it cannot be taken exactly\n"));
+    QCOMPARE(QDir(cli.path("")).entryList(QDir::Files), QStringList { "en.lng" });
+    QCOMPARE(cli.read("en.lng"), CommentedFile);
+}
+
+// With few file descriptors (ulimit -n 16) and 200 files, the commands run, on fewer threads.
+void tst_SaveCommands::fewFileDescriptorsAreNoAbort()
+{
+    CliFixture cli;
+    for (int file = 0; file < 200; ++file)
+        cli.write(QStringLiteral("f%1.lng").arg(file, 3, 10, QLatin1Char('0')), "[S]\r\nk=v\r\n");
+    const Run converted = runShell(cli, R"(ulimit -n 16 && exec "$0" convert -q --to utf-8 f*.lng)");
+    QCOMPARE(converted.err, QString());
+    QCOMPARE(converted.status, 0);
+    const Run exported = runShell(cli, R"(ulimit -n 16 && exec "$0" export f*.lng)");
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(exported.out.count("\"v\""), 200);
 }
 
 QTEST_GUILESS_MAIN(tst_SaveCommands)
