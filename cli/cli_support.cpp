@@ -311,6 +311,22 @@ void Output::commit()
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
 }
 
+QString terminalText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
+        else if (unit >= 0x80 && unit <= 0x9F)
+            shown += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void writeOut(const QByteArray &bytes)
 {
     if (outputFile)

@@ -20,6 +20,11 @@ private slots:
     void jsonImportLoadsItsTargetsFirst();
     void nameThatIsNotExactIsRefused();
     void fewFileDescriptorsAreNoAbort();
+    void csvGuardsCellsASpreadsheetWouldRun_data();
+    void csvGuardsCellsASpreadsheetWouldRun();
+    void exportNeverWritesOverAnInput_data();
+    void exportNeverWritesOverAnInput();
+    void textOutputShowsControlCharactersEscaped();
 };
 
 namespace {
@@ -172,6 +177,70 @@ void tst_SaveCommands::fewFileDescriptorsAreNoAbort()
     const Run exported = runShell(cli, R"(ulimit -n 16 && exec "$0" export f*.lng)");
     QCOMPARE(exported.status, 0);
     QCOMPARE(exported.out.count("\"v\""), 200);
+}
+
+void tst_SaveCommands::csvGuardsCellsASpreadsheetWouldRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("guarded");
+    QTest::newRow("an equals sign") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::newRow("a plus sign") << "+1" << QByteArray("\"'+1\"");
+    QTest::newRow("a minus sign") << "-2+3" << QByteArray("\"'-2+3\"");
+    QTest::newRow("an at sign") << "@SUM(A1)" << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("a tab") << "\tx" << QByteArray("\"'\tx\"");
+    QTest::newRow("plain text stays plain") << "a=b" << QByteArray("a=b");
+}
+
+void tst_SaveCommands::csvGuardsCellsASpreadsheetWouldRun()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, guarded);
+    CliFixture cli;
+    cli.write("en.lng", utf16(QStringLiteral("[S]\r\nk=\"%1\"\r\n").arg(text)));
+    const Run run = cli.run({ "export", "--format", "csv", "en.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "section,key,en.lng\r\nS,k," + guarded + "\r\n");
+    const Run raw = cli.run({ "export", "--format", "csv", "--csv-raw", "en.lng" });
+    QCOMPARE(raw.status, 0);
+    QVERIFY2(raw.out.endsWith(",k," + (text.contains(u'"') ? guarded.replace("\"'", "\"") : text.toUtf8()) + "\r\n"),
+             raw.out.constData());
+}
+
+void tst_SaveCommands::exportNeverWritesOverAnInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("json over the reference") << QStringList { "export", "-o", "en.lng", "en.lng", "de.lng" };
+    QTest::newRow("xliff over its target") << QStringList { "export", "--format", "xliff", "--target", "de.lng",
+                                                            "-o", "./de.lng", "en.lng", "de.lng" };
+}
+
+void tst_SaveCommands::exportNeverWritesOverAnInput()
+{
+    QFETCH(QStringList, args);
+    CliFixture cli;
+    cli.write("en.lng", CommentedFile);
+    cli.write("de.lng", "[Menu]\r\nOpen=Offnen\r\n");
+    const Run run = cli.run(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("names one of the language files; export does not write over its input"),
+             qPrintable(run.err));
+    QCOMPARE(cli.read("en.lng"), CommentedFile);
+    QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nOpen=Offnen\r\n"));
+}
+
+void tst_SaveCommands::textOutputShowsControlCharactersEscaped()
+{
+    CliFixture cli;
+    cli.write("en.lng", "[M]\r\nk\x1b[31m=a %s\r\n");
+    cli.write("de\x1b]0;x\x07.lng", "[M]\r\nk\x1b[31m=b\x1b]0;title\x07\r\n");
+    const QString german = QStringLiteral("de\x1b]0;x\x07.lng");
+    const Run check = cli.run({ "check", "--encoding", "ansi", "en.lng", german });
+    QVERIFY2(!check.out.contains('\x1b') && !check.out.contains('\x07'), check.out.constData());
+    QVERIFY2(check.out.startsWith("de\\x1b]0;x\\x07.lng:2: error: [M] k\\x1b[31m: placeholders: "),
+             check.out.constData());
+    const Run stats = cli.run({ "stats", "en.lng", german });
+    QCOMPARE(stats.status, 0);
+    QVERIFY2(stats.out.contains("de\\x1b]0;x\\x07.lng") && !stats.out.contains('\x1b'), stats.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SaveCommands)
