@@ -103,6 +103,9 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst_data()
             << "folder.lng" << QStringList() << 1 << "warning: Cannot read folder.lng: it is a folder";
     QTest::newRow("a file outside the folders needs --allow-outside")
             << "../outside.lng" << QStringList() << 1 << "give --allow-outside to write it";
+    QTest::newRow("a NUL in a file name is refused")
+            << "de\\u0000.lng" << QStringList() << 1
+            << "verbatrix-cli: The table names a file with a NUL character in its name: \"de\\0.lng\"";
     QTest::newRow("with --allow-outside it is written")
             << "../outside.lng" << QStringList { "--allow-outside" } << 0 << "created ";
 }
