@@ -15,6 +15,7 @@
 
 class EditHistory;
 class FindBar;
+class ProgressHeaderView;
 class ProgressTracker;
 class QComboBox;
 class QLabel;
@@ -67,6 +68,7 @@ public:
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
+    ProgressHeaderView *columnTitles() const { return m_titles; }
     RowPanel *rowPanel() const { return m_rowPanel; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
@@ -124,7 +126,7 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
-    void moveToUnfinishedCell(SearchDirection direction);
+    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -166,6 +168,7 @@ private:
 
     StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
+    ProgressHeaderView *m_titles = nullptr;
     RowPanel *m_rowPanel = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;

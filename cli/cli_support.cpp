@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -216,11 +217,11 @@ QStringList absentLaterFiles(const LoadedFiles &loaded)
 } // namespace
 
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
     LoadedFiles loaded;
     loaded.names = names;
-    loaded.encoding = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
+    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
@@ -236,11 +237,20 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
-    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement);
+    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement, encodingOption);
     printWarnings(loaded.warnings);
     return loaded;
+}
+
+Encoding encodingReadIn(const LoadedFiles &loaded, int language)
+{
+    QFile file(loaded.files[language].path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return Encoding::Unicode;
+    return loaded.encoding;
 }
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)

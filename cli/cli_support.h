@@ -73,8 +73,9 @@ enum class FileRequirement {
     AllReadable,
 };
 
-// The files named on the command line, read with --encoding and --codepage into the table;
-// Load's warnings go to standard error once the files meet the requirement.
+// The files named on the command line, read with --encoding (or the option named
+// encodingOption) and --codepage into the table; Load's warnings go to standard error once the
+// files meet the requirement.
 struct LoadedFiles
 {
     QStringList names;
@@ -84,10 +85,16 @@ struct LoadedFiles
     QStringList warnings; // Load's
 };
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement = FileRequirement::None);
+    const QStringList &names, FileRequirement requirement = FileRequirement::None,
+    const QString &encodingOption = QStringLiteral("encoding"));
 // loadCommandLineFiles() without writing the warnings, for a command that writes them itself.
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement);
+    const QStringList &names, FileRequirement requirement,
+    const QString &encodingOption = QStringLiteral("encoding"));
+
+// The encoding a loaded file was read in: UNICODE for one beginning with a UTF-16 byte-order
+// mark, whatever the choice; else the one chosen.
+Encoding encodingReadIn(const LoadedFiles &loaded, int language);
 
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
