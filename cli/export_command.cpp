@@ -1,10 +1,10 @@
 #include "cli_support.h"
 #include "subcommands.h"
 #include "table_output.h"
-#include "xliff.h"
 
 #include <translation_table.h>
 #include <verbatrix_error.h>
+#include <xliff.h>
 
 #include <QBuffer>
 #include <QSaveFile>

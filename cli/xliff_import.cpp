@@ -1,11 +1,11 @@
 #include "xliff_import.h"
 
 #include "cli_support.h"
-#include "xliff.h"
 
 #include <load.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
+#include <xliff.h>
 
 #include <QFile>
 #include <QHash>

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -20,6 +21,10 @@ struct XliffFile
 // A BCP 47 code for a language file's name: "English.lng" -> "en", "pt_BR.lng" -> "pt-BR";
 // empty when the name tells no language.
 QString languageFromFileName(const QString &name);
+
+// The first character XML 1.0 cannot carry (controls other than tab, line feed and carriage
+// return, unpaired surrogates, U+FFFE and U+FFFF), or 0.
+char32_t firstNonXmlCharacter(QStringView text);
 
 // "SECTION/KEY", the resname of a key's trans-unit.
 QString xliffResname(const QString &section, const QString &key);
