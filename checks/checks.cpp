@@ -27,6 +27,8 @@ const CheckInfo checkInfos[CheckCount] = {
         "the end mark (. : ! ? ..., full-width alike) differs" },
     { Check::Missing, "missing", Severity::Error, "the file lacks a key the reference has" },
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
+    { Check::Inconsistent, "inconsistent", Severity::Warning,
+        "another key with the same reference text is translated differently" },
 };
 
 const CheckInfo &info(Check check)

@@ -19,15 +19,16 @@ enum class Check {
     Punctuation, // the ending . : ! ? or ellipsis differs
     Missing, // the reference has the key, this file lacks it
     Orphan, // this file has a key the reference lacks
+    Inconsistent, // another row with the same reference text has another translation
 };
-inline constexpr int CheckCount = int(Check::Orphan) + 1;
+inline constexpr int CheckCount = int(Check::Inconsistent) + 1;
 
 enum class Severity { Warning, Error };
 
 // The checks in the order their findings are reported.
 std::array<Check, CheckCount> allChecks();
 // "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation",
-// "missing", "orphan": the names the command line and the messages use.
+// "missing", "orphan", "inconsistent": the names the command line and the messages use.
 QString checkName(Check check);
 std::optional<Check> checkFromName(QStringView name);
 // One line saying what the check finds, for help texts.

@@ -4,6 +4,7 @@
 
 #include <checks.h>
 #include <file_store.h>
+#include <inconsistency.h>
 #include <table_json.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -112,6 +113,13 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
                           .arg(loaded.names[language]);
             }
             diagnostics.append(diagnostic);
+        }
+    }
+    if (checks.isEnabled(Check::Inconsistent)) {
+        for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
+            const RowNames &data = table.row(found.row);
+            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+                &data, found.finding });
         }
     }
     std::stable_sort(

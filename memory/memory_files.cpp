@@ -3,6 +3,7 @@
 #include "tmx.h"
 #include "translation_memory.h"
 
+#include <inconsistency.h>
 #include <language_file.h>
 #include <load.h>
 #include <translation_table.h>
@@ -116,11 +117,6 @@ QString languageOfFile(const QString &name)
     if (!code.isEmpty())
         return code;
     return QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName();
-}
-
-bool isTranslation(const std::optional<QStringView> &reference, const std::optional<QStringView> &text)
-{
-    return reference && !reference->isEmpty() && text && !text->isEmpty() && *text != *reference;
 }
 
 void addTable(TranslationMemory &memory, const TranslationTable &table, int reference)

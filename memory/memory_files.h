@@ -4,9 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
-
-#include <optional>
 
 class TranslationMemory;
 class TranslationTable;
@@ -17,12 +14,8 @@ struct TmxDocument;
 // sets still match.
 QString languageOfFile(const QString &name);
 
-// Whether a cell's text is worth keeping as a translation: the reference has a text, the
-// cell one of its own (not empty, not the reference's).
-bool isTranslation(const std::optional<QStringView> &reference, const std::optional<QStringView> &text);
-
-// The translations of every language column but the reference into the memory, each with the
-// file and "[SECTION] KEY" as its origin.
+// The translations (inconsistency.h) of every language column but the reference into the
+// memory, each with the file and "[SECTION] KEY" as its origin.
 void addTable(TranslationMemory &memory, const TranslationTable &table, int reference);
 
 // The table as a TMX document: one unit per key the reference has a text for (tuid

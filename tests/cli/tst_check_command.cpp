@@ -50,6 +50,15 @@ void tst_CheckCommand::printsOneLinePerFinding_data()
     QTest::newRow("orphan")
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n[T]\r\nx=y\r\n" << QStringList {} << 0
             << "de.lng:4: warning: [T] x: orphan: the reference lacks this key\n";
+    QTest::newRow("inconsistent names the other keys of the same reference text")
+            << "[S]\r\na=Open\r\nb=Open\r\n[T]\r\nc=Open\r\n"
+            << "[S]\r\na=Öffnen\r\nb=Öffnen\r\n[T]\r\nc=Aufmachen\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] a: inconsistent: the same reference text is translated differently in [T] c\n"
+               "de.lng:3: warning: [S] b: inconsistent: the same reference text is translated differently in [T] c\n"
+               "de.lng:5: warning: [T] c: inconsistent: the same reference text is translated differently in [S] a, [S] b\n";
+    QTest::newRow("inconsistent can be switched off")
+            << "[S]\r\na=Open\r\nb=Open\r\n" << "[S]\r\na=Öffnen\r\nb=Auf\r\n"
+            << QStringList { "--disable", "inconsistent" } << 0 << "";
     QTest::newRow("a key given twice is reported at its first line, whose value Load took")
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 0
             << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n";
@@ -129,7 +138,7 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
     QTest::newRow("an unknown check")
             << QStringList { "check", "--disable", "blank,spelling", "en.lng" }
             << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
-               "whitespace, punctuation, missing, orphan), not \"spelling\"";
+               "whitespace, punctuation, missing, orphan, inconsistent), not \"spelling\"";
     QTest::newRow("an unknown format") << QStringList { "check", "--format", "xml", "en.lng" }
                                        << "--format takes text or json, not \"xml\"";
     QTest::newRow("no files") << QStringList { "check" } << "No language files given";
