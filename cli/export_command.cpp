@@ -2,11 +2,14 @@
 #include "subcommands.h"
 #include "table_output.h"
 
+#include <memory_files.h>
+#include <tmx.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 #include <xliff.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace {
@@ -14,10 +17,10 @@ namespace {
 const QStringList XliffOnlyOptions { QStringLiteral("target"), QStringLiteral("output"),
     QStringLiteral("source-language"), QStringLiteral("target-language") };
 
-void requireNoXliffOptions(const QCommandLineParser &parser)
+void requireNoXliffOptions(const QCommandLineParser &parser, const QStringList &allowed = {})
 {
     for (const QString &name : XliffOnlyOptions) {
-        if (parser.isSet(name))
+        if (parser.isSet(name) && !allowed.contains(name))
             throw UsageError { QStringLiteral("--%1 is only for --format xliff").arg(name) };
     }
 }
@@ -73,6 +76,17 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     writeDocument(document, parser);
 }
 
+void exportTmx(const QCommandLineParser &parser, const QStringList &names)
+{
+    TranslationTable table;
+    loadCommandLineFiles(table, parser, names);
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    writeTmx(buffer, tableAsTmx(table, 0), QCoreApplication::applicationVersion());
+    writeDocument(document, parser);
+}
+
 } // namespace
 
 CommandLine exportCommandLine()
@@ -82,12 +96,15 @@ CommandLine exportCommandLine()
         "Loads the language files into one table and prints it, or writes one XLIFF 1.2 "
         "document for the language of --target: source is the reference text, target the "
         "language's text, state \"needs-translation\" for absent or empty texts and "
-        "\"translated\" otherwise, resname \"SECTION/KEY\".");
+        "\"translated\" otherwise, resname \"SECTION/KEY\". --format tmx writes the table "
+        "as a TMX 1.4 translation memory: a <tu tuid=\"SECTION/KEY\"> per key the reference "
+        "has a text for, with that text and every translation of it (texts that are absent, "
+        "empty or still the reference's are left out); languages from the file names.");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
         QCommandLineOption(QStringLiteral("format"),
-            QStringLiteral("json (default), csv or xliff. CSV cannot tell an "
+            QStringLiteral("json (default), csv, xliff or tmx. CSV cannot tell an "
                            "absent cell from an empty text: both print as an "
                            "empty field."),
             QStringLiteral("FORMAT"), QStringLiteral("json")),
@@ -96,7 +113,7 @@ CommandLine exportCommandLine()
                            "texts are the targets."),
             QStringLiteral("FILE")),
         QCommandLineOption({ QStringLiteral("o"), QStringLiteral("output") },
-            QStringLiteral("xliff: write the document to OUT (replaced whole) "
+            QStringLiteral("xliff, tmx: write the document to OUT (replaced whole) "
                            "instead of standard output."),
             QStringLiteral("OUT")),
         QCommandLineOption(QStringLiteral("source-language"),
@@ -117,11 +134,17 @@ int runExport(const QStringList &args)
     QCommandLineParser parser;
     if (!parseSubcommand(parser, args, exportCommandLine()))
         return ExitOk;
-    const QString format = formatValue(
-        parser, { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff") });
+    const QString format = formatValue(parser,
+        { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff"),
+            QStringLiteral("tmx") });
     const QStringList names = requiredFiles(parser);
     if (format == u"xliff") {
         exportXliff(parser, names);
+        return ExitOk;
+    }
+    if (format == u"tmx") {
+        requireNoXliffOptions(parser, { QStringLiteral("output") });
+        exportTmx(parser, names);
         return ExitOk;
     }
     requireNoXliffOptions(parser);

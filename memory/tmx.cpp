@@ -37,13 +37,18 @@ void TmxReader::fail(const QString &what, qint64 line) const
     throwXmlError(m_xml, m_name, what, line);
 }
 
-// readNextStartElement() that refuses a DOCTYPE wherever it stands before the root.
+// readNextStartElement() that refuses a DOCTYPE declaring anything. TMX documents name the
+// TMX DTD in their DOCTYPE, which is never fetched; declarations of their own could make the
+// reader expand entities without end.
 bool TmxReader::readNextStartElement()
 {
     while (!m_xml.atEnd()) {
         switch (m_xml.readNext()) {
         case QXmlStreamReader::DTD:
-            fail(QStringLiteral("a DOCTYPE is not accepted in a translation memory"));
+            if (m_xml.text().contains(u'['))
+                fail(QStringLiteral("a DOCTYPE with declarations is not accepted in a "
+                                    "translation memory"));
+            break;
         case QXmlStreamReader::StartElement:
             return true;
         case QXmlStreamReader::EndElement:

@@ -27,8 +27,9 @@ struct TmxDocument
 
 // Reads a TMX 1.4 document. Inline codes (<bpt>, <ept>, <ph>, <it>, <ut>, <hi>, <sub>) give
 // the text they hold. Throws Error "NAME:LINE: what is wrong" for a document that is not
-// well-formed, has a DOCTYPE (which could make the reader expand entities without end), is not
-// TMX 1.4, has no header srclang, or a <tuv> without language.
+// well-formed, has a DOCTYPE with declarations of its own (which could make the reader expand
+// entities without end; one that names the TMX DTD is fine and not fetched), is not TMX 1.4,
+// has no header srclang, or a <tuv> without language.
 TmxDocument readTmx(QIODevice &device, const QString &name);
 
 // Writes a TMX 1.4 document (UTF-8) for plain texts. Throws Error when a text holds a

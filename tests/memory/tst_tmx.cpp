@@ -66,7 +66,7 @@ void tst_Tmx::writtenDocumentReadsBack()
 void tst_Tmx::readsUnitsOfOtherTools()
 {
     const TmxDocument read = readBytes(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!-- written by hand -->
+<!DOCTYPE tmx SYSTEM "tmx14.dtd">
 <tmx version="1.4">
   <header srclang="*all*" datatype="plaintext" segtype="sentence" adminlang="en"
           creationtool="x" creationtoolversion="1" o-tmf="x"><note>n</note></header>
@@ -92,10 +92,14 @@ void tst_Tmx::refusesBadDocuments_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a DOCTYPE, which could declare entities")
+    QTest::newRow("a DOCTYPE that declares entities")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE tmx [<!ENTITY a \"aaaa\">]>\n"
                       "<tmx version=\"1.4\"><header srclang=\"en\"/><body/></tmx>")
-        << "m.tmx:2: a DOCTYPE is not accepted in a translation memory";
+        << "m.tmx:2: a DOCTYPE with declarations is not accepted in a translation memory";
+    QTest::newRow("a DOCTYPE that declares nothing but names its DTD too")
+        << QByteArray("<!DOCTYPE tmx SYSTEM \"tmx14.dtd\" [<!ATTLIST tmx a CDATA \"x\">]>\n"
+                      "<tmx version=\"1.4\"><header srclang=\"en\"/><body/></tmx>")
+        << "m.tmx:1: a DOCTYPE with declarations is not accepted in a translation memory";
     QTest::newRow("an entity no DOCTYPE declares")
         << QByteArray("<tmx version=\"1.4\"><header srclang=\"en\"/><body><tu>"
                       "<tuv xml:lang=\"en\"><seg>&nbsp;</seg></tuv></tu></body></tmx>")
