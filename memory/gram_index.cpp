@@ -35,10 +35,10 @@ void forEachGram(QStringView normal, const Take &take)
     take(gram(previous, EndMark));
 }
 
-// Which worker builds the lists of a pair.
-int shardOf(quint32 gram, int shards)
+// Which shard holds the list of a pair: the top bits of a multiplicative hash.
+int shardOf(quint32 gram, int shardBits)
 {
-    return int((gram * 2654435761u) >> 16) % shards;
+    return shardBits == 0 ? 0 : int((gram * 2654435761u) >> (32 - shardBits));
 }
 
 constexpr int NormalFormChunk = 4096;
@@ -95,48 +95,52 @@ void GramIndex::build(const TextPool &texts)
     buildPostings();
 }
 
-// Each worker takes the pairs of its shard from every text, as (pair, text) in one number,
-// and sorts them; the shards' pairs differ, so their lists are joined as they come.
+// Each worker takes the pairs of its shard from every text, as (pair, text) in one number, and
+// sorts them into the shard's lists.
 void GramIndex::buildPostings()
 {
-    const int shards = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    m_shardBits = 0;
+    while ((1 << m_shardBits) < threads)
+        ++m_shardBits;
     const int count = size();
     parallelInOrder(
-        shards, OnePerThread,
-        [&](qsizetype shard) {
+        qsizetype(1) << m_shardBits, OnePerThread,
+        [&](qsizetype shardIndex) {
             std::vector<quint64> pairs;
             for (int text = 0; text < count; ++text) {
                 forEachGram(normalForm(text), [&](quint32 g) {
-                    if (shardOf(g, shards) == int(shard))
+                    if (shardOf(g, m_shardBits) == int(shardIndex))
                         pairs.push_back(quint64(g) << 32 | quint32(text));
                 });
             }
             std::sort(pairs.begin(), pairs.end());
             pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-            return pairs;
-        },
-        [&](qsizetype, const std::vector<quint64> &pairs) {
+            Shard shard;
+            shard.postings.reserve(pairs.size());
             for (size_t i = 0; i < pairs.size(); ++i) {
                 const auto g = quint32(pairs[i] >> 32);
                 if (i == 0 || quint32(pairs[i - 1] >> 32) != g)
-                    m_grams.push_back({ g, quint32(m_postings.size()), 0 });
-                m_postings.push_back(quint32(pairs[i]));
-                ++m_grams.back().count;
+                    shard.grams.push_back({ g, quint32(shard.postings.size()), 0 });
+                shard.postings.push_back(quint32(pairs[i]));
+                ++shard.grams.back().count;
             }
-        });
-    std::sort(m_grams.begin(), m_grams.end(),
-        [](const GramList &a, const GramList &b) { return a.gram < b.gram; });
-    m_grams.shrink_to_fit();
-    m_postings.shrink_to_fit();
+            shard.grams.shrink_to_fit();
+            return shard;
+        },
+        [&](qsizetype, Shard shard) { m_shards.push_back(std::move(shard)); });
 }
 
 std::pair<const quint32 *, const quint32 *> GramIndex::postings(quint32 g) const
 {
-    const auto list = std::lower_bound(m_grams.begin(), m_grams.end(), g,
-        [](const GramList &entry, quint32 value) { return entry.gram < value; });
-    if (list == m_grams.end() || list->gram != g)
+    if (m_shards.empty())
         return { nullptr, nullptr };
-    const quint32 *begin = m_postings.data() + list->start;
+    const Shard &shard = m_shards[size_t(shardOf(g, m_shardBits))];
+    const auto list = std::lower_bound(shard.grams.begin(), shard.grams.end(), g,
+        [](const GramList &entry, quint32 value) { return entry.gram < value; });
+    if (list == shard.grams.end() || list->gram != g)
+        return { nullptr, nullptr };
+    const quint32 *begin = shard.postings.data() + list->start;
     return { begin, begin + list->count };
 }
 
@@ -192,10 +196,17 @@ std::vector<int> GramIndex::candidates(QStringView normalQuery, int minScore) co
                 touched.push_back(int(*text));
         }
     }
-    const int untaken = gramCount - taken;
+    // The texts that can still reach their count are looked up in the other lists, which is
+    // cheaper than the edit distance of long texts.
     for (const int text : touched) {
         const int need = needed[size_t(normalForm(text).size())];
-        if (need != INT_MAX && int(counts[size_t(text)]) >= need - untaken)
+        int shared = int(counts[size_t(text)]);
+        for (int list = taken; list < gramCount && shared < need; ++list) {
+            if (shared + (gramCount - list) < need)
+                break;
+            shared += std::binary_search(lists[size_t(list)].first, lists[size_t(list)].second, quint32(text));
+        }
+        if (need != INT_MAX && shared >= need)
             found.push_back(text);
     }
     std::sort(found.begin(), found.end());
@@ -204,7 +215,9 @@ std::vector<int> GramIndex::candidates(QStringView normalQuery, int minScore) co
 
 size_t GramIndex::bytes() const
 {
-    return m_normalForms.bytes() + m_grams.capacity() * sizeof(GramList)
-        + m_postings.capacity() * sizeof(quint32) + m_lengthStart.capacity() * sizeof(quint32)
+    size_t shards = m_shards.capacity() * sizeof(Shard);
+    for (const Shard &shard : m_shards)
+        shards += shard.grams.capacity() * sizeof(GramList) + shard.postings.capacity() * sizeof(quint32);
+    return m_normalForms.bytes() + shards + m_lengthStart.capacity() * sizeof(quint32)
         + m_byLength.capacity() * sizeof(quint32);
 }

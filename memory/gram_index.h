@@ -31,8 +31,14 @@ private:
     struct GramList
     {
         quint32 gram;
-        quint32 start; // into m_postings
+        quint32 start; // into the shard's postings
         quint32 count;
+    };
+    // The lists of the pairs whose hash falls to it, each built by a worker of its own.
+    struct Shard
+    {
+        std::vector<GramList> grams; // ascending by pair
+        std::vector<quint32> postings;
     };
 
     // The distinct pairs of a normal form, ascending.
@@ -42,8 +48,8 @@ private:
     void buildPostings();
 
     TextPool m_normalForms { false };
-    std::vector<GramList> m_grams; // ascending by pair
-    std::vector<quint32> m_postings;
+    int m_shardBits = 0;
+    std::vector<Shard> m_shards; // 2 ^ m_shardBits of them
     // The texts by length of their normal form: m_byLength[m_lengthStart[n] .. [n + 1]).
     std::vector<quint32> m_lengthStart;
     std::vector<quint32> m_byLength;

@@ -52,8 +52,15 @@ void TranslationMemory::add(QStringView source, QStringView target, QStringView 
     segment.source = quint32(m_sources.add(source));
     segment.target = quint32(m_targets.add(target));
     segment.where = quint32(m_wheres.add(where));
-    segment.language = addName(m_languages, languageCode(language));
-    segment.file = addName(m_files, file.toString());
+    // Segments come in runs of one language and file: the last ones are asked first.
+    if (m_languages.isEmpty() || language != m_lastLanguage) {
+        m_lastLanguage = language.toString();
+        m_lastLanguageId = addName(m_languages, languageCode(language));
+    }
+    if (m_files.isEmpty() || file != m_files[m_lastFileId])
+        m_lastFileId = addName(m_files, file.toString());
+    segment.language = m_lastLanguageId;
+    segment.file = m_lastFileId;
     m_segments.push_back(segment);
     m_segmentCharacters += source.size() + target.size();
     m_indexValid = false;

@@ -89,6 +89,9 @@ private:
     TextPool m_wheres { true };
     QStringList m_languages;
     QStringList m_files;
+    QString m_lastLanguage; // as given to add()
+    quint16 m_lastLanguageId = 0;
+    quint16 m_lastFileId = 0;
     qint64 m_segmentCharacters = 0;
 
     // Built from the segments; rebuilt when segments were added since.
