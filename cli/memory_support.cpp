@@ -19,8 +19,7 @@ QCommandLineOption memoryOption()
 LoadedFiles loadFilesAndMemory(TranslationTable &table, TranslationMemory &memory,
     const QCommandLineParser &parser, const QStringList &names)
 {
-    LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
-    warnAboutAbsentFiles(loaded.files);
+    LoadedFiles loaded = loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
     addTable(memory, table, 0);
     MemoryFileOptions options;
     options.encoding = loaded.encoding;

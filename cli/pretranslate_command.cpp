@@ -27,6 +27,7 @@ CommandLine pretranslateCommandLine()
         codePageOption(),
         memoryOption(),
         allowLossyOption(),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;

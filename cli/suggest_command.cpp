@@ -124,6 +124,7 @@ CommandLine suggestCommandLine()
                            "[{\"file\", \"section\", \"key\", \"source\", \"suggestions\": "
                            "[{\"score\", \"target\", \"source\", \"origin\"}, ...]}, ...]}."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;

@@ -253,7 +253,7 @@ void tst_MemoryCommands::wrongCommandLinesExitWithTwo()
     writeMenu(cli);
     const Run run = cli.run(args);
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli " + args[0] + " --help'.\n");
 }
 
 void tst_MemoryCommands::badMemoryFilesFail_data()

@@ -115,7 +115,7 @@ void tst_MemoryFiles::languageOfFile_data()
     QTest::newRow("a code with its region") << "pt_BR.lng" << "pt-BR";
     QTest::newRow("a language's English name") << ".\\German.lng" << "de";
     QTest::newRow("a name that tells no language stands as it is")
-        << "old/ChineseSimplified.lng" << "ChineseSimplified";
+        << "old/Project1.lng" << "Project1";
 }
 
 void tst_MemoryFiles::languageOfFile()
