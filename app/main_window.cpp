@@ -14,6 +14,7 @@
 #include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
+#include <memory_tool.h>
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
@@ -39,6 +40,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -178,6 +180,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
     delete m_rowPanel;
+    delete m_memory;
     delete TntDBGrid1;
     delete m_findBar;
     m_workflow.reset();
@@ -248,8 +251,9 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    TntDBGrid1->setColumnTitles(
-        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    auto *titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    TntDBGrid1->setColumnTitles(titles);
+    connect(titles, &ProgressHeaderView::contextMenuCreated, this, &TVerbatrixForm::addToTitleMenu);
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
@@ -259,6 +263,10 @@ void TVerbatrixForm::createComponents()
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
+    m_memory = new MemoryTool(
+        &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
+    m_rowPanel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
+    connect(m_rowPanel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);
@@ -385,6 +393,58 @@ void TVerbatrixForm::addWorkflowActions()
     QUndoStack *steps = m_workflow->history.undoStack();
     applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
     applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
+    addMemoryActions();
+}
+
+void TVerbatrixForm::addMemoryActions()
+{
+    for (int number = 1; number <= MemoryTool::SuggestionCount; ++number) {
+        auto *action = new QAction(TntDBGrid1);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, number] {
+            m_rowPanel->commit();
+            m_memory->insertSuggestion(number);
+        });
+        TntDBGrid1->addAction(action);
+        m_rowPanel->addAction(action);
+    }
+}
+
+void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
+{
+    menu->addSeparator();
+    QAction *fill = menu->addAction(tr("Fill exact matches"));
+    fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
+    connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
+    QAction *add = menu->addAction(tr("Add memory files..."));
+    connect(add, &QAction::triggered, this, &TVerbatrixForm::addMemoryFiles);
+}
+
+void TVerbatrixForm::fillExactMatches(int column)
+{
+    postEditedRow();
+    m_rowPanel->commit();
+    const MemoryTool::Filled result = m_memory->fillExactMatches(column);
+    m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
+                                 .arg(result.filled)
+                                 .arg(result.open)
+                                 .arg(QFileInfo(DataSource1->headerData(column, Qt::Horizontal)
+                                                    .toString()).fileName()));
+}
+
+void TVerbatrixForm::addMemoryFiles()
+{
+    FileDialogSetup setup;
+    setup.filter = tr("Translation memories (*.tmx *.xlf *.xliff);;All Files (*.*)");
+    const QStringList files = m_dialogs.askForFiles(this, setup);
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : files)
+        runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    if (!files.isEmpty())
+        m_statusBar->showMessage(tr("Memory files: %1").arg(m_memory->memoryFiles().join(u", ")));
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
@@ -400,6 +460,10 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
+        { tr("Type a suggestion of the row panel into the cell"),
+            keys({ Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2, Qt::CTRL | Qt::Key_3,
+                Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_5 }),
+            {}, grid },
     };
     entries.append(workflowShortcuts());
     return entries;

@@ -14,6 +14,8 @@
 #include <memory>
 
 class EditHistory;
+class MemoryTool;
+class QMenu;
 class FindBar;
 class ProgressTracker;
 class QComboBox;
@@ -68,6 +70,7 @@ public:
     QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
     RowPanel *rowPanel() const { return m_rowPanel; }
+    MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
@@ -117,6 +120,11 @@ private:
     void createWorkflow();
     void connectWorkflow();
     void addWorkflowActions();
+    // The translation memory's entries of a title's context menu and its Ctrl+1..5.
+    void addMemoryActions();
+    void addToTitleMenu(QMenu *menu, int column);
+    void fillExactMatches(int column);
+    void addMemoryFiles();
     void placeClientArea();
     void placeRowPanel();
     void showProgress();
@@ -165,6 +173,7 @@ private:
     StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
     RowPanel *m_rowPanel = nullptr;
+    MemoryTool *m_memory = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;
     Dialogs &m_dialogs;

@@ -38,6 +38,7 @@ QMenu *ProgressHeaderView::createContextMenu(int logicalIndex, QWidget *parent)
     useAsReference->setChecked(m_tracker->isReference(logicalIndex));
     connect(useAsReference, &QAction::triggered, m_reference,
         [reference = m_reference, logicalIndex] { reference->setReferenceColumn(logicalIndex); });
+    emit contextMenuCreated(menu, logicalIndex);
     return menu;
 }
 

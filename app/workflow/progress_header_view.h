@@ -31,6 +31,10 @@ public:
     // checked on the reference. The caller owns it.
     QMenu *createContextMenu(int logicalIndex, QWidget *parent);
 
+signals:
+    // Other tools add their entries to a title's context menu here.
+    void contextMenuCreated(QMenu *menu, int logicalIndex);
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
