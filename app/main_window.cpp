@@ -13,6 +13,7 @@
 #include <edit_history.h>
 #include <find_bar.h>
 #include <language_file.h>
+#include <inconsistency_marks.h>
 #include <load.h>
 #include <memory_tool.h>
 #include <model_cells.h>
@@ -180,6 +181,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
     delete m_rowPanel;
+    m_workflow->reference.setColumnFindings({});
     delete m_memory;
     delete TntDBGrid1;
     delete m_findBar;
@@ -267,6 +269,9 @@ void TVerbatrixForm::createComponents()
         &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
     m_rowPanel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
     connect(m_rowPanel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
+    m_workflow->reference.setColumnFindings(
+        [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);

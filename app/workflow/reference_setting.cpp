@@ -48,7 +48,10 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return {};
-    return checkCell(referenceCell(index), modelCell(index), m_checks);
+    QList<Finding> found = checkCell(referenceCell(index), modelCell(index), m_checks);
+    if (m_columnFindings)
+        found += m_columnFindings(index);
+    return found;
 }
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const

@@ -1,9 +1,11 @@
 #include "test_window.h"
 
+#include <check_marks.h>
 #include <edit_history.h>
 #include <memory_tool.h>
 #include <model_cells.h>
 #include <progress_header_view.h>
+#include <reference_setting.h>
 #include <row_panel.h>
 
 #include <QFile>
@@ -91,6 +93,7 @@ private slots:
     void fillExactMatchesIsOneStepWithASummary();
     void memoryFilesAddSuggestions();
     void aBadMemoryFileIsReportedAndLeavesTheMemoryAsItWas();
+    void inconsistentCellsAreMarked();
 };
 
 void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
@@ -185,6 +188,43 @@ void TestMemoryInWindow::aBadMemoryFileIsReportedAndLeavesTheMemoryAsItWas()
     QVERIFY2(window.dialogs.messages[0].text.endsWith("bad.tmx:1: not well-formed XML: Premature end of document."),
         qPrintable(window.dialogs.messages[0].text));
     QCOMPARE(window.form.memoryTool()->memoryFiles(), QStringList {});
+}
+
+void TestMemoryInWindow::inconsistentCellsAreMarked()
+{
+    MemoryWindow window;
+    QVERIFY(window.isReady());
+    const auto marked = [&](const QString &key) {
+        const QRect rect = window.grid()->visualRect(window.gridIndex(window.cell(key, De)));
+        return window.grid()->viewport()->grab().toImage().pixelColor(rect.right() - 1, rect.top() + 1)
+            == CheckMarks::markColor();
+    };
+    const auto findings = [&](const QString &key) {
+        QStringList texts;
+        for (const Finding &finding : window.form.reference()->findings(window.gridIndex(window.cell(key, De))))
+            texts << finding.text();
+        return texts;
+    };
+    QVERIFY(!marked("Open"));
+    QVERIFY(window.type(window.cell("OpenAgain", De), "Öffnen"));
+    window.goTo("Quit", De);
+    QCOMPARE(findings("Open"),
+        QStringList { "inconsistent: the same reference text is translated differently in [Menu] OpenAgain" });
+    QCOMPARE(findings("OpenAgain"),
+        QStringList { "inconsistent: the same reference text is translated differently in [Menu] Open" });
+    QTRY_VERIFY(marked("Open"));
+    QVERIFY(marked("OpenAgain"));
+    QVERIFY(!marked("OpenAll"));
+
+    window.form.history()->undoStack()->undo();
+    QCOMPARE(findings("Open"), QStringList {});
+    QTRY_VERIFY(!marked("Open"));
+
+    CheckSet checks;
+    checks.setEnabled(Check::Inconsistent, false);
+    window.form.history()->undoStack()->redo();
+    window.form.reference()->setChecks(checks);
+    QCOMPARE(findings("Open"), QStringList {});
 }
 
 QTEST_MAIN(TestMemoryInWindow)
