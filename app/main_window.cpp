@@ -9,8 +9,10 @@
 #include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
+#include <check_menus.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <find_bar.h>
 #include <language_file.h>
 #include <inconsistency_marks.h>
@@ -27,6 +29,7 @@
 #include <shortcuts_dialog.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -152,6 +155,8 @@ struct TVerbatrixForm::Workflow
     ProgressTracker tracker;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
+    WindowDictionaries dictionaries;
+    std::unique_ptr<EditorSpelling> spelling;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -253,15 +258,20 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    auto *titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
-    TntDBGrid1->setColumnTitles(titles);
-    connect(titles, &ProgressHeaderView::contextMenuCreated, this, &TVerbatrixForm::addToTitleMenu);
+    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    TntDBGrid1->setColumnTitles(m_titles);
+    m_titles->addMenuSection(
+        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
+    TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    m_workflow->spelling = std::make_unique<EditorSpelling>(
+        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
@@ -274,6 +284,7 @@ void TVerbatrixForm::createComponents()
         [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
     m_findBar->installEventFilter(this);
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -363,6 +374,24 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int) {
+        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
+        frozen->setCheckable(true);
+        frozen->setChecked(TntDBGrid1->namesFrozen());
+        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
+    });
+    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
+        [this](int column, const QPoint &at) {
+            QMenu *menu = m_titles->createContextMenu(column, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        });
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
 }
@@ -382,6 +411,10 @@ void TVerbatrixForm::addWorkflowActions()
     onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
     onCell(WorkflowAction::PreviousUnfinished,
         [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::NextFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
+    onCell(WorkflowAction::PreviousFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
     onCell(WorkflowAction::CopyReference, [this, &reference] {
         if (!m_rowPanel->editor()->hasFocus())
             copyReferenceIntoCell(TntDBGrid1, reference);
@@ -418,7 +451,6 @@ void TVerbatrixForm::addMemoryActions()
 
 void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
 {
-    menu->addSeparator();
     QAction *fill = menu->addAction(tr("Fill exact matches"));
     fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
     connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
@@ -486,13 +518,13 @@ void TVerbatrixForm::showShortcuts()
     dialog->show();
 }
 
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
 {
     // The jump does not go through the grid's row exit: the row is posted before it leaves.
     TntDBGrid1->commitEditing();
     m_rowPanel->commit();
     if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
 }
 
 void TVerbatrixForm::useCurrentColumnAsReference()
@@ -813,6 +845,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));

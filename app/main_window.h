@@ -17,6 +17,7 @@ class EditHistory;
 class MemoryTool;
 class QMenu;
 class FindBar;
+class ProgressHeaderView;
 class ProgressTracker;
 class QComboBox;
 class QLabel;
@@ -69,6 +70,7 @@ public:
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
+    ProgressHeaderView *columnTitles() const { return m_titles; }
     RowPanel *rowPanel() const { return m_rowPanel; }
     MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
@@ -130,7 +132,7 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
-    void moveToUnfinishedCell(SearchDirection direction);
+    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -172,6 +174,7 @@ private:
 
     StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
+    ProgressHeaderView *m_titles = nullptr;
     RowPanel *m_rowPanel = nullptr;
     MemoryTool *m_memory = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.

@@ -21,6 +21,7 @@ enum class Check {
     Missing, // the reference has the key, this file lacks it
     Orphan, // this file has a key the reference lacks
     Duplicate, // this file gives the key more than once (found in the file, not in a cell)
+    Spelling, // a word the language's dictionary lacks: found by spelling/, not by checkCell()
     Inconsistent, // another row with the same reference text has another translation
 };
 inline constexpr int CheckCount = int(Check::Inconsistent) + 1;

@@ -28,7 +28,7 @@ QList<Finding> InconsistencyMarks::findings(const QModelIndex &index) const
 {
     const QModelIndex cell = bottomSourceIndex(index);
     if (!cell.isValid() || cell.model() != m_model || !m_table->isOpen()
-        || !m_reference->checks().isEnabled(Check::Inconsistent)
+        || !m_reference->checksFor(m_model, cell.column()).isEnabled(Check::Inconsistent)
         || !m_reference->isCheckedColumn(m_model, cell.column()))
         return {};
     auto column = m_columns.find(cell.column());

@@ -8,7 +8,9 @@
 
 ReferenceSetting::ReferenceSetting(QObject *parent)
     : QObject(parent)
-{ }
+{
+    connect(&m_columnChecks, &ColumnChecks::changed, this, &ReferenceSetting::checksChanged);
+}
 
 void ReferenceSetting::setReferenceColumn(int column)
 {
@@ -28,10 +30,16 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    if (checks == m_checks)
+    if (checks == m_columnChecks.allColumns())
         return;
-    m_checks = checks;
-    emit checksChanged();
+    m_columnChecks.setAllColumns(checks);
+}
+
+CheckSet ReferenceSetting::checksFor(const QAbstractItemModel *model, int column) const
+{
+    if (!m_columnChecks.hasColumnChoices())
+        return m_columnChecks.allColumns();
+    return m_columnChecks.checksFor(model->headerData(column, Qt::Horizontal).toString());
 }
 
 bool ReferenceSetting::isCheckedColumn(const QAbstractItemModel *model, int column) const
@@ -48,7 +56,8 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return {};
-    QList<Finding> found = checkCell(referenceCell(index), modelCell(index), m_checks);
+    QList<Finding> found
+        = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
     if (m_columnFindings)
         found += m_columnFindings(index);
     return found;
@@ -58,7 +67,15 @@ bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), m_checks);
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+}
+
+bool ReferenceSetting::isFailing(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+        return false;
+    return hasFailingFinding(
+        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -69,7 +86,7 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
     const Cell referenceText = modelCell(model, row, reference);
     for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
         if (column != reference
-            && ::needsWork(referenceText, modelCell(model, row, column), m_checks))
+            && ::needsWork(referenceText, modelCell(model, row, column), checksFor(model, column)))
             return true;
     }
     return false;
