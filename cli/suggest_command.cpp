@@ -10,13 +10,15 @@
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
+#include <QHash>
+
 namespace {
 
 // As many as the window's row panel lists.
 constexpr int SuggestionsPerCell = 5;
 constexpr int DefaultMinScore = 70;
-// Cells looked up together on one worker thread.
-constexpr int CellsPerTask = 256;
+// Rows looked up together on one worker thread.
+constexpr int RowsPerTask = 64;
 
 int minScoreValue(const QCommandLineParser &parser)
 {
@@ -148,23 +150,46 @@ int runSuggest(const QStringList &args)
     for (const QString &name : names)
         languages << languageOfFile(name);
     const QList<OpenCell> cells = openCells(table, true);
-    SuggestionPrinter printer(table, names, format == u"json");
-    parallelInOrder(
-        (cells.size() + CellsPerTask - 1) / CellsPerTask, OnePerThread,
-        [&](qsizetype task) {
-            QList<QList<Suggestion>> found;
-            const qsizetype end = std::min(cells.size(), (task + 1) * CellsPerTask);
-            for (qsizetype i = task * CellsPerTask; i < end; ++i) {
-                const OpenCell &cell = cells[i];
-                found.append(memory.suggestions(*table.valueView(cell.row, 0),
-                    languages[cell.language], minScore, SuggestionsPerCell));
+    // The cells of a row share their reference text: similar sources are looked for once per
+    // row, for all the row's languages that need work, on worker threads.
+    QList<QList<qsizetype>> cellsOfRows;
+    {
+        QHash<int, qsizetype> rowIndex;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const auto at = rowIndex.constFind(cells[i].row);
+            if (at != rowIndex.constEnd()) {
+                cellsOfRows[*at].append(i);
+            } else {
+                rowIndex.insert(cells[i].row, cellsOfRows.size());
+                cellsOfRows.append(QList<qsizetype> { i });
             }
-            return found;
+        }
+    }
+    std::vector<QList<Suggestion>> found(size_t(cells.size()));
+    parallelInOrder(
+        (cellsOfRows.size() + RowsPerTask - 1) / RowsPerTask, OnePerThread,
+        [&](qsizetype task) {
+            std::vector<std::pair<qsizetype, QList<Suggestion>>> results;
+            const qsizetype end = std::min(cellsOfRows.size(), (task + 1) * RowsPerTask);
+            for (qsizetype r = task * RowsPerTask; r < end; ++r) {
+                const QList<qsizetype> &rowCells = cellsOfRows[r];
+                QStringList wanted;
+                for (const qsizetype cell : rowCells)
+                    wanted << languages[cells[cell].language];
+                const QList<QList<Suggestion>> perLanguage = memory.suggestions(
+                    *table.valueView(cells[rowCells[0]].row, 0), wanted, minScore, SuggestionsPerCell);
+                for (qsizetype i = 0; i < rowCells.size(); ++i)
+                    results.emplace_back(rowCells[i], perLanguage[i]);
+            }
+            return results;
         },
-        [&](qsizetype task, const QList<QList<Suggestion>> &found) {
-            for (qsizetype i = 0; i < found.size(); ++i)
-                printer.print(cells[task * CellsPerTask + i], found[i]);
+        [&](qsizetype, std::vector<std::pair<qsizetype, QList<Suggestion>>> results) {
+            for (auto &[cell, suggestions] : results)
+                found[size_t(cell)] = std::move(suggestions);
         });
+    SuggestionPrinter printer(table, names, format == u"json");
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        printer.print(cells[i], found[size_t(i)]);
     printer.finish();
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));

@@ -117,7 +117,7 @@ Suggestion TranslationMemory::suggestion(const Segment &segment, int score) cons
 
 // Best score first; equal scores in the order the segments were added.
 QList<Suggestion> TranslationMemory::collect(
-    std::vector<Scored> scored, QStringView language, int limit) const
+    const std::vector<Scored> &scored, QStringView language, int limit) const
 {
     const std::vector<bool> matching = matchingLanguages(language);
     struct Hit
@@ -160,8 +160,8 @@ QList<Suggestion> TranslationMemory::exactMatches(QStringView source, QStringVie
     return collect({ { id, similarity::ExactScore } }, language, INT_MAX);
 }
 
-QList<Suggestion> TranslationMemory::suggestions(
-    QStringView source, QStringView language, int minScore, int limit) const
+std::vector<TranslationMemory::Scored> TranslationMemory::similarSources(
+    QStringView source, int minScore) const
 {
     ensureIndex();
     const QString normal = similarity::normalForm(source);
@@ -172,7 +172,23 @@ QList<Suggestion> TranslationMemory::suggestions(
         if (score >= 0)
             scored.push_back({ candidate, score });
     }
-    return collect(std::move(scored), language, limit);
+    return scored;
+}
+
+QList<Suggestion> TranslationMemory::suggestions(
+    QStringView source, QStringView language, int minScore, int limit) const
+{
+    return collect(similarSources(source, minScore), language, limit);
+}
+
+QList<QList<Suggestion>> TranslationMemory::suggestions(
+    QStringView source, const QStringList &languages, int minScore, int limit) const
+{
+    const std::vector<Scored> scored = similarSources(source, minScore);
+    QList<QList<Suggestion>> found;
+    for (const QString &language : languages)
+        found.append(collect(scored, language, limit));
+    return found;
 }
 
 QList<Suggestion> TranslationMemory::suggestionsByScan(
@@ -187,7 +203,7 @@ QList<Suggestion> TranslationMemory::suggestionsByScan(
         if (score >= 0)
             scored.push_back({ candidate, score });
     }
-    return collect(std::move(scored), language, limit);
+    return collect(scored, language, limit);
 }
 
 size_t TranslationMemory::bytes() const

@@ -52,6 +52,9 @@ public:
     // scores in the order the segments were added), each target text once, at most limit.
     QList<Suggestion> suggestions(QStringView source, QStringView language, int minScore,
         int limit) const;
+    // suggestions() for each of the languages, looking for similar sources once.
+    QList<QList<Suggestion>> suggestions(QStringView source, const QStringList &languages,
+        int minScore, int limit) const;
     // The same as suggestions(), by scoring every source: the baseline for tests and
     // benchmarks.
     QList<Suggestion> suggestionsByScan(QStringView source, QStringView language, int minScore,
@@ -79,7 +82,8 @@ private:
 
     void ensureIndex() const;
     std::vector<bool> matchingLanguages(QStringView language) const;
-    QList<Suggestion> collect(std::vector<Scored> scored, QStringView language, int limit) const;
+    std::vector<Scored> similarSources(QStringView source, int minScore) const;
+    QList<Suggestion> collect(const std::vector<Scored> &scored, QStringView language, int limit) const;
     Suggestion suggestion(const Segment &segment, int score) const;
     static quint16 addName(QStringList &names, const QString &name);
 
