@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "memory_support.h"
+#include "save_support.h"
 #include "subcommands.h"
 
 #include <memory_files.h>
@@ -17,8 +18,9 @@ CommandLine pretranslateCommandLine()
         "translation into that file's language, word for word the same reference text, in the "
         "files themselves or in a --memory file (the first found: the files' own rows in "
         "order, then the --memory files in the order given), and saves the files that "
-        "changed in the encoding they were read in. Prints how many texts of each file it "
-        "filled:\n"
+        "changed keeping their layout (comments, order, byte-order mark and line breaks; a "
+        "filled absent key is added to its section) in the encoding they were read in. Prints "
+        "how many texts of each file it filled:\n"
         "  FILE: filled N of M");
     commandLine.options = {
         QCommandLineOption(QStringLiteral("exact"),
@@ -27,6 +29,7 @@ CommandLine pretranslateCommandLine()
         codePageOption(),
         memoryOption(),
         allowLossyOption(),
+        breakLinksOption(),
         quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
@@ -65,7 +68,12 @@ int runPretranslate(const QStringList &args)
     writeOut(report.toUtf8());
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
-    if (std::any_of(filled.begin(), filled.end(), [](int count) { return count > 0; }))
-        saveTable(table, parser, loaded.encoding, *loaded.codePage);
+    if (std::any_of(filled.begin(), filled.end(), [](int count) { return count > 0; })) {
+        SaveSettings settings;
+        settings.encoding = loaded.encoding;
+        settings.encodingAsRead = true;
+        settings.layout = SaveLayout::KeepLayout;
+        saveTable(table, parser, settings, *loaded.codePage);
+    }
     return ExitOk;
 }

@@ -34,7 +34,7 @@ void writeMenu(const CliFixture &cli)
 {
     cli.write("en.lng", utf16("[Menu]\r\nOpen=&Open\r\nOpen2=&Open\r\nOpenAll=Open all files\r\n"
                               "Save=Save\r\nClose=Close\r\nFiles=Open all file\r\n"));
-    cli.write("de.lng", utf16("[Menu]\r\nOpen=Ö&ffnen\r\nOpen2=\r\nOpenAll=Alle Dateien öffnen\r\n"
+    cli.write("de.lng", utf16("; German\r\n[Menu]\r\nOpen=Ö&ffnen\r\nOpen2=\r\nOpenAll=Alle Dateien öffnen\r\n"
                               "Save=\r\nClose=Close\r\n"));
 }
 
@@ -133,15 +133,12 @@ void tst_MemoryCommands::pretranslateFillsExactMatchesAndSaves()
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(run.out),
         QStringLiteral("de.lng: filled 2 of 3\nfr.lng: filled 2 of 5\n"));
-    const Run table = cli.run({ "export", "--format", "csv", "en.lng", "de.lng", "fr.lng" });
-    QCOMPARE(QString::fromUtf8(table.out),
-        QStringLiteral("section,key,en.lng,de.lng,fr.lng\r\n"
-                       "Menu,Close,Close,Close,\r\n"
-                       "Menu,Files,Open all file,,\r\n"
-                       "Menu,Open,&Open,Ö&ffnen,&Ouvrir\r\n"
-                       "Menu,Open2,&Open,Ö&ffnen,&Ouvrir\r\n"
-                       "Menu,OpenAll,Open all files,Alle Dateien öffnen,\r\n"
-                       "Menu,Save,Save,Speichern,Enregistrer\r\n"));
+    // Each file keeps its layout; a key it lacked is added at the end of its section.
+    QCOMPARE(cli.read("de.lng"),
+        utf16("; German\r\n[Menu]\r\nOpen=Ö&ffnen\r\nOpen2=Ö&ffnen\r\nOpenAll=Alle Dateien öffnen\r\n"
+              "Save=Speichern\r\nClose=Close\r\n"));
+    QCOMPARE(cli.read("fr.lng"), utf16("[Menu]\r\nOpen=&Ouvrir\r\nOpen2=&Ouvrir\r\nSave=Enregistrer\r\n"));
+    QVERIFY2(run.err.contains("unchanged " + cli.path("en.lng")), qPrintable(run.err));
 }
 
 void tst_MemoryCommands::pretranslateLeavesFilesWithoutMatchesAlone()
