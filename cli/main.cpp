@@ -30,7 +30,7 @@ struct Subcommand
 
 const Subcommand subcommands[] = {
     { "export", runExport, exportCommandLine,
-      "print the merged table of language files as JSON or CSV, or one language as XLIFF" },
+      "print the merged table of language files as JSON or CSV, one language as XLIFF, or a TMX memory" },
     { "convert", runConvert, convertCommandLine,
       "load language files and save them in another encoding" },
     { "import", runImport, importCommandLine,
@@ -39,6 +39,10 @@ const Subcommand subcommands[] = {
     { "check", runCheck, checkCommandLine,
       "check the languages against the reference: placeholders, accelerators, punctuation...",
       ExitUsage },
+    { "suggest", runSuggest, suggestCommandLine,
+      "print translations from the files and translation memories for texts that need one" },
+    { "pretranslate", runPretranslate, pretranslateCommandLine,
+      "fill absent and empty texts with translations of the same reference text" },
 };
 
 // The subcommand the command line names, or none.
@@ -56,7 +60,7 @@ QString usageText()
     QString text = QStringLiteral("Usage: verbatrix-cli COMMAND [OPTIONS] FILE...\n\nCommands:\n");
     for (const Subcommand &command : subcommands)
         text += QStringLiteral("  %1  %2\n")
-                        .arg(QLatin1String(command.name), -8)
+                        .arg(QLatin1String(command.name), -12)
                         .arg(QLatin1String(command.summary));
     text += QStringLiteral("\n'verbatrix-cli COMMAND --help' describes a command.\n");
     return text;
