@@ -11,8 +11,11 @@
 
 #include <find_bar.h>
 #include <language_file.h>
+#include <inconsistency_marks.h>
 #include <load.h>
+#include <memory_tool.h>
 #include <model_cells.h>
+#include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <row_panel.h>
 #include <reference_setting.h>
@@ -33,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -80,6 +84,8 @@ TVerbatrixForm::~TVerbatrixForm()
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
     delete m_workflow->panel;
+    m_workflow->reference.setColumnFindings({});
+    delete m_memory;
     delete TntDBGrid1;
     delete m_workflow->findBar;
     m_workflow.reset();
@@ -166,6 +172,15 @@ void TVerbatrixForm::createComponents()
     m_workflow->attach(TntDBGrid1, lblClear, lblNoTranslate, this);
     m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
     m_workflow->findBar->installEventFilter(this);
+    m_memory = new MemoryTool(
+        &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
+    m_workflow->panel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
+    connect(m_workflow->panel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
+    m_workflow->reference.setColumnFindings(
+        [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
+    m_workflow->titles->addMenuSection(
+        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
@@ -251,6 +266,57 @@ void TVerbatrixForm::connectWorkflow()
     m_workflow->addActions(this, [this] { return TntDBGrid1RowExit(); });
     connect(createWorkflowAction(WorkflowAction::ShowShortcuts, this), &QAction::triggered, this,
         &TVerbatrixForm::showShortcuts);
+    addMemoryActions();
+}
+
+void TVerbatrixForm::addMemoryActions()
+{
+    for (int number = 1; number <= MemoryTool::SuggestionCount; ++number) {
+        auto *action = new QAction(TntDBGrid1);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, number] {
+            m_workflow->panel->commit();
+            m_memory->insertSuggestion(number);
+        });
+        TntDBGrid1->addAction(action);
+        m_workflow->panel->addAction(action);
+    }
+}
+
+void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
+{
+    QAction *fill = menu->addAction(tr("Fill exact matches"));
+    fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
+    connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
+    QAction *add = menu->addAction(tr("Add memory files..."));
+    connect(add, &QAction::triggered, this, &TVerbatrixForm::addMemoryFiles);
+}
+
+void TVerbatrixForm::fillExactMatches(int column)
+{
+    m_rows->postEditedRow();
+    m_workflow->panel->commit();
+    const MemoryTool::Filled result = m_memory->fillExactMatches(column);
+    m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
+                                 .arg(result.filled)
+                                 .arg(result.open)
+                                 .arg(QFileInfo(DataSource1->headerData(column, Qt::Horizontal)
+                                                    .toString()).fileName()));
+}
+
+void TVerbatrixForm::addMemoryFiles()
+{
+    FileDialogSetup setup;
+    setup.filter = tr("Translation memories (*.tmx *.xlf *.xliff);;All Files (*.*)");
+    const QStringList files = m_dialogs.askForFiles(this, setup);
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : files)
+        runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    if (!files.isEmpty())
+        m_statusBar->showMessage(tr("Memory files: %1").arg(m_memory->memoryFiles().join(u", ")));
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
@@ -267,6 +333,10 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
+        { tr("Type a suggestion of the row panel into the cell"),
+            keys({ Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2, Qt::CTRL | Qt::Key_3,
+                Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_5 }),
+            {}, grid },
     };
     entries.append(workflowShortcuts());
     return entries;

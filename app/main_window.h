@@ -13,6 +13,8 @@
 #include <memory>
 
 class EditHistory;
+class MemoryTool;
+class QMenu;
 class FindBar;
 class ProgressHeaderView;
 class ProgressTracker;
@@ -71,6 +73,7 @@ public:
     FindBar *findBar() const;
     ProgressHeaderView *columnTitles() const;
     RowPanel *rowPanel() const;
+    MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
@@ -120,6 +123,11 @@ private:
     void placeComponents();
     void connectComponents();
     void connectWorkflow();
+    // The translation memory's entries of a title's context menu and its Ctrl+1..5.
+    void addMemoryActions();
+    void addToTitleMenu(QMenu *menu, int column);
+    void fillExactMatches(int column);
+    void addMemoryFiles();
     void placeClientArea();
     void placeRowPanel();
     void showProgress();
@@ -157,6 +165,7 @@ private:
 
 
     StatusLine *m_statusBar = nullptr;
+    MemoryTool *m_memory = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<WindowWorkflow> m_workflow;
     std::unique_ptr<RowEditing> m_rows;
