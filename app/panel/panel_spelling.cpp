@@ -63,7 +63,8 @@ QMenu *PanelSpelling::createContextMenu(const QPoint &pos)
 
 bool PanelSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel->editor()->viewport() && event->type() == QEvent::ContextMenu) {
+    // The type first: the panel is gone already when its editor's last events come.
+    if (event->type() == QEvent::ContextMenu && watched == m_panel->editor()->viewport()) {
         showContextMenu(static_cast<QContextMenuEvent *>(event),
             [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;

@@ -80,9 +80,11 @@ QMenu *EditorSpelling::createContextMenu(const QPoint &pos)
 
 bool EditorSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::ChildPolished)
+    // The type first: widgets being taken apart still send events, and are no longer of
+    // their own type then.
+    if (event->type() == QEvent::ChildPolished && watched == m_grid->viewport())
         attach(static_cast<QChildEvent *>(event)->child());
-    if (watched == m_editor && event->type() == QEvent::ContextMenu) {
+    if (event->type() == QEvent::ContextMenu && watched == m_editor) {
         showContextMenu(static_cast<QContextMenuEvent *>(event),
             [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;
