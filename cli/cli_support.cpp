@@ -316,6 +316,24 @@ void Output::commit()
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
 }
 
+QByteArray readInput(const QString &path)
+{
+    QFile input(path);
+    const bool opened = path == u"-" ? input.open(stdin, QIODevice::ReadOnly)
+                                     : input.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    return bytes;
+}
+
+QString inputName(const QString &path)
+{
+    return path == u"-" ? QStringLiteral("standard input") : path;
+}
+
 void writeOut(const QByteArray &bytes)
 {
     if (outputFile)

@@ -122,6 +122,11 @@ private:
     std::unique_ptr<File> m_file;
 };
 
+// The bytes of a document a command reads; "-" is standard input. Throws Error "Cannot read".
+QByteArray readInput(const QString &path);
+// How messages name that document: "standard input" for "-".
+QString inputName(const QString &path);
+
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed
 // pipe).

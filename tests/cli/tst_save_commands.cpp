@@ -26,16 +26,18 @@ void tst_SaveCommands::convertReportsEachFile_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("err"); // %1: the folder
+    // A file to be begun is warned of, in case its name is mistyped.
+    const QString beginning = "warning: new.lng: no such file; its column starts empty\n";
     QTest::newRow("the sorted rewrite warns of the comments it drops")
             << QStringList { "convert", "--to", "ansi", "en.lng", "new.lng" }
-            << "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
+            << beginning + "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
                "wrote %1/en.lng (ANSI)\nunchanged %1/new.lng\n";
     QTest::newRow("keeping layout a file that stays the same is unchanged")
             << QStringList { "convert", "--keep-layout", "--to", "ansi", "en.lng", "new.lng" }
-            << "unchanged %1/en.lng\nunchanged %1/new.lng\n";
+            << beginning + "unchanged %1/en.lng\nunchanged %1/new.lng\n";
     QTest::newRow("in UNICODE the file still missing is created as its mark")
             << QStringList { "convert", "--to", "unicode", "en.lng", "new.lng" }
-            << "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
+            << beginning + "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
                "wrote %1/en.lng (UNICODE)\ncreated %1/new.lng\n";
 }
 
