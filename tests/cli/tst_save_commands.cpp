@@ -72,7 +72,10 @@ void tst_SaveCommands::jsonImportWritesOnlyWhatChanged()
     cli.write("table.json", QByteArray(exported.out).replace("\"Öffnen\"", "\"Öffne\""));
     const Run imported = cli.run({ "import", "--codepage", "windows-1252", "table.json" });
     QCOMPARE(imported.status, 0);
-    QCOMPARE(imported.err, QStringLiteral("unchanged %1\nwrote %2 (ANSI)\n").arg(cli.path("en.lng"), cli.path("de.lng")));
+    // Read in UNICODE (the default), the ANSI file with a letter beyond ASCII is warned of.
+    QCOMPARE(imported.err, QStringLiteral("warning: de.lng: no byte-order mark; read as ANSI (windows-1252)\n"
+                                          "unchanged %1\nwrote %2 (ANSI)\n")
+                                   .arg(cli.path("en.lng"), cli.path("de.lng")));
     QCOMPARE(cli.read("en.lng"), CommentedFile);
     QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nOpen=\xD6\x66\x66ne\r\n"));
     QCOMPARE(cli.run({ "import", "--sorted", "--to", "utf-8", "--codepage", "windows-1252", "table.json" }).status, 0);
