@@ -130,6 +130,10 @@ QByteArray readInput(const QString &path);
 // How messages name that document: "standard input" for "-".
 QString inputName(const QString &path);
 
+// Text for a terminal: control characters (C0, DEL, C1), which could move the cursor or
+// change what the reader sees, as \xNN (\u0085 for C1).
+QString terminalText(QStringView text);
+
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed
 // pipe).
