@@ -70,8 +70,8 @@ struct Diagnostic
     QString text() const
     {
         return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(file, QString::number(line), severityName(severity()), section, key,
-                checkName(), finding.message);
+            .arg(terminalText(file), QString::number(line), severityName(severity()),
+                terminalText(section), terminalText(key), checkName(), terminalText(finding.message));
     }
 
     QByteArray json() const

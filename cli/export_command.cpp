@@ -123,11 +123,35 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the target's language code (default: from "
                            "its file name)."),
             QStringLiteral("CODE")),
+        QCommandLineOption(QStringLiteral("csv-raw"),
+            QStringLiteral("csv: print every cell as it is. Without it a cell that begins "
+                           "with =, +, -, @, a tab or a carriage return, which a spreadsheet "
+                           "would run as a formula, is printed with a leading ' (as OWASP "
+                           "advises against CSV injection).")),
         quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
+
+namespace {
+
+// -o naming one of the language files would write the export over its own input.
+void requireOutputIsNoInput(const QCommandLineParser &parser, const QStringList &names)
+{
+    const QString output = parser.value(QStringLiteral("output"));
+    if (output.isEmpty() || output == u"-")
+        return;
+    const QString written = fileIdentity(QFileInfo(output).absoluteFilePath());
+    for (const LanguageFile &file : commandLineFiles(names)) {
+        if (fileIdentity(file.path) == written)
+            throw UsageError { QStringLiteral("-o %1 names one of the language files; export does "
+                                              "not write over its input")
+                                   .arg(output) };
+    }
+}
+
+} // namespace
 
 int runExport(const QStringList &args)
 {
@@ -138,6 +162,9 @@ int runExport(const QStringList &args)
         { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff"),
             QStringLiteral("tmx") });
     const QStringList names = requiredFiles(parser);
+    requireOutputIsNoInput(parser, names);
+    if (parser.isSet(QStringLiteral("csv-raw")) && format != u"csv")
+        throw UsageError { QStringLiteral("--csv-raw is only for --format csv") };
     if (format == u"xliff") {
         exportXliff(parser, names);
         return ExitOk;
@@ -151,7 +178,8 @@ int runExport(const QStringList &args)
     loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
     Output output(parser);
     if (format == u"csv")
-        printTableCsv(table, names);
+        printTableCsv(table, names,
+            parser.isSet(QStringLiteral("csv-raw")) ? CsvCells::Raw : CsvCells::GuardFormulas);
     else
         printTableJson(table, names);
     output.commit();

@@ -91,7 +91,14 @@ bool XliffReader::isXliff(QStringView name) const
 XliffDocument XliffReader::read()
 {
     XliffDocument document;
-    if (!m_xml.readNextStartElement())
+    // A DOCTYPE could declare entities, whose text QXmlStreamReader leaves out (and external
+    // ones would name other files): such a document is refused, not read in part.
+    while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+        if (m_xml.tokenType() == QXmlStreamReader::DTD)
+            fail(QStringLiteral("the document has a DOCTYPE declaration, which XLIFF documents "
+                                "are read without"));
+    }
+    if (!m_xml.isStartElement())
         fail(QStringLiteral("the document is empty"));
     if (m_xml.name() != u"xliff")
         fail(QStringLiteral("not an XLIFF document: its root is <%1>").arg(m_xml.name()));
