@@ -109,7 +109,8 @@ Suggestion TranslationMemory::suggestion(const Segment &segment, int score) cons
     suggestion.score = score;
     suggestion.source = m_sources.text(int(segment.source)).toString();
     suggestion.target = m_targets.text(int(segment.target)).toString();
-    suggestion.origin = m_files[segment.file];
+    suggestion.file = m_files[segment.file];
+    suggestion.origin = suggestion.file;
     const QStringView where = m_wheres.text(int(segment.where));
     if (!where.isEmpty())
         suggestion.origin += u' ' + where.toString();
