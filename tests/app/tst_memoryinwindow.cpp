@@ -112,6 +112,13 @@ void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
     QCOMPARE(window.listed(), QStringList {});
     window.goTo("Quit", De);
     QCOMPARE(window.listed(), QStringList {});
+
+    // Another Load reads the table's translations anew.
+    window.write("German.lng", "[Menu]\nOpen=Aufmachen\n");
+    window.form.openFiles({ window.path("English.lng"), window.path("German.lng") });
+    QCOMPARE(window.dialogs.messages.size(), 0);
+    window.goTo("OpenAgain", De);
+    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Aufmachen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
 }
 
 void TestMemoryInWindow::ctrlNumberTypesASuggestionAsOneStep()
