@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "json_object.h"
+#include "project_options.h"
 #include "subcommands.h"
 
 #include <checks.h>
@@ -91,16 +92,22 @@ CheckSet enabledChecks(const QCommandLineParser &parser)
 }
 
 // The findings of one later language: those in its own file by line, then the keys it lacks,
-// which stand at their line in the reference.
+// which stand at their line in the reference. Cells the project accepts give none.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
-    int language, const KeyLines &referenceLines, const CheckSet &checks)
+    int language, const KeyLines &referenceLines, const CheckSet &checks,
+    const ProjectCheckRules &project)
 {
-    const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
+    const QString &path = loaded.files[language].path;
+    const KeyLines lines(path, loaded.encoding, *loaded.codePage);
+    const CheckSet languageChecks = project.checksFor(checks, path);
     QList<Diagnostic> diagnostics;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
-        for (const Finding &finding :
-            checkCell(table.valueView(row, 0), table.valueView(row, language), checks)) {
+        const CellView reference = table.valueView(row, 0);
+        const CellView text = table.valueView(row, language);
+        if (project.isAccepted(path, data, reference, text))
+            continue;
+        for (const Finding &finding : checkCell(reference, text, languageChecks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
                 loaded.names[language], &data, finding };
             if (finding.check == Check::Missing) {
@@ -196,9 +203,11 @@ int runCheck(const QStringList &args)
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    const ProjectCheckRules project(parser);
     QList<Diagnostic> diagnostics;
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(table, loaded, language, referenceLines, checks);
+        diagnostics
+            += languageDiagnostics(table, loaded, language, referenceLines, checks, project);
     printDiagnostics(diagnostics, format, names[0]);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));

@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 
 #include <load.h>
 #include <save.h>
@@ -41,8 +42,10 @@ QCommandLineOption codePageOption()
 
 Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback)
 {
-    if (!parser.isSet(name))
-        return fallback;
+    if (!parser.isSet(name)) {
+        const Project *project = commandLineProject(parser);
+        return project ? project->encoding : fallback;
+    }
     const std::optional<Encoding> encoding = encodingFromName(parser.value(name));
     if (!encoding)
         throw UsageError { QStringLiteral("--%1 takes ansi, unicode or utf-8, not \"%2\"")
@@ -52,9 +55,11 @@ Encoding encodingValue(const QCommandLineParser &parser, const QString &name, En
 
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser)
 {
+    const Project *project = commandLineProject(parser);
     const QString name = parser.isSet(QStringLiteral("codepage"))
         ? parser.value(QStringLiteral("codepage"))
-        : CodePage::defaultNameFor(QLocale::system());
+        : project && !project->codePage.isEmpty() ? project->codePage
+                                                  : CodePage::defaultNameFor(QLocale::system());
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->isValid())
         throw UsageError { QStringLiteral("Unknown code page \"%1\"").arg(name) };
@@ -89,8 +94,9 @@ QString wrapped(const QString &text)
 } // namespace
 
 bool parseSubcommand(
-    QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine)
+    QCommandLineParser &parser, const QStringList &args, const CommandLine &given)
 {
+    const CommandLine commandLine = withProjectOption(given);
     parser.setApplicationDescription(wrapped(commandLine.description));
     parser.addOptions(commandLine.options);
     for (const CommandLine::Argument &argument : commandLine.arguments)
@@ -114,7 +120,7 @@ bool parseSubcommand(
 
 QStringList requiredFiles(const QCommandLineParser &parser)
 {
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = filesOrProject(parser, parser.positionalArguments());
     if (files.isEmpty())
         throw UsageError { QStringLiteral("No language files given") };
     return files;

@@ -42,14 +42,17 @@ QCommandLineOption encodingOption(const QString &name, const QString &descriptio
 QCommandLineOption readEncodingOption();
 QCommandLineOption codePageOption();
 CommandLine::Argument languageFilesArgument();
+// Without the option, the encoding of --project, else fallback.
 Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback);
-// The code page named by --codepage, else the one for the user's locale.
+// The code page named by --codepage, else the one of --project, else the one for the user's
+// locale.
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser);
 
-// Parses a subcommand's arguments (args[0] being the subcommand). Prints the help and returns
-// false when --help was given.
+// Parses a subcommand's arguments (args[0] being the subcommand), --project included. Prints
+// the help and returns false when --help was given.
 bool parseSubcommand(
     QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine);
+// The files given, else those of --project; a UsageError when there are none.
 QStringList requiredFiles(const QCommandLineParser &parser);
 // The value of --format; a UsageError unless it is one of the allowed names.
 QString formatValue(const QCommandLineParser &parser, const QStringList &allowed);

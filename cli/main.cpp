@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "man_page.h"
+#include "project_options.h"
 #include "subcommands.h"
 
 #include <verbatrix_error.h>
@@ -27,6 +28,8 @@ const Subcommand subcommands[] = {
     { "stats", runStats, statsCommandLine, "print how complete each language is" },
     { "check", runCheck, checkCommandLine,
       "check the languages against the reference: placeholders, accelerators, punctuation..." },
+    { "init", runInit, initCommandLine,
+      "write a project file for a list of language files, for --project" },
 };
 
 QString usageText()
@@ -46,7 +49,7 @@ int writeManPage(const QStringList &args)
     QList<ManPageCommand> commands;
     for (const Subcommand &command : subcommands)
         commands.append({ QLatin1String(command.name), QLatin1String(command.summary),
-                          command.commandLine() });
+                          withProjectOption(command.commandLine()) });
     const QByteArray page = manPage(commands, QCoreApplication::applicationVersion()).toUtf8();
     if (args.size() < 3) {
         writeOut(page);

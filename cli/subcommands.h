@@ -17,3 +17,5 @@ int runStats(const QStringList &args);
 CommandLine statsCommandLine();
 int runCheck(const QStringList &args);
 CommandLine checkCommandLine();
+int runInit(const QStringList &args);
+CommandLine initCommandLine();

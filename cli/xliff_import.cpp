@@ -1,6 +1,7 @@
 #include "xliff_import.h"
 
 #include "cli_support.h"
+#include "project_options.h"
 #include "xliff.h"
 
 #include <load.h>
@@ -108,7 +109,8 @@ void saveColumn(const TranslationTable &table, int language, const QCommandLineP
 
 void importXliff(const QCommandLineParser &parser, const QStringList &positional)
 {
-    if (positional.size() < 2)
+    const QStringList files = filesOrProject(parser, positional.mid(1));
+    if (positional.isEmpty() || files.isEmpty())
         throw UsageError { QStringLiteral("import --format xliff takes DOC.xlf and the language "
                                           "files") };
     const Encoding read = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
@@ -117,7 +119,7 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
     try {
         const XliffDocument document = readDocument(documentName);
         TranslationTable table;
-        const LoadedFiles loaded = loadCommandLineFiles(table, parser, positional.mid(1));
+        const LoadedFiles loaded = loadCommandLineFiles(table, parser, files);
         const int target = targetLanguage(document, loaded.files, documentName);
         int changed = 0;
         for (const TargetChange &change : targetChanges(table, document, documentName)) {

@@ -363,22 +363,28 @@ QByteArray projectBytes(const Project &project, const QString &path)
         root.insert(Member::CodePage, project.codePage);
     root.insert(Member::Layout,
         project.layout == SaveLayout::Keep ? QStringLiteral("keep") : QStringLiteral("sorted"));
-    root.insert(Member::Placeholders, QJsonArray::fromStringList(project.placeholderPatterns));
-    root.insert(Member::DisabledChecks, QJsonArray::fromStringList(project.disabledChecks));
+    // Settings left empty are left out, so that a project holds what a team chose.
+    const auto insertUnlessEmpty = [&root](QLatin1StringView name, const auto &value) {
+        if (!value.isEmpty())
+            root.insert(name, value);
+    };
+    insertUnlessEmpty(
+        Member::Placeholders, QJsonArray::fromStringList(project.placeholderPatterns));
+    insertUnlessEmpty(Member::DisabledChecks, QJsonArray::fromStringList(project.disabledChecks));
     QJsonObject byFile;
     for (auto it = project.disabledChecksByFile.begin(); it != project.disabledChecksByFile.end();
          ++it)
         byFile.insert(writer.path(it.key()), QJsonArray::fromStringList(it.value()));
-    root.insert(Member::DisabledChecksByFile, byFile);
+    insertUnlessEmpty(Member::DisabledChecksByFile, byFile);
     QJsonObject dictionaries;
     for (auto it = project.dictionaries.begin(); it != project.dictionaries.end(); ++it)
         dictionaries.insert(writer.path(it.key()), it.value());
-    root.insert(Member::Dictionaries, dictionaries);
-    root.insert(Member::MemoryFiles, writer.paths(project.memoryFiles));
+    insertUnlessEmpty(Member::Dictionaries, dictionaries);
+    insertUnlessEmpty(Member::MemoryFiles, writer.paths(project.memoryFiles));
     QJsonArray exceptions;
     for (const CellException &exception : project.exceptions)
         exceptions.append(exceptionObject(writer, exception));
-    root.insert(Member::Exceptions, exceptions);
+    insertUnlessEmpty(Member::Exceptions, exceptions);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
