@@ -15,6 +15,7 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
+#include <project_session.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -67,6 +68,17 @@ FileDialogSetup saveDialog()
     setup.hideFilterPatterns = true;
     setup.defaultSuffix = QStringLiteral("lng");
     setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
+{
+    FileDialogSetup setup;
+    setup.mode = mode;
+    setup.filter = QStringLiteral("Verbatrix projects (*.vbxproj)");
+    setup.defaultSuffix = QLatin1String(ProjectSuffix);
+    setup.directory = QStringLiteral(".");
+    setup.confirmOverwrite = true;
     return setup;
 }
 
@@ -129,11 +141,12 @@ QStringList localFiles(const QMimeData *mime)
 // shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
 struct TVerbatrixForm::Workflow
 {
-    explicit Workflow(TranslationModel *model)
+    Workflow(TranslationModel *model, const TranslationTable *table)
         : history(model)
         , recording(&history)
         , filter(&reference)
         , tracker(model, &reference)
+        , project(table, &reference, history.undoStack())
     {
         filter.setSourceModel(&recording);
     }
@@ -143,6 +156,7 @@ struct TVerbatrixForm::Workflow
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    ProjectSession project;
     std::unique_ptr<CellClipboard> clipboard;
 };
 
@@ -150,6 +164,8 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , OpenDialog1(openDialog())
     , SaveDialog1(saveDialog())
+    , OpenProjectDialog(projectDialog(FileDialogSetup::OpenFiles))
+    , SaveProjectDialog(projectDialog(FileDialogSetup::SaveFile))
     , m_dialogs(dialogs)
     , m_codePage(std::make_unique<CodePage>(CodePage::defaultNameFor(QLocale::system())))
 {
@@ -193,6 +209,11 @@ ProgressTracker *TVerbatrixForm::progress() const
     return &m_workflow->tracker;
 }
 
+ProjectSession *TVerbatrixForm::project() const
+{
+    return &m_workflow->project;
+}
+
 TranslationFilterProxy *TVerbatrixForm::filter() const
 {
     return &m_workflow->filter;
@@ -220,7 +241,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1);
+    m_workflow = std::make_unique<Workflow>(DataSource1, &kbmMemTable1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
@@ -336,6 +357,18 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    connect(&workflow.reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
+        qOverload<>(&QWidget::update));
+    connect(&workflow.project, &ProjectSession::projectChanged, this,
+        &TVerbatrixForm::showProjectName);
+    connect(&workflow.project, &ProjectSession::acceptedCellsChanged, m_statusBar,
+        [this](const QString &message) { m_statusBar->showMessage(message); });
+    connect(&workflow.project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+        &TVerbatrixForm::askToOpenProject);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &TVerbatrixForm::saveSetupAsProject);
+    addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
 }
 
 void TVerbatrixForm::addWorkflowActions()
@@ -374,6 +407,11 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
+        { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
+        { tr("Save the files, encoding, reference and accepted cells as a project"),
+            keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_P }), {} },
+        { tr("Accept as is: the cell needs no work while it and the reference stay as they are"),
+            keys({ Qt::CTRL | Qt::Key_K }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
     };
@@ -405,8 +443,80 @@ void TVerbatrixForm::showProgress()
     m_progressLabel->setText(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()));
 }
 
+void TVerbatrixForm::askToOpenProject()
+{
+    const QStringList paths = m_dialogs.askForFiles(this, OpenProjectDialog);
+    if (!paths.isEmpty())
+        openProject(paths.first());
+}
+
+bool TVerbatrixForm::openProject(const QString &path)
+{
+    bool opened = false;
+    runCommand([&] {
+        if (!settleUnsavedEdits())
+            return;
+        const Project &project = m_workflow->project.open(path);
+        if (!project.codePage.isEmpty() && !setCodePage(project.codePage))
+            throw Error(QStringLiteral("Unknown code page \"%1\"").arg(project.codePage));
+        setEncoding(project.encoding);
+        m_workflow->reference.setChecks(m_workflow->project.checks());
+        ListBox1->clear();
+        appendToList(project.files);
+        load();
+        const int reference = int(project.files.indexOf(project.referenceFile()));
+        m_workflow->reference.setReferenceColumn(FirstLanguageColumn + qMax(0, reference));
+        opened = true;
+    });
+    return opened;
+}
+
+void TVerbatrixForm::saveSetupAsProject()
+{
+    ProjectSession &project = m_workflow->project;
+    FileDialogSetup setup = SaveProjectDialog;
+    if (project.isOpen())
+        setup.directory = project.path();
+    const QStringList paths = m_dialogs.askForFiles(this, setup);
+    if (paths.isEmpty())
+        return;
+    runCommand([&] {
+        QStringList files;
+        for (const LanguageFile &file :
+            languageFiles(listItems(), QCoreApplication::applicationDirPath()))
+            files << file.path;
+        const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
+        const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
+            ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
+            : files.value(0);
+        project.saveAs(paths.first(), files, reference, encoding(), m_codePage->name());
+        m_statusBar->showMessage(
+            QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
+    });
+}
+
+void TVerbatrixForm::acceptCurrentCell()
+{
+    TntDBGrid1->commitEditing();
+    if (!m_workflow->project.acceptAsIs(dataIndex(TntDBGrid1->currentIndex())))
+        m_statusBar->showMessage(
+            QStringLiteral("Only a cell of a language other than the reference that needs work "
+                           "can be accepted as is"));
+}
+
+void TVerbatrixForm::showProjectName()
+{
+    const ProjectSession &project = m_workflow->project;
+    setWindowTitle(project.isOpen() ? QStringLiteral("%1 - Verbatrix[*]").arg(project.name())
+                                    : QStringLiteral("Verbatrix[*]"));
+}
+
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
+    if (paths.size() == 1 && ProjectSession::isProjectFile(paths.first())) {
+        openProject(paths.first());
+        return;
+    }
     ListBox1->clear();
     appendToList(paths);
     Button2Click();
@@ -529,8 +639,14 @@ void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TVerbatrixForm::dropEvent(QDropEvent *event)
 {
-    appendToList(localFiles(event->mimeData()));
+    QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
+    const auto project = std::find_if(files.cbegin(), files.cend(), &ProjectSession::isProjectFile);
+    if (project != files.cend()) {
+        openProject(*project);
+        return;
+    }
+    appendToList(files);
 }
 
 bool TVerbatrixForm::TntDBGrid1RowExit()

@@ -14,6 +14,7 @@
 class EditHistory;
 class FindBar;
 class ProgressTracker;
+class ProjectSession;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -50,8 +51,12 @@ public:
     explicit TVerbatrixForm(Dialogs &dialogs, QWidget *parent = nullptr);
     ~TVerbatrixForm() override;
 
-    // Replaces the file list by these files (full paths) and loads them.
+    // Replaces the file list by these files (full paths) and loads them; one project file
+    // (NAME.vbxproj) opens that project instead.
     void openFiles(const QStringList &paths);
+    // Takes the files, encoding, code page, reference and accepted cells of a project and loads
+    // the files; false when the user kept unsaved edits or the project cannot be read.
+    bool openProject(const QString &path);
     void setEncoding(Encoding encoding);
     // False, leaving the code page as it was, when there is no converter of that name.
     bool setCodePage(const QString &name);
@@ -64,6 +69,7 @@ public:
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
+    ProjectSession *project() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
     QModelIndex gridIndex(const QModelIndex &dataIndex) const;
@@ -86,6 +92,8 @@ public:
     TranslationGrid *TntDBGrid1 = nullptr;
     QPushButton *Button5 = nullptr;
     const FileDialogSetup SaveDialog1;
+    const FileDialogSetup OpenProjectDialog;
+    const FileDialogSetup SaveProjectDialog;
     int FBaseFieldCount = 0;
 
 public slots:
@@ -114,6 +122,10 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
+    void askToOpenProject();
+    void saveSetupAsProject();
+    void acceptCurrentCell();
+    void showProjectName();
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();

@@ -1,5 +1,6 @@
 #include "project_options.h"
 
+#include <translation_table.h>
 #include <verbatrix_error.h>
 
 #include <QDir>
@@ -95,4 +96,22 @@ bool ProjectCheckRules::isAccepted(
     const QString &path, const RowNames &row, CellView reference, CellView text) const
 {
     return m_project && m_accepted.isAccepted(path, row.section, row.key, reference, text);
+}
+
+LanguageProgress ProjectCheckRules::progress(
+    const TranslationTable &table, int language, const QString &path) const
+{
+    if (!m_project)
+        return languageProgress(table, 0, language);
+    const CheckSet checks = checksFor(CheckSet(), path);
+    LanguageProgress progress;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const CellView reference = table.valueView(row, 0);
+        const CellView text = table.valueView(row, language);
+        if (isAccepted(path, table.row(row), reference, text))
+            progress.addAcceptedCell(reference, text);
+        else
+            progress.addCell(reference, text, checks);
+    }
+    return progress;
 }

@@ -4,6 +4,7 @@
 
 #include <accepted_cells.h>
 #include <checks.h>
+#include <language_progress.h>
 #include <project_file.h>
 
 #include <QCommandLineParser>
@@ -36,6 +37,10 @@ public:
     CheckSet checksFor(const CheckSet &given, const QString &path) const;
     bool isAccepted(
         const QString &path, const RowNames &row, CellView reference, CellView text) const;
+    // How far a later language (path: its file) is against the first, as the window counts it:
+    // accepted cells are done, and the project's checks switched off do not fail.
+    LanguageProgress progress(
+        const TranslationTable &table, int language, const QString &path) const;
 
 private:
     const Project *m_project = nullptr;

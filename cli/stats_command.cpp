@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "json_object.h"
+#include "project_options.h"
 #include "subcommands.h"
 
 #include <language_progress.h>
@@ -118,9 +119,12 @@ int runStats(const QStringList &args)
     TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
+    const ProjectCheckRules project(parser);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language)
-        rows.append({ names[language], language == 0, languageProgress(table, 0, language) });
+        rows.append({ names[language], language == 0,
+            language == 0 ? languageProgress(table, 0, 0)
+                          : project.progress(table, language, loaded.files[language].path) });
     if (format == u"json")
         printJson(rows);
     else

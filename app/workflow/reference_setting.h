@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -25,6 +27,20 @@ public:
     CheckSet checks() const { return m_checks; }
     void setChecks(const CheckSet &checks);
 
+    // Whether a cell of a checked column is accepted as it is (a project's exception), given the
+    // model, row and column of the cell and its texts; it then has no findings and needs no
+    // work. Called from worker threads while the progress is counted.
+    using AcceptedTest = std::function<bool(
+        const QAbstractItemModel *model, int row, int column, CellView reference, CellView text)>;
+    // Replaces the test (none: no cell is accepted); call acceptedCellsChanged() when that
+    // changes what is accepted.
+    void setAcceptedTest(AcceptedTest test);
+    // After the cells the test accepts changed: announced as a change of the checks.
+    void acceptedCellsChanged();
+    bool isAccepted(const QModelIndex &index) const;
+    bool isAccepted(const QAbstractItemModel *model, int row, int column, CellView reference,
+        CellView text) const;
+
     // A language column other than the reference: one whose cells are checked.
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
     // The reference cell of the index's row (absent when there is none).
@@ -43,4 +59,5 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     CheckSet m_checks;
+    AcceptedTest m_accepted;
 };

@@ -51,6 +51,7 @@ private slots:
     void projectStandsForFilesAndOptions();
     void checkHonoursTheProject_data();
     void checkHonoursTheProject();
+    void statsCountsAcceptedCellsAsDone();
     void movedProjectFindsItsFiles();
     void importXliffTakesTheProjectsFiles();
     void badProjectFails_data();
@@ -232,6 +233,33 @@ void tst_ProjectCommands::checkHonoursTheProject()
     // --disable adds to what the project switches off.
     const Run strict = cli.run({ "check", "--project", "team.vbxproj", "--disable", "unchanged" });
     QVERIFY(!strict.out.contains("unchanged"));
+}
+
+void tst_ProjectCommands::statsCountsAcceptedCellsAsDone()
+{
+    CliFixture cli;
+    writeLanguages(cli);
+    const QString exceptions = R"(, "disabledChecks": ["orphan"], "exceptions": [
+        {"file": "lang/de.lng", "section": "B", "key": "OK", "reference": "OK", "text": "OK"},
+        {"file": "lang/de.lng", "section": "B", "key": "Gone", "reference": "Gone", "text": null},
+        {"file": "lang/de.lng", "section": "B", "key": "Save", "reference": "Save.", "text": "x"}])";
+    writeProject(cli, "team.vbxproj", projectJson(R"("lang/en.lng", "lang/de.lng")", exceptions));
+    const Run run = cli.run({ "stats", "--format", "json", "--project", "team.vbxproj" });
+    QCOMPARE(run.status, 0);
+    const QJsonObject de = QJsonDocument::fromJson(run.out)
+                               .object()
+                               .value("languages")
+                               .toArray()
+                               .at(1)
+                               .toObject();
+    // OK (unchanged) and Gone (missing) are done; Save's exception is for another text, so it
+    // still fails punctuation; the orphan fails nothing with orphan switched off.
+    QCOMPARE(de.value("translated").toInt(), 3);
+    QCOMPARE(de.value("unchanged").toInt(), 0);
+    QCOMPARE(de.value("missing").toInt(), 0);
+    QCOMPARE(de.value("failing").toInt(), 1);
+    QCOMPARE(de.value("keys").toInt(), 3);
+    QCOMPARE(de.value("percentDone").toDouble(), 100.0);
 }
 
 void tst_ProjectCommands::movedProjectFindsItsFiles()
