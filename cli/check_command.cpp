@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "history_findings.h"
 #include "json_object.h"
 #include "project_options.h"
 #include "subcommands.h"
@@ -45,12 +46,16 @@ struct Diagnostic
     QString language; // the file checked
     const RowNames *row = nullptr;
     Finding finding;
+    bool outdated = false; // a finding of the history, not of a check
+
+    QString checkName() const { return outdated ? QStringLiteral("outdated") : finding.name(); }
+    Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 
     QString text() const
     {
         return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(file, QString::number(line), severityName(finding.severity()), row->section,
-                row->key, finding.name(), finding.message);
+            .arg(file, QString::number(line), severityName(severity()), row->section,
+                row->key, checkName(), finding.message);
     }
 
     QByteArray json() const
@@ -58,11 +63,11 @@ struct Diagnostic
         return JsonObject()
             .add("file", file)
             .add("line", line)
-            .add("severity", severityName(finding.severity()))
+            .add("severity", severityName(severity()))
             .add("language", language)
             .add("section", row->section)
             .add("key", row->key)
-            .add("check", finding.name())
+            .add("check", checkName())
             .add("message", finding.message)
             .text();
     }
@@ -95,7 +100,7 @@ CheckSet enabledChecks(const QCommandLineParser &parser)
 // which stand at their line in the reference. Cells the project accepts give none.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
     int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const ProjectCheckRules &project)
+    const std::optional<TextHistory> &history, const ProjectCheckRules &project)
 {
     const QString &path = loaded.files[language].path;
     const KeyLines lines(path, loaded.encoding, *loaded.codePage);
@@ -120,6 +125,12 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
             }
             diagnostics.append(diagnostic);
         }
+        const CellHistory *cell
+            = history ? history->files[language].find(data.section, data.key) : nullptr;
+        if (cell && cell->outdated)
+            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+                &data, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
+                /* outdated, so the check named is not read */ true });
     }
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
@@ -135,7 +146,7 @@ void printDiagnostics(
 {
     int errors = 0;
     for (const Diagnostic &diagnostic : diagnostics)
-        errors += diagnostic.finding.severity() == Severity::Error;
+        errors += diagnostic.severity() == Severity::Error;
     if (format == u"text") {
         for (const Diagnostic &diagnostic : diagnostics)
             writeOut(diagnostic.text().toUtf8() + '\n');
@@ -168,7 +179,10 @@ CommandLine checkCommandLine()
         "LINE being where the key stands in FILE; a key a file lacks is reported at its line "
         "in "
         "the reference. Exit status 1 when there is an error (with --strict: any finding), "
-        "0 otherwise.");
+        "0 otherwise. Where the files lie in a git working tree, a translation is reported "
+        "outdated (a warning) when the reference's text changed after it was last changed:\n"
+        "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
+        "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");
     commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
     commandLine.options = {
         readEncodingOption(),
@@ -186,6 +200,7 @@ CommandLine checkCommandLine()
                            "\"message\"}, ...], \"errors\": N, \"warnings\": N}."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
     };
+    commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -197,23 +212,25 @@ int runCheck(const QStringList &args)
         return ExitOk;
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
     const CheckSet checks = enabledChecks(parser);
+    validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
 
     TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     QList<Diagnostic> diagnostics;
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics
-            += languageDiagnostics(table, loaded, language, referenceLines, checks, project);
+        diagnostics += languageDiagnostics(
+            table, loaded, language, referenceLines, checks, history, project);
     printDiagnostics(diagnostics, format, names[0]);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
     const bool anyError = std::any_of(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &d) { return d.finding.severity() == Severity::Error; });
+        [](const Diagnostic &d) { return d.severity() == Severity::Error; });
     const bool fails
         = anyError || (parser.isSet(QStringLiteral("strict")) && !diagnostics.isEmpty());
     return fails ? ExitFailure : ExitOk;

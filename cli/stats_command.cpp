@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "history_findings.h"
 #include "json_object.h"
 #include "project_options.h"
 #include "subcommands.h"
@@ -15,6 +16,7 @@ struct LanguageRow
     QString file;
     bool reference = false;
     LanguageProgress progress;
+    std::optional<int> outdated; // with a history only
 };
 
 QString percentText(const LanguageProgress &progress)
@@ -40,12 +42,16 @@ void printText(const QList<LanguageRow> &rows)
     QList<QStringList> lines { { QStringLiteral("file"), QStringLiteral("keys"),
         QStringLiteral("translated"), QStringLiteral("missing"), QStringLiteral("empty"),
         QStringLiteral("unchanged"), QStringLiteral("failing"), QStringLiteral("done") } };
+    if (rows.front().outdated)
+        lines.front().insert(7, QStringLiteral("outdated"));
     for (const LanguageRow &row : rows) {
         const LanguageProgress &p = row.progress;
         const QString file = row.reference ? row.file + QStringLiteral(" (reference)") : row.file;
         lines.append({ file, QString::number(p.keys), QString::number(p.translated),
             QString::number(p.missing), QString::number(p.empty), QString::number(p.unchanged),
             QString::number(p.failing), percentText(p) });
+        if (row.outdated)
+            lines.back().insert(7, QString::number(*row.outdated));
     }
     QList<qsizetype> widths(lines.front().size(), 0);
     for (const QStringList &line : lines) {
@@ -66,17 +72,18 @@ void printJson(const QList<LanguageRow> &rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const LanguageProgress &p = rows[i].progress;
         out += i > 0 ? ",\n  " : "\n  ";
-        out += JsonObject()
-                   .add("file", rows[i].file)
-                   .add("reference", rows[i].reference)
-                   .add("keys", p.keys)
-                   .add("translated", p.translated)
-                   .add("missing", p.missing)
-                   .add("empty", p.empty)
-                   .add("unchanged", p.unchanged)
-                   .add("failing", p.failing)
-                   .addTenths("percentDone", p.percentDone())
-                   .text();
+        JsonObject object;
+        object.add("file", rows[i].file)
+            .add("reference", rows[i].reference)
+            .add("keys", p.keys)
+            .add("translated", p.translated)
+            .add("missing", p.missing)
+            .add("empty", p.empty)
+            .add("unchanged", p.unchanged)
+            .add("failing", p.failing);
+        if (rows[i].outdated)
+            object.add("outdated", *rows[i].outdated);
+        out += object.addTenths("percentDone", p.percentDone()).text();
     }
     out += "\n]}\n";
     writeOut(out);
@@ -92,7 +99,9 @@ CommandLine statsCommandLine()
         "keys; of the reference's keys those translated, missing (absent), empty and "
         "unchanged (the reference's text); the texts failing a check other than blank, "
         "unchanged and missing (keys the reference lacks included); and the percentage "
-        "done (translated of the reference's keys, rounded down).");
+        "done (translated of the reference's keys, rounded down). Where the files lie in a "
+        "git working tree, an outdated column counts the translations whose reference text "
+        "changed after they were last changed.");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -101,9 +110,11 @@ CommandLine statsCommandLine()
                            "{\"reference\": FILE, \"languages\": [{\"file\", "
                            "\"reference\", \"keys\", \"translated\", \"missing\", "
                            "\"empty\", \"unchanged\", \"failing\", "
-                           "\"percentDone\"}, ...]}."),
+                           "\"percentDone\"}, ...]}; \"outdated\" follows \"failing\" "
+                           "where there is a history."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
     };
+    commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -114,17 +125,23 @@ int runStats(const QStringList &args)
     if (!parseSubcommand(parser, args, statsCommandLine()))
         return ExitOk;
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
+    validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
 
     TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
     warnAboutAbsentFiles(loaded.files);
+    const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     QList<LanguageRow> rows;
-    for (int language = 0; language < table.languageCount(); ++language)
+    for (int language = 0; language < table.languageCount(); ++language) {
         rows.append({ names[language], language == 0,
             language == 0 ? languageProgress(table, 0, 0)
-                          : project.progress(table, language, loaded.files[language].path) });
+                          : project.progress(table, language, loaded.files[language].path),
+            {} });
+        if (history)
+            rows.back().outdated = history->files[language].outdatedCount();
+    }
     if (format == u"json")
         printJson(rows);
     else

@@ -27,21 +27,24 @@ inline QByteArray utf16(const QString &text)
     return bytes;
 }
 
-// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in a folder of small language files.
+// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in that folder.
+inline Run runCli(const QString &folder, const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(VERBATRIX_CLI), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return Run { process.exitCode(), process.readAllStandardOutput(),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+// verbatrix-cli run in a folder of small language files.
 class CliFixture
 {
 public:
-    Run run(const QStringList &args) const
-    {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(VERBATRIX_CLI), args);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            return {};
-        return Run { process.exitCode(), process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError()) };
-    }
+    Run run(const QStringList &args) const { return runCli(m_dir.path(), args); }
 
     void write(const QString &name, const QByteArray &bytes) const
     {
