@@ -17,10 +17,23 @@ AcceptedCells::AcceptedCells(const QList<CellException> &exceptions)
         accept(exception);
 }
 
-QString AcceptedCells::cellKey(const QString &file, const QString &section, const QString &key)
+const qsizetype *AcceptedCells::position(
+    const QString &file, const QString &section, const QString &key) const
 {
-    // No file name, section or key holds a NUL character, so the key is unambiguous.
-    return file + QChar(0) + section + QChar(0) + key;
+    const auto cells = m_index.constFind(file);
+    if (cells == m_index.cend())
+        return nullptr;
+    const auto it = cells->constFind(CellNames(section, key));
+    return it == cells->cend() ? nullptr : &*it;
+}
+
+void AcceptedCells::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_exceptions.size(); ++i) {
+        const CellException &exception = m_exceptions[i];
+        m_index[exception.file].insert(CellNames(exception.section, exception.key), i);
+    }
 }
 
 bool AcceptedCells::isAccepted(const QString &file, const QString &section, const QString &key,
@@ -34,32 +47,28 @@ bool AcceptedCells::isAccepted(const QString &file, const QString &section, cons
 const CellException *AcceptedCells::find(
     const QString &file, const QString &section, const QString &key) const
 {
-    const auto it = m_index.constFind(cellKey(file, section, key));
-    return it == m_index.cend() ? nullptr : &m_exceptions[*it];
+    const qsizetype *at = position(file, section, key);
+    return at ? &m_exceptions[*at] : nullptr;
 }
 
 void AcceptedCells::accept(const CellException &exception)
 {
-    const QString key = cellKey(exception.file, exception.section, exception.key);
-    const auto it = m_index.constFind(key);
-    if (it != m_index.cend()) {
-        m_exceptions[*it] = exception;
+    if (const qsizetype *at = position(exception.file, exception.section, exception.key)) {
+        m_exceptions[*at] = exception;
         return;
     }
-    m_index.insert(key, m_exceptions.size());
+    m_index[exception.file].insert(
+        CellNames(exception.section, exception.key), m_exceptions.size());
     m_exceptions.append(exception);
 }
 
 bool AcceptedCells::remove(const QString &file, const QString &section, const QString &key)
 {
-    const auto it = m_index.constFind(cellKey(file, section, key));
-    if (it == m_index.cend())
+    const qsizetype *at = position(file, section, key);
+    if (!at)
         return false;
-    m_exceptions.removeAt(*it);
-    m_index.clear();
-    for (qsizetype i = 0; i < m_exceptions.size(); ++i)
-        m_index.insert(
-            cellKey(m_exceptions[i].file, m_exceptions[i].section, m_exceptions[i].key), i);
+    m_exceptions.removeAt(*at);
+    reindex();
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringView>
 
+#include <utility>
+
 #include <optional>
 
 // The exceptions of a project, looked up by cell. An exception holds only while both texts are
@@ -33,8 +35,13 @@ public:
     QList<CellException> exceptions() const;
 
 private:
-    static QString cellKey(const QString &file, const QString &section, const QString &key);
+    using CellNames = std::pair<QString, QString>; // section, key
+    const qsizetype *position(
+        const QString &file, const QString &section, const QString &key) const;
+    void reindex();
 
-    QHash<QString, qsizetype> m_index; // cellKey -> position in m_exceptions
+    // file -> (section, key) -> position in m_exceptions. Looking a cell up builds no string:
+    // the window asks of every cell of a big table.
+    QHash<QString, QHash<CellNames, qsizetype>> m_index;
     QList<CellException> m_exceptions;
 };

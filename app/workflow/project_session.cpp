@@ -111,9 +111,16 @@ std::optional<ProjectSession::CellName> ProjectSession::cellName(
 {
     if (column < FirstLanguageColumn || column >= m_table->fieldCount())
         return std::nullopt;
+    const QString file = m_table->languageFile(TranslationTable::languageOfField(column));
+    // The progress asks of every cell of the model over the table: read the names without a
+    // copy through QVariant.
+    if (bottomSourceModel(model) == model && model->rowCount() == m_table->rowCount() && row >= 0
+        && row < m_table->rowCount()) {
+        const RowNames &names = m_table->row(row);
+        return CellName { file, names.section, names.key };
+    }
     const Cell section = modelCell(model, row, SectionColumn);
     const Cell key = modelCell(model, row, KeyColumn);
-    const QString file = m_table->languageFile(TranslationTable::languageOfField(column));
     if (!section || !key || file.isEmpty())
         return std::nullopt;
     return CellName { file, *section, *key };
