@@ -68,6 +68,11 @@ ProjectCheckRules::ProjectCheckRules(const QCommandLineParser &parser)
     if (!m_project)
         return;
     m_accepted = AcceptedCells(m_project->exceptions);
+    if (!parser.optionNames().contains(QStringLiteral("placeholder"))) {
+        // The project file was read whole: every pattern in it is valid.
+        for (const QString &pattern : m_project->placeholderPatterns)
+            m_placeholderPatterns.append(QRegularExpression(pattern));
+    }
     QStringList names = m_project->disabledChecks;
     for (const QStringList &list : m_project->disabledChecksByFile)
         names += list;
@@ -85,6 +90,8 @@ CheckSet ProjectCheckRules::checksFor(const CheckSet &given, const QString &path
     CheckSet checks = given;
     if (!m_project)
         return checks;
+    for (const QRegularExpression &pattern : m_placeholderPatterns)
+        checks.addPlaceholderPattern(pattern);
     for (const QString &name : m_project->disabledChecksFor(path)) {
         if (const std::optional<Check> check = checkFromName(name))
             checks.setEnabled(*check, false);

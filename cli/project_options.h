@@ -33,7 +33,8 @@ public:
     explicit ProjectCheckRules(const QCommandLineParser &parser);
 
     // The given checks, less those the project switches off for all files and for this one
-    // (path: the file's absolute path).
+    // (path: the file's absolute path), with the project's placeholder patterns unless
+    // --placeholder was given.
     CheckSet checksFor(const CheckSet &given, const QString &path) const;
     bool isAccepted(
         const QString &path, const RowNames &row, CellView reference, CellView text) const;
@@ -45,4 +46,5 @@ public:
 private:
     const Project *m_project = nullptr;
     AcceptedCells m_accepted;
+    QList<QRegularExpression> m_placeholderPatterns;
 };

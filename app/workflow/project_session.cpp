@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -68,6 +69,8 @@ CheckSet ProjectSession::checks() const
         if (const std::optional<Check> check = checkFromName(name))
             checks.setEnabled(*check, false);
     }
+    for (const QString &pattern : m_project.placeholderPatterns)
+        checks.addPlaceholderPattern(QRegularExpression(pattern));
     return checks;
 }
 

@@ -108,7 +108,7 @@ class TestProjectInWindow : public QObject
 private slots:
     void opensAProject_data();
     void opensAProject();
-    void checksSwitchedOffForAllFilesAreOff();
+    void projectChecksApply();
     void badProjectLeavesTheWindowAsItWas();
     void acceptAsIsCanBeUndone();
     void acceptedCellLapsesWhenItsTextChanges();
@@ -160,7 +160,7 @@ void TestProjectInWindow::opensAProject()
     QVERIFY(window.isMarked("Exit"));
 }
 
-void TestProjectInWindow::checksSwitchedOffForAllFilesAreOff()
+void TestProjectInWindow::projectChecksApply()
 {
     ProjectWindow window;
     QVERIFY(window.show());
@@ -170,6 +170,15 @@ void TestProjectInWindow::checksSwitchedOffForAllFilesAreOff()
     QVERIFY(!window.isMarked("Exit"));
     QVERIFY(!window.needsWork("Exit"));
     QVERIFY(window.needsWork("Cancel"));
+
+    // The project's placeholder patterns count: an ellipsis the translation lacks is marked.
+    window.writeProjectFile(R"({"files": ["German.lng", "English.lng"], "reference": "English.lng",
+                                "disabledChecks": ["punctuation"], "placeholders": ["\\.\\.\\."]})");
+    QVERIFY(window.form.openProject(window.projectPath));
+    QVERIFY(window.isMarked("Exit"));
+    const QList<Finding> findings = window.form.reference()->findings(window.cell("Exit", De));
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings[0].check, Check::Placeholders);
 }
 
 void TestProjectInWindow::badProjectLeavesTheWindowAsItWas()

@@ -204,6 +204,8 @@ void tst_ProjectCommands::checkHonoursTheProject_data()
         << QStringList { "unchanged B OK", "missing B Gone", "orphan X Only" };
     QTest::newRow("checks switched off for another file")
         << R"(, "disabledChecksByFile": {"lang/fr.lng": ["punctuation"]})" << all;
+    QTest::newRow("the project's placeholder patterns count")
+        << R"(, "placeholders": ["\\."])" << all + QStringList { "placeholders B Save" };
     QTest::newRow("a check this version does not know is passed over")
         << R"(, "disabledChecks": ["spelling", "orphan"])"
         << QStringList { "unchanged B OK", "punctuation B Save", "missing B Gone" };
@@ -229,6 +231,10 @@ void tst_ProjectCommands::checkHonoursTheProject()
     findings.sort();
     QCOMPARE(found, findings);
     QCOMPARE(run.err.contains("no check is named \"spelling\""), settings.contains("spelling"));
+
+    // --placeholder given replaces the project's patterns.
+    const Run own = cli.run({ "check", "--project", "team.vbxproj", "--placeholder", "#" });
+    QVERIFY(!own.out.contains("placeholders"));
 
     // --disable adds to what the project switches off.
     const Run strict = cli.run({ "check", "--project", "team.vbxproj", "--disable", "unchanged" });
