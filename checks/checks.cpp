@@ -96,11 +96,6 @@ struct Accelerators
 {
     int marks = 0; // single '&' before a character other than whitespace
     int beforeSpace = 0; // '&' before whitespace: the space would be the accelerator
-
-    bool operator==(const Accelerators &other) const
-    {
-        return marks == other.marks && beforeSpace == other.beforeSpace;
-    }
 };
 
 Accelerators accelerators(QStringView text)
@@ -127,7 +122,8 @@ bool acceleratorsDiffer(QStringView reference, QStringView text)
     return expected.marks != found.marks || found.beforeSpace > expected.beforeSpace;
 }
 
-std::optional<QString> acceleratorDifference(QStringView reference, QStringView text)
+std::optional<QString> acceleratorDifference(
+    QStringView reference, QStringView text, const CheckSet &)
 {
     const Accelerators expected = accelerators(reference);
     const Accelerators found = accelerators(text);
@@ -179,7 +175,8 @@ QString describeSpace(QStringView run)
     return u'"' + escaped + u'"';
 }
 
-std::optional<QString> whitespaceDifference(QStringView reference, QStringView text)
+std::optional<QString> whitespaceDifference(
+    QStringView reference, QStringView text, const CheckSet &)
 {
     QStringList parts;
     const auto compare = [&](QStringView expected, QStringView found, const char *where) {
@@ -288,7 +285,8 @@ QString describeEnding(const Ending &end)
                                  : u'\'' + end.written + u'\'';
 }
 
-std::optional<QString> punctuationDifference(QStringView reference, QStringView text)
+std::optional<QString> punctuationDifference(
+    QStringView reference, QStringView text, const CheckSet &)
 {
     if (!endMarksDiffer(reference, text))
         return std::nullopt;
@@ -297,6 +295,9 @@ std::optional<QString> punctuationDifference(QStringView reference, QStringView 
     return QStringLiteral("the reference ends with %1, this text with %2")
         .arg(describeEnding(expected), describeEnding(found));
 }
+
+using ContentCheck = std::optional<QString> (*)(
+    QStringView reference, QStringView text, const CheckSet &checks);
 
 } // namespace
 
@@ -384,18 +385,17 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
             report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
         return findings;
     }
-    const std::pair<Check, std::optional<QString>> contentChecks[] = {
-        { Check::Placeholders,
-            checks.isEnabled(Check::Placeholders)
-                ? placeholderDifference(*reference, *text, checks)
-                : std::nullopt },
-        { Check::Accelerators, acceleratorDifference(*reference, *text) },
-        { Check::Whitespace, whitespaceDifference(*reference, *text) },
-        { Check::Punctuation, punctuationDifference(*reference, *text) },
+    const std::pair<Check, ContentCheck> contentChecks[] = {
+        { Check::Placeholders, placeholderDifference },
+        { Check::Accelerators, acceleratorDifference },
+        { Check::Whitespace, whitespaceDifference },
+        { Check::Punctuation, punctuationDifference },
     };
-    for (const auto &[check, message] : contentChecks) {
-        if (message)
-            report(check, *message);
+    for (const auto &[check, difference] : contentChecks) {
+        if (!checks.isEnabled(check))
+            continue;
+        if (const std::optional<QString> message = difference(*reference, *text, checks))
+            findings.append(Finding { check, *message });
     }
     return findings;
 }

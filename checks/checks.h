@@ -53,6 +53,13 @@ public:
         m_placeholderPatterns.append(pattern);
     }
 
+    bool operator==(const CheckSet &other) const
+    {
+        return m_disabled == other.m_disabled
+            && m_placeholderPatterns == other.m_placeholderPatterns;
+    }
+    bool operator!=(const CheckSet &other) const { return !(*this == other); }
+
 private:
     std::array<bool, CheckCount> m_disabled {};
     QList<QRegularExpression> m_placeholderPatterns;

@@ -517,6 +517,9 @@ private:
 TextHistory readTextHistory(const HistoryRequest &request)
 {
     const GitLibrary library;
+    // Every object read would be hashed again to check it, which costs as much as reading it.
+    // Texts are only compared here, and a damaged object still fails to inflate.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
     TextHistory result;
     HistoryWalk(request, result).run();
     return result;

@@ -4,11 +4,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-// What a program of Translate Toolkit printed, or nothing when it failed.
+// What a program printed, or nothing when it failed.
 std::optional<QString> runTool(const CliFixture &cli, const QString &program, const QStringList &args)
 {
     QProcess process;
@@ -27,30 +28,32 @@ void writeLanguages(const CliFixture &cli)
     cli.write("German.lng", utf16("[Menu]\r\nOpen=Ö&ffnen\r\nQuote=Sag <\"hallo\"> & tschüs\r\nExit=\r\n[Extra]\r\nOnly=de\r\n"));
 }
 
+bool installed(const QStringList &programs)
+{
+    return std::all_of(programs.begin(), programs.end(), [](const QString &program) {
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    });
+}
+
 } // namespace
 
-// Translate Toolkit reads what export writes as the translator's tools would: every text of
-// the language's own as translated, the rest as untranslated, none as fuzzy.
+// Other programs read what export writes as the translator's tools would. Translate Toolkit:
+// every text of the language's own is translated, the rest untranslated, none fuzzy. xmllint:
+// the document is valid against the part of the XLIFF 1.2 strict schema export uses.
 class tst_XliffInterop : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void pocountCountsTheTranslatedTargets();
     void xliff2poKeepsTextsAndLocations();
+    void documentsAreValidXliff();
 };
-
-void tst_XliffInterop::init()
-{
-    for (const char *program : { "xliff2po", "pocount" }) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            QSKIP("Translate Toolkit (xliff2po, pocount: Debian's translate-toolkit) is not installed");
-    }
-}
 
 void tst_XliffInterop::pocountCountsTheTranslatedTargets()
 {
+    if (!installed({ "pocount" }))
+        QSKIP("Translate Toolkit (pocount: Debian's translate-toolkit) is not installed");
     CliFixture cli;
     writeLanguages(cli);
     QCOMPARE(cli.run({ "export", "--format", "xliff", "--target", "German.lng", "-o", "de.xlf", "English.lng", "German.lng" }).status, 0);
@@ -67,6 +70,8 @@ void tst_XliffInterop::pocountCountsTheTranslatedTargets()
 
 void tst_XliffInterop::xliff2poKeepsTextsAndLocations()
 {
+    if (!installed({ "xliff2po" }))
+        QSKIP("Translate Toolkit (xliff2po: Debian's translate-toolkit) is not installed");
     CliFixture cli;
     writeLanguages(cli);
     QCOMPARE(cli.run({ "export", "--format", "xliff", "--target", "German.lng", "-o", "de.xlf", "English.lng", "German.lng" }).status, 0);
@@ -78,6 +83,30 @@ void tst_XliffInterop::xliff2poKeepsTextsAndLocations()
                                "#: Menu/Exit\nmsgid \"E&xit\"\nmsgstr \"\"\n",
                                "#: Menu/About\nmsgid \"About\"\nmsgstr \"\"\n" })
         QVERIFY2(po.contains(QString::fromUtf8(entry)), qPrintable(po));
+}
+
+void tst_XliffInterop::documentsAreValidXliff()
+{
+    if (!installed({ "xmllint" }))
+        QSKIP("xmllint (Debian's libxml2-utils) is not installed");
+    CliFixture cli;
+    writeLanguages(cli);
+    cli.write("Odd.lng", utf16("[Menu]\r\nOpen=\r\nQuote=x\r\n[A/B]\r\n%k=v\r\n"));
+    cli.write("en.lng", utf16("[Menu]\r\nOpen=\r\nQuote=y\r\n[A/B]\r\n%k=w\r\n"));
+    const QList<QStringList> exports {
+        { "--target", "German.lng", "English.lng", "German.lng" },
+        { "--target", "Odd.lng", "--target-language", "x-odd", "en.lng", "Odd.lng" },
+    };
+    for (const QStringList &args : exports) {
+        QCOMPARE(cli.run(QStringList { "export", "--format", "xliff", "-o", "doc.xlf" } + args).status, 0);
+        QProcess xmllint;
+        xmllint.setWorkingDirectory(cli.path(QString()));
+        xmllint.setProcessChannelMode(QProcess::MergedChannels);
+        xmllint.start(QStandardPaths::findExecutable("xmllint"),
+                      { "--noout", "--nonet", "--schema", QStringLiteral(XLIFF_SCHEMA), "doc.xlf" });
+        QVERIFY(xmllint.waitForFinished(120000));
+        QVERIFY2(xmllint.exitCode() == 0, xmllint.readAll().constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_XliffInterop)
