@@ -488,17 +488,18 @@ void TVerbatrixForm::askToOpenProject()
         openProject(paths.first());
 }
 
-bool TVerbatrixForm::openProject(const QString &path)
+bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
 {
     bool opened = false;
     runCommand([&] {
         if (!settleUnsavedEdits())
             return;
         const Project &project = m_workflow->project.open(path);
-        if (!project.codePage.isEmpty() && !setCodePage(project.codePage))
-            throw Error(QStringLiteral("Unknown code page \"%1\"").arg(project.codePage));
-        setEncoding(project.encoding);
-        m_workflow->reference.setChecks(m_workflow->project.checks());
+        const QString codePage = given.codePage.value_or(project.codePage);
+        if (!codePage.isEmpty() && !setCodePage(codePage))
+            throw Error(QStringLiteral("Unknown code page \"%1\"").arg(codePage));
+        setEncoding(given.encoding.value_or(project.encoding));
+        m_workflow->reference.setChecks(m_workflow->project.checks(given.placeholderPatterns));
         ListBox1->clear();
         appendToList(project.files);
         load();

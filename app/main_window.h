@@ -8,10 +8,12 @@
 #include <encoding.h>
 #include <translation_table.h>
 
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EditHistory;
 class FindBar;
@@ -60,9 +62,17 @@ public:
     // Replaces the file list by these files (full paths) and loads them; one project file
     // (NAME.vbxproj) opens that project instead.
     void openFiles(const QStringList &paths);
-    // Takes the files, encoding, code page, reference and accepted cells of a project and loads
-    // the files; false when the user kept unsaved edits or the project cannot be read.
-    bool openProject(const QString &path);
+    // What the window's command line gave, which wins over a project's settings.
+    struct GivenChoices
+    {
+        std::optional<Encoding> encoding;
+        std::optional<QString> codePage;
+        std::optional<QList<QRegularExpression>> placeholderPatterns;
+    };
+    // Takes the files, encoding, code page, reference, checks and accepted cells of a project
+    // (but what `given` holds) and loads the files; false when the user kept unsaved edits or
+    // the project cannot be read.
+    bool openProject(const QString &path, const GivenChoices &given = {});
     void setEncoding(Encoding encoding);
     // False, leaving the code page as it was, when there is no converter of that name.
     bool setCodePage(const QString &name);

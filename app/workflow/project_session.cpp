@@ -62,12 +62,17 @@ QString ProjectSession::name() const
     return QFileInfo(m_path).completeBaseName();
 }
 
-CheckSet ProjectSession::checks() const
+CheckSet ProjectSession::checks(const std::optional<QList<QRegularExpression>> &patterns) const
 {
     CheckSet checks;
     for (const QString &name : m_project.disabledChecks) {
         if (const std::optional<Check> check = checkFromName(name))
             checks.setEnabled(*check, false);
+    }
+    if (patterns) {
+        for (const QRegularExpression &pattern : *patterns)
+            checks.addPlaceholderPattern(pattern);
+        return checks;
     }
     for (const QString &pattern : m_project.placeholderPatterns)
         checks.addPlaceholderPattern(QRegularExpression(pattern));

@@ -37,8 +37,9 @@ public:
     QString name() const;
     const Project &project() const { return m_project; }
     // The checks that run on every file: all but those the project switches off for all files
-    // (names this version does not know are passed over), with its placeholder patterns.
-    CheckSet checks() const;
+    // (names this version does not know are passed over), with its placeholder patterns or,
+    // when given, these.
+    CheckSet checks(const std::optional<QList<QRegularExpression>> &patterns = std::nullopt) const;
 
     // Reads the project and makes it the open one; throws Error (and keeps the open one) when it
     // cannot be read.

@@ -109,6 +109,7 @@ private slots:
     void opensAProject_data();
     void opensAProject();
     void projectChecksApply();
+    void choicesGivenWinOverTheProjects();
     void badProjectLeavesTheWindowAsItWas();
     void acceptAsIsCanBeUndone();
     void acceptedCellLapsesWhenItsTextChanges();
@@ -179,6 +180,33 @@ void TestProjectInWindow::projectChecksApply()
     const QList<Finding> findings = window.form.reference()->findings(window.cell("Exit", De));
     QCOMPARE(findings.size(), 1);
     QCOMPARE(findings[0].check, Check::Placeholders);
+}
+
+void TestProjectInWindow::choicesGivenWinOverTheProjects()
+{
+    ProjectWindow window;
+    QVERIFY(window.show());
+    window.writeProjectFile(R"({"files": ["German.lng", "English.lng"], "reference": "English.lng",
+                                "encoding": "utf-8", "codePage": "windows-1250",
+                                "placeholders": ["\\w+"]})");
+    TVerbatrixForm::GivenChoices given;
+    given.encoding = Encoding::Unicode;
+    given.codePage = QStringLiteral("windows-1251");
+    given.placeholderPatterns = QList<QRegularExpression> { QRegularExpression("#") };
+    QVERIFY(window.form.openProject(window.projectPath, given));
+    QCOMPARE(window.form.cmbxEncode->currentText(), QString("UNICODE"));
+    QCOMPARE(window.form.codePageName(), QString("windows-1251"));
+    QCOMPARE(window.form.reference()->checks().placeholderPatterns(),
+        QList<QRegularExpression> { QRegularExpression("#") });
+    // Read in UNICODE, as given: the texts are there.
+    QCOMPARE(window.cell("Exit", De).data().toString(), QString("Beenden"));
+
+    // Nothing given: the project's own.
+    QVERIFY(window.form.openProject(window.projectPath));
+    QCOMPARE(window.form.cmbxEncode->currentText(), QString("UTF-8"));
+    QCOMPARE(window.form.codePageName(), QString("windows-1250"));
+    QCOMPARE(window.form.reference()->checks().placeholderPatterns(),
+        QList<QRegularExpression> { QRegularExpression("\\w+") });
 }
 
 void TestProjectInWindow::badProjectLeavesTheWindowAsItWas()
