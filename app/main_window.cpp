@@ -9,8 +9,10 @@
 #include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
+#include <check_menus.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <find_bar.h>
 #include <language_file.h>
 #include <load.h>
@@ -26,6 +28,7 @@
 #include <shortcuts_dialog.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -40,6 +43,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -163,6 +167,8 @@ struct TVerbatrixForm::Workflow
     ProjectSession project;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
+    WindowDictionaries dictionaries;
+    std::unique_ptr<EditorSpelling> spelling;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -269,19 +275,24 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    TntDBGrid1->setColumnTitles(
-        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    TntDBGrid1->setColumnTitles(m_titles);
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
+    TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    m_workflow->spelling = std::make_unique<EditorSpelling>(
+        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
     m_findBar->installEventFilter(this);
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -371,6 +382,24 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int) {
+        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
+        frozen->setCheckable(true);
+        frozen->setChecked(TntDBGrid1->namesFrozen());
+        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
+    });
+    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
+        [this](int column, const QPoint &at) {
+            QMenu *menu = m_titles->createContextMenu(column, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        });
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
     connect(&workflow.reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
@@ -402,6 +431,10 @@ void TVerbatrixForm::addWorkflowActions()
     onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
     onCell(WorkflowAction::PreviousUnfinished,
         [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::NextFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
+    onCell(WorkflowAction::PreviousFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
     onCell(WorkflowAction::CopyReference, [this, &reference] {
         if (!m_rowPanel->editor()->hasFocus())
             copyReferenceIntoCell(TntDBGrid1, reference);
@@ -455,13 +488,13 @@ void TVerbatrixForm::showShortcuts()
     dialog->show();
 }
 
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
 {
     // The jump does not go through the grid's row exit: the row is posted before it leaves.
     TntDBGrid1->commitEditing();
     m_rowPanel->commit();
     if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
 }
 
 void TVerbatrixForm::useCurrentColumnAsReference()
@@ -861,6 +894,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));

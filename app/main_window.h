@@ -17,6 +17,7 @@
 
 class EditHistory;
 class FindBar;
+class ProgressHeaderView;
 class ProgressTracker;
 class ProjectSession;
 class QComboBox;
@@ -82,6 +83,7 @@ public:
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
+    ProgressHeaderView *columnTitles() const { return m_titles; }
     RowPanel *rowPanel() const { return m_rowPanel; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
@@ -144,7 +146,7 @@ private:
     void saveSetupAsProject();
     void acceptCurrentCell();
     void showProjectName();
-    void moveToUnfinishedCell(SearchDirection direction);
+    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -186,6 +188,7 @@ private:
 
     StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
+    ProgressHeaderView *m_titles = nullptr;
     RowPanel *m_rowPanel = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;

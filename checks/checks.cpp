@@ -29,6 +29,8 @@ const CheckInfo checkInfos[CheckCount] = {
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
     { Check::Duplicate, "duplicate", Severity::Error,
         "the file gives a key again (the first value is the one used)" },
+    { Check::Spelling, "spelling", Severity::Warning,
+        "a word is not in the language's dictionary" },
 };
 
 const CheckInfo &info(Check check)

@@ -2,6 +2,7 @@
 #include "history_findings.h"
 #include "json_object.h"
 #include "project_options.h"
+#include "spelling_findings.h"
 #include "subcommands.h"
 
 #include <checks.h>
@@ -11,6 +12,7 @@
 #include <verbatrix_error.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -158,24 +160,37 @@ QList<Diagnostic> repeatedKeyDiagnostics(
     return diagnostics;
 }
 
+void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &table,
+    const LoadedFiles &loaded, int language, const KeyLines &lines,
+    const QList<SpellingFinding> &spelling)
+{
+    for (const SpellingFinding &found : spelling) {
+        const RowNames &data = table.row(found.row);
+        diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+            data.section, data.key, found.finding });
+    }
+}
+
 // The findings of one later language: those in its own file by line, then the keys it lacks,
 // which stand at their line in the reference. Cells the project accepts give none.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
     int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const std::optional<TextHistory> &history, const ProjectCheckRules &project)
+    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling,
+    const ProjectCheckRules &project)
 {
     const QString &path = loaded.files[language].path;
     const KeyLines lines(path, loaded.encoding, *loaded.codePage);
-    const CheckSet languageChecks = project.checksFor(checks, path);
-    QList<Diagnostic> diagnostics
-        = repeatedKeyDiagnostics(loaded.names[language], lines, languageChecks);
+    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
+    QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (project.isAccepted(path, data, reference, text))
+        if (project.isAccepted(path, data, reference, text)) {
+            acceptedRows.insert(row);
             continue;
-        for (const Finding &finding : checkCell(reference, text, languageChecks)) {
+        }
+        for (const Finding &finding : checkCell(reference, text, checks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
                 loaded.names[language], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
@@ -195,6 +210,10 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
                 data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
+    QList<SpellingFinding> spellingShown = spelling;
+    spellingShown.removeIf(
+        [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
+    appendSpelling(diagnostics, table, loaded, language, lines, spellingShown);
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
             const bool aMissing = a.finding.check == Check::Missing;
@@ -247,7 +266,7 @@ CommandLine checkCommandLine()
         "outdated (a warning) when the reference's text changed after it was last changed:\n"
         "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
         "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");
-    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
+    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList + QStringLiteral("\n\n") + spellingHelp();
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -272,6 +291,7 @@ CommandLine checkCommandLine()
         quietOption(),
     };
     commandLine.options += historyOptions();
+    commandLine.options += spellingOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -284,18 +304,24 @@ int runCheck(const QStringList &args)
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
     validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
-    const QList<CheckSet> checks = enabledChecks(parser, names);
+    QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(
-        names[0], referenceLines, project.checksFor(checks[0], loaded.files[0].path));
+    for (int file = 0; file < checks.size(); ++file)
+        checks[file] = project.checksFor(checks[file], loaded.files[file].path);
+    const QList<QList<SpellingFinding>> spelling
+        = spellingFindings(parser, table, loaded, checks, loaded.warnings);
+    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
+    appendSpelling(diagnostics, table, loaded, 0, referenceLines, spelling[0]);
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(
-            table, loaded, language, referenceLines, checks[language], history, project);
+        diagnostics += languageDiagnostics(table, loaded, language, referenceLines,
+            checks[language], history, spelling[language], project);
     // Load warns of keys given twice; here they are findings.
     for (const Diagnostic &diagnostic : diagnostics) {
         if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)

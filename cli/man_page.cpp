@@ -1,4 +1,5 @@
 #include "man_page.h"
+#include "spelling_findings.h"
 
 #include <checks.h>
 
@@ -66,6 +67,7 @@ QString checksSection()
         out += QStringLiteral(".TP\n\\fB%1\\fR (%2)\n%3\n")
                    .arg(roff(checkName(check)), severityName(checkSeverity(check)),
                        roff(checkDescription(check)));
+    out += QStringLiteral(".SH SPELLING\n") + paragraphs(spellingHelp());
     return out;
 }
 

@@ -38,6 +38,10 @@ QMenu *ProgressHeaderView::createContextMenu(int logicalIndex, QWidget *parent)
     useAsReference->setChecked(m_tracker->isReference(logicalIndex));
     connect(useAsReference, &QAction::triggered, m_reference,
         [reference = m_reference, logicalIndex] { reference->setReferenceColumn(logicalIndex); });
+    for (const MenuSection &addItems : m_menuSections) {
+        menu->addSeparator();
+        addItems(menu, logicalIndex);
+    }
     return menu;
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QHeaderView>
 
+#include <functional>
+
 class QMenu;
 class ProgressTracker;
 class ReferenceSetting;
@@ -30,6 +32,10 @@ public:
     // The title's context menu; its "Use as reference" is disabled outside language columns and
     // checked on the reference. The caller owns it.
     QMenu *createContextMenu(int logicalIndex, QWidget *parent);
+    // Other tools add items of their own to every title's context menu, each group below a
+    // separator, in the order they were added.
+    using MenuSection = std::function<void(QMenu *menu, int logicalIndex)>;
+    void addMenuSection(MenuSection addItems) { m_menuSections.append(std::move(addItems)); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -40,4 +46,5 @@ protected:
 private:
     ProgressTracker *m_tracker;
     ReferenceSetting *m_reference;
+    QList<MenuSection> m_menuSections;
 };

@@ -107,7 +107,10 @@ void ProgressTracker::rebuild()
 
 ProgressTracker::RowContext ProgressTracker::rowContext() const
 {
-    return { m_reference->referenceColumnIn(m_model), m_reference->checks(), int(m_totals.size()) };
+    RowContext context { m_reference->referenceColumnIn(m_model), {}, int(m_totals.size()) };
+    for (int language = 0; language < context.languages; ++language)
+        context.checks.append(m_reference->checksFor(m_model, FirstLanguageColumn + language));
+    return context;
 }
 
 void ProgressTracker::readCellsFrom(const TranslationTable *table)
@@ -144,7 +147,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(
         else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
             counts[language].addAcceptedCell(referenceText, text);
         else
-            counts[language].addCell(referenceText, text, context.checks);
+            counts[language].addCell(referenceText, text, context.checks.at(language));
     }
     return counts;
 }

@@ -8,7 +8,9 @@
 
 ReferenceSetting::ReferenceSetting(QObject *parent)
     : QObject(parent)
-{ }
+{
+    connect(&m_columnChecks, &ColumnChecks::changed, this, &ReferenceSetting::checksChanged);
+}
 
 void ReferenceSetting::setReferenceColumn(int column)
 {
@@ -28,10 +30,16 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    if (checks == m_checks)
+    if (checks == m_columnChecks.allColumns())
         return;
-    m_checks = checks;
-    emit checksChanged();
+    m_columnChecks.setAllColumns(checks);
+}
+
+CheckSet ReferenceSetting::checksFor(const QAbstractItemModel *model, int column) const
+{
+    if (!m_columnChecks.hasColumnChoices())
+        return m_columnChecks.allColumns();
+    return m_columnChecks.checksFor(model->headerData(column, Qt::Horizontal).toString());
 }
 
 bool ReferenceSetting::isCheckedColumn(const QAbstractItemModel *model, int column) const
@@ -71,14 +79,22 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return {};
-    return checkCell(referenceCell(index), modelCell(index), m_checks);
+    return checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), m_checks);
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+}
+
+bool ReferenceSetting::isFailing(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
+        return false;
+    return hasFailingFinding(
+        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -91,7 +107,7 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
         if (column == reference)
             continue;
         const Cell text = modelCell(model, row, column);
-        if (::needsWork(referenceText, text, m_checks)
+        if (::needsWork(referenceText, text, checksFor(model, column))
             && !isAccepted(model, row, column, referenceText, text))
             return true;
     }

@@ -166,7 +166,7 @@ void TestProjectInWindow::projectChecksApply()
     ProjectWindow window;
     QVERIFY(window.show());
     window.writeProjectFile(R"({"files": ["German.lng", "English.lng"], "reference": "English.lng",
-                                "disabledChecks": ["punctuation", "spelling"]})");
+                                "disabledChecks": ["punctuation", "terminology"]})");
     QVERIFY(window.form.openProject(window.projectPath));
     QVERIFY(!window.isMarked("Exit"));
     QVERIFY(!window.needsWork("Exit"));

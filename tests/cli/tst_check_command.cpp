@@ -150,9 +150,9 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("an unknown check")
-            << QStringList { "check", "--disable", "blank,spelling", "en.lng" }
+            << QStringList { "check", "--disable", "blank,grammar", "en.lng" }
             << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
-               "whitespace, punctuation, missing, orphan, duplicate), not \"spelling\"";
+               "whitespace, punctuation, missing, orphan, duplicate, spelling), not \"grammar\"";
     QTest::newRow("a check switched off for a file not given")
             << QStringList { "check", "--disable", "blank:fr.lng", "en.lng" }
             << "--disable blank:fr.lng: \"fr.lng\" is not one of the files given";

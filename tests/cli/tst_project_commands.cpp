@@ -207,7 +207,7 @@ void tst_ProjectCommands::checkHonoursTheProject_data()
     QTest::newRow("the project's placeholder patterns count")
         << R"(, "placeholders": ["\\."])" << all + QStringList { "placeholders B Save" };
     QTest::newRow("a check this version does not know is passed over")
-        << R"(, "disabledChecks": ["spelling", "orphan"])"
+        << R"(, "disabledChecks": ["terminology", "orphan"])"
         << QStringList { "unchanged B OK", "punctuation B Save", "missing B Gone" };
 }
 
@@ -230,7 +230,7 @@ void tst_ProjectCommands::checkHonoursTheProject()
     found.sort();
     findings.sort();
     QCOMPARE(found, findings);
-    QCOMPARE(run.err.contains("no check is named \"spelling\""), settings.contains("spelling"));
+    QCOMPARE(run.err.contains("no check is named \"terminology\""), settings.contains("terminology"));
 
     // --placeholder given replaces the project's patterns.
     const Run own = cli.run({ "check", "--project", "team.vbxproj", "--placeholder", "#" });
