@@ -532,6 +532,8 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
         if (!codePage.isEmpty() && !setCodePage(codePage))
             throw Error(QStringLiteral("Unknown code page \"%1\"").arg(codePage));
         setEncoding(given.encoding.value_or(project.encoding));
+        m_workflow->project.applyColumnChecks(*m_workflow->reference.columnChecks(),
+            [](const QString &path) { return QDir::toNativeSeparators(path); });
         m_workflow->reference.setChecks(m_workflow->project.checks(given.placeholderPatterns));
         ListBox1->clear();
         appendToList(project.files);
@@ -561,7 +563,11 @@ void TVerbatrixForm::saveSetupAsProject()
         const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
             ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
             : files.value(0);
-        project.saveAs(paths.first(), files, reference, encoding(), m_codePage->name());
+        ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
+            m_workflow->reference.columnChecks(), [](const QString &column) {
+                return resolveListItem(column, QCoreApplication::applicationDirPath());
+            } };
+        project.saveAs(paths.first(), setup);
         m_statusBar->showMessage(
             QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
     });

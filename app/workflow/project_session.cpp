@@ -1,5 +1,6 @@
 #include "project_session.h"
 
+#include "column_checks.h"
 #include "model_cells.h"
 #include "reference_setting.h"
 
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -34,6 +36,33 @@ private:
     std::optional<CellException> m_before;
     CellException m_after;
 };
+
+namespace {
+
+QJsonObject offChecks(const QStringList &names)
+{
+    return { { QStringLiteral("off"), QJsonArray::fromStringList(names) } };
+}
+
+QStringList checkNames(const QJsonObject &offChecks)
+{
+    QStringList names;
+    for (const QJsonValue name : offChecks.value(QStringLiteral("off")).toArray())
+        names << name.toString();
+    return names;
+}
+
+QStringList unknownChecks(const QStringList &names)
+{
+    QStringList unknown;
+    for (const QString &name : names) {
+        if (!checkFromName(name))
+            unknown << name;
+    }
+    return unknown;
+}
+
+} // namespace
 
 ProjectSession::ProjectSession(
     const TranslationTable *table, ReferenceSetting *reference, QUndoStack *steps, QObject *parent)
@@ -90,14 +119,39 @@ const Project &ProjectSession::open(const QString &path)
     return m_project;
 }
 
-void ProjectSession::saveAs(const QString &path, const QStringList &files, const QString &reference,
-    Encoding encoding, const QString &codePage)
+void ProjectSession::applyColumnChecks(
+    ColumnChecks &columns, const std::function<QString(const QString &path)> &columnOf) const
+{
+    QJsonObject byColumn;
+    for (auto it = m_project.disabledChecksByFile.cbegin();
+         it != m_project.disabledChecksByFile.cend(); ++it)
+        byColumn.insert(columnOf(it.key()), offChecks(it.value()));
+    columns.fromJson({ { QStringLiteral("allColumns"), offChecks(m_project.disabledChecks) },
+        { QStringLiteral("columns"), byColumn } });
+}
+
+void ProjectSession::saveAs(const QString &path, const Setup &setup)
 {
     Project project = m_project;
-    project.files = files;
-    project.reference = files.contains(reference) ? reference : QString();
-    project.encoding = encoding;
-    project.codePage = codePage;
+    project.files = setup.files;
+    project.reference = setup.files.contains(setup.reference) ? setup.reference : QString();
+    project.encoding = setup.encoding;
+    project.codePage = setup.codePage;
+    if (setup.columns) {
+        const QJsonObject checks = setup.columns->toJson();
+        // Names this version does not know stay as the project had them.
+        project.disabledChecks = unknownChecks(m_project.disabledChecks)
+            + checkNames(checks.value(QStringLiteral("allColumns")).toObject());
+        project.disabledChecksByFile.clear();
+        const QJsonObject columns = checks.value(QStringLiteral("columns")).toObject();
+        for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+            project.disabledChecksByFile.insert(
+                setup.fileOf(it.key()), checkNames(it.value().toObject()));
+        project.placeholderPatterns.clear();
+        const CheckSet all = setup.columns->allColumns();
+        for (const QRegularExpression &pattern : all.placeholderPatterns())
+            project.placeholderPatterns << pattern.pattern();
+    }
     project.exceptions = m_accepted.exceptions();
     writeProject(project, path);
     m_project = std::move(project);

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class ColumnChecks;
 class QAbstractItemModel;
 class QModelIndex;
 class QUndoStack;
@@ -40,6 +42,10 @@ public:
     // (names this version does not know are passed over), with its placeholder patterns or,
     // when given, these.
     CheckSet checks(const std::optional<QList<QRegularExpression>> &patterns = std::nullopt) const;
+    // Switches checks off in the columns as the project does, for all files and per file; the
+    // column of a file (absolute path) is named columnOf(path).
+    void applyColumnChecks(
+        ColumnChecks &columns, const std::function<QString(const QString &path)> &columnOf) const;
 
     // Reads the project and makes it the open one; throws Error (and keeps the open one) when it
     // cannot be read.
@@ -47,8 +53,18 @@ public:
     // What the window holds now, written as a project to path (which becomes the open one): the
     // files (absolute paths, reference among them), encoding and code page, the accepted cells
     // and the open project's other settings. Throws Error when it cannot be written.
-    void saveAs(const QString &path, const QStringList &files, const QString &reference,
-        Encoding encoding, const QString &codePage);
+    // The checks come from the window's columns (fileOf(column) gives a column's file) and its
+    // checks for all columns with their placeholder patterns.
+    struct Setup
+    {
+        QStringList files;
+        QString reference;
+        Encoding encoding = Encoding::Unicode;
+        QString codePage;
+        const ColumnChecks *columns = nullptr;
+        std::function<QString(const QString &column)> fileOf;
+    };
+    void saveAs(const QString &path, const Setup &setup);
     // Forgets the open project and every accepted cell (the window starts over without one).
     void close();
 

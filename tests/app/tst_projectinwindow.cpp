@@ -172,6 +172,14 @@ void TestProjectInWindow::projectChecksApply()
     QVERIFY(!window.needsWork("Exit"));
     QVERIFY(window.needsWork("Cancel"));
 
+    // Switched off for German.lng alone.
+    window.writeProjectFile(R"({"files": ["German.lng", "English.lng"], "reference": "English.lng",
+                                "disabledChecksByFile": {"German.lng": ["punctuation"]}})");
+    QVERIFY(window.form.openProject(window.projectPath));
+    QVERIFY(!window.isMarked("Exit"));
+    QVERIFY(!window.form.reference()->checksFor(window.model(), De).isEnabled(Check::Punctuation));
+    QVERIFY(window.form.reference()->checks().isEnabled(Check::Punctuation));
+
     // The project's placeholder patterns count: an ellipsis the translation lacks is marked.
     window.writeProjectFile(R"({"files": ["German.lng", "English.lng"], "reference": "English.lng",
                                 "disabledChecks": ["punctuation"], "placeholders": ["\\.\\.\\."]})");
@@ -309,6 +317,14 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QTest::keyClick(window.grid(), Qt::Key_K, Qt::ControlModifier);
     QVERIFY(!window.form.reference()->needsWork(window.cell("OK", 3)));
 
+    // Checks switched off in the title menu, for all columns and for German.lng.
+    window.form.reference()->columnChecks()->setOnInAllColumns(Check::Orphan, false);
+    window.form.reference()->columnChecks()->setOnInColumn(window.path("German.lng"), Check::Whitespace, false);
+    // A pattern given with --placeholder.
+    CheckSet checks = window.form.reference()->checks();
+    checks.addPlaceholderPattern(QRegularExpression("\\$\\w+"));
+    window.form.reference()->setChecks(checks);
+
     QDir(window.folder.path()).mkdir("ci");
     const QString saved = window.path("ci/setup.vbxproj");
     window.dialogs.fileAnswers << QStringList { saved };
@@ -326,6 +342,10 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QCOMPARE(project.codePage, QString("windows-1252"));
     QCOMPARE(project.exceptions.size(), 1);
     QCOMPARE(project.exceptions[0].key, QString("OK"));
+    QCOMPARE(project.disabledChecks, QStringList({ "orphan" }));
+    QCOMPARE(project.disabledChecksByFile.keys(), QStringList({ window.folder.filePath("German.lng") }));
+    QCOMPARE(project.disabledChecksByFile.first(), QStringList({ "whitespace" }));
+    QCOMPARE(project.placeholderPatterns, QStringList({ "\\$\\w+" }));
 
     // Opened again in a new window, the same cell is accepted.
     TestWindow other;
@@ -333,6 +353,8 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QVERIFY(other.form.openProject(saved));
     QVERIFY(!other.form.reference()->needsWork(other.cell("OK", 3)));
     QVERIFY(other.form.reference()->needsWork(other.cell("Cancel", 3)));
+    QVERIFY(!other.form.reference()->checksFor(other.model(), 3).isEnabled(Check::Whitespace));
+    QVERIFY(!other.form.reference()->checks().isEnabled(Check::Orphan));
 }
 
 void TestProjectInWindow::countsAgreeWithTheCommandLine()
