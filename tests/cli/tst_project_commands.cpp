@@ -53,6 +53,7 @@ private slots:
     void checkHonoursTheProject();
     void statsCountsAcceptedCellsAsDone();
     void movedProjectFindsItsFiles();
+    void spellingTakesTheProjectsDictionaries();
     void importXliffTakesTheProjectsFiles();
     void badProjectFails_data();
     void badProjectFails();
@@ -230,7 +231,8 @@ void tst_ProjectCommands::checkHonoursTheProject()
     found.sort();
     findings.sort();
     QCOMPARE(found, findings);
-    QCOMPARE(run.err.contains("no check is named \"terminology\""), settings.contains("terminology"));
+    QCOMPARE(
+        run.err.contains("no check is named \"terminology\""), settings.contains("terminology"));
 
     // --placeholder given replaces the project's patterns.
     const Run own = cli.run({ "check", "--project", "team.vbxproj", "--placeholder", "#" });
@@ -252,12 +254,8 @@ void tst_ProjectCommands::statsCountsAcceptedCellsAsDone()
     writeProject(cli, "team.vbxproj", projectJson(R"("lang/en.lng", "lang/de.lng")", exceptions));
     const Run run = cli.run({ "stats", "--format", "json", "--project", "team.vbxproj" });
     QCOMPARE(run.status, 0);
-    const QJsonObject de = QJsonDocument::fromJson(run.out)
-                               .object()
-                               .value("languages")
-                               .toArray()
-                               .at(1)
-                               .toObject();
+    const QJsonObject de
+        = QJsonDocument::fromJson(run.out).object().value("languages").toArray().at(1).toObject();
     // OK (unchanged) and Gone (missing) are done; Save's exception is for another text, so it
     // still fails punctuation; the orphan fails nothing with orphan switched off.
     QCOMPARE(de.value("translated").toInt(), 3);
@@ -284,6 +282,31 @@ void tst_ProjectCommands::movedProjectFindsItsFiles()
             "moved/lang/de.lng:5: warning: [X] Only: orphan: the reference lacks this key",
             "moved/lang/en.lng:4: error: [B] Gone: missing: the reference has this key, "
             "moved/lang/de.lng lacks it" }));
+}
+
+void tst_ProjectCommands::spellingTakesTheProjectsDictionaries()
+{
+    CliFixture cli;
+    // x.lng's name tells no language: the project names its dictionary.
+    cli.write("en.lng", "[S]\r\na=Open the file\r\nb=Close\r\n");
+    cli.write("x.lng", "[S]\r\na=Die Dattei\r\nb=Schliessen\r\n");
+    cli.write("team.vbxproj",
+        R"({"files": ["en.lng", "x.lng"], "encoding": "utf-8", "dictionaries": {"x.lng": "de_DE"},
+            "exceptions": [{"file": "x.lng", "section": "S", "key": "b", "reference": "Close",
+                            "text": "Schliessen"}]})");
+    const Run run = cli.run({ "check", "--spelling", "--project", "team.vbxproj" });
+    if (run.err.contains("no dictionary for de_DE is installed"))
+        QSKIP("the de_DE dictionary is not installed");
+    QVERIFY2(!run.err.contains("not spell-checked"), qPrintable(run.err));
+    // Schliessen is accepted as it is: its spelling finding is left out too.
+    QCOMPARE(lines(run.out).size(), 1);
+    QVERIFY2(run.out.contains(
+                 "x.lng:2: warning: [S] a: spelling: 'Dattei' is not in the de_DE dictionary"),
+        run.out.constData());
+
+    // --dictionary given wins.
+    const Run off = cli.run({ "check", "--dictionary", "x.lng=off", "--project", "team.vbxproj" });
+    QVERIFY2(!off.out.contains("spelling"), off.out.constData());
 }
 
 void tst_ProjectCommands::importXliffTakesTheProjectsFiles()
