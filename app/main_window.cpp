@@ -17,6 +17,7 @@
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
+#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <panel_editor.h>
@@ -25,7 +26,9 @@
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
+#include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
+#include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
 #include <window_dictionaries.h>
@@ -36,6 +39,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -169,6 +173,7 @@ struct TVerbatrixForm::Workflow
     std::unique_ptr<CellClipboard> clipboard;
     WindowDictionaries dictionaries;
     std::unique_ptr<EditorSpelling> spelling;
+    SaveLayoutChoice saveLayout;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -286,10 +291,11 @@ void TVerbatrixForm::createComponents()
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
-    m_workflow->spelling->setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
+    new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
@@ -297,6 +303,7 @@ void TVerbatrixForm::createComponents()
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
+    m_statusBar->addPermanentWidget(m_workflow->saveLayout.createToggle(m_statusBar));
 }
 
 void TVerbatrixForm::placeComponents()
@@ -346,6 +353,8 @@ void TVerbatrixForm::connectComponents()
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_N), &TVerbatrixForm::Button5Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), &TVerbatrixForm::Button2Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S), &TVerbatrixForm::Button3Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        &TVerbatrixForm::saveKeepingLayoutClick);
     addShortcut(ListBox1, QKeySequence(Qt::Key_Delete), &TVerbatrixForm::Button4Click);
     Button1->setToolTip(QStringLiteral("Ctrl+O"));
     Button5->setToolTip(QStringLiteral("Ctrl+N"));
@@ -385,6 +394,12 @@ void TVerbatrixForm::connectWorkflow()
     m_titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = TntDBGrid1->model();
         addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addDictionaryMenu(menu, &m_workflow->dictionaries,
             isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
                                            : QString());
     });
@@ -462,6 +477,7 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
         { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
         { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
+        { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
@@ -630,6 +646,11 @@ void TVerbatrixForm::Button2Click()
 void TVerbatrixForm::Button3Click()
 {
     runCommand([this] { save(); });
+}
+
+void TVerbatrixForm::saveKeepingLayoutClick()
+{
+    runCommand([this] { save(true); });
 }
 
 void TVerbatrixForm::Button4Click()
@@ -908,7 +929,7 @@ void TVerbatrixForm::load()
     showWarnings(warnings);
 }
 
-bool TVerbatrixForm::save()
+bool TVerbatrixForm::save(bool keepingLayout)
 {
     if (!kbmMemTable1.isOpen())
         return true;
@@ -918,6 +939,7 @@ bool TVerbatrixForm::save()
     options.encoding = encoding();
     options.codePage = m_codePage.get();
     options.listItems = listItems();
+    options.layout = m_workflow->saveLayout.layoutFor(keepingLayout);
     const auto saveAnyway = [this](const QString &question) {
         return ask(question + QStringLiteral("\n\nSave anyway?"),
                    QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
@@ -925,13 +947,26 @@ bool TVerbatrixForm::save()
     };
     options.confirmLoss = saveAnyway;
     options.confirmOverwrite = saveAnyway;
+    options.confirmBreakLinks = saveAnyway;
+    options.chooseLayout = [this](const QString &question) {
+        MessageSetup setup;
+        setup.icon = QMessageBox::Question;
+        setup.text = SaveLayoutChoice::questionText(question);
+        setup.buttons = SaveLayoutChoice::KeepLayoutButton | SaveLayoutChoice::RewriteSortedButton
+            | QMessageBox::Cancel;
+        setup.defaultButton = SaveLayoutChoice::KeepLayoutButton;
+        setup.buttonTexts = { { SaveLayoutChoice::KeepLayoutButton, tr("Keep layout") },
+            { SaveLayoutChoice::RewriteSortedButton, tr("Rewrite sorted") } };
+        return SaveLayoutChoice::layoutOf(m_dialogs.showMessage(this, setup));
+    };
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {
-        // Afterwards the current row is the last row in view, in the sorted order.
+        // After the sorted rewrite the current row is the last row in view, in the sorted
+        // order; a Save that keeps layout or is cancelled leaves the rows as they are.
         const auto lastRow = qScopeGuard([&] {
             const QAbstractItemModel *rows = TntDBGrid1->model();
-            if (rows->rowCount() > 0)
+            if (!result.cancelled && result.layout == SaveLayout::Sorted && rows->rowCount() > 0)
                 TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
         postEditedRow();

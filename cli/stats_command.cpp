@@ -17,6 +17,7 @@ struct LanguageRow
     bool reference = false;
     LanguageProgress progress;
     std::optional<int> outdated; // with a history only
+    Encoding encoding = Encoding::Unicode; // the one the file was read in
 };
 
 QString percentText(const LanguageProgress &progress)
@@ -83,7 +84,9 @@ void printJson(const QList<LanguageRow> &rows)
             .add("failing", p.failing);
         if (rows[i].outdated)
             object.add("outdated", *rows[i].outdated);
-        out += object.addTenths("percentDone", p.percentDone()).text();
+        out += object.addTenths("percentDone", p.percentDone())
+                   .add("encoding", encodingName(rows[i].encoding))
+                   .text();
     }
     out += "\n]}\n";
     writeOut(out);
@@ -111,8 +114,9 @@ CommandLine statsCommandLine()
                            "{\"reference\": FILE, \"languages\": [{\"file\", "
                            "\"reference\", \"keys\", \"translated\", \"missing\", "
                            "\"empty\", \"unchanged\", \"failing\", "
-                           "\"percentDone\"}, ...]}; \"outdated\" follows \"failing\" "
-                           "where there is a history."),
+                           "\"percentDone\", \"encoding\"}, ...]}, encoding being "
+                           "the one the file was read in; \"outdated\" follows "
+                           "\"failing\" where there is a history."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
         quietOption(),
     };
@@ -140,7 +144,7 @@ int runStats(const QStringList &args)
         rows.append({ names[language], language == 0,
             language == 0 ? languageProgress(table, 0, 0)
                           : project.progress(table, language, loaded.files[language].path),
-            {} });
+            {}, encodingReadIn(loaded, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

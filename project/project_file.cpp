@@ -138,7 +138,7 @@ SaveLayout readLayout(const Reader &reader, const QJsonObject &root)
     if (name.isEmpty() || name == u"sorted")
         return SaveLayout::Sorted;
     if (name == u"keep")
-        return SaveLayout::Keep;
+        return SaveLayout::KeepLayout;
     reader.fail(
         quoted(Member::Layout), QStringLiteral("must be keep or sorted, not \"%1\"").arg(name));
 }
@@ -362,7 +362,7 @@ QByteArray projectBytes(const Project &project, const QString &path)
     if (!project.codePage.isEmpty())
         root.insert(Member::CodePage, project.codePage);
     root.insert(Member::Layout,
-        project.layout == SaveLayout::Keep ? QStringLiteral("keep") : QStringLiteral("sorted"));
+        project.layout == SaveLayout::KeepLayout ? QStringLiteral("keep") : QStringLiteral("sorted"));
     // Settings left empty are left out, so that a project holds what a team chose.
     const auto insertUnlessEmpty = [&root](QLatin1StringView name, const auto &value) {
         if (!value.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <encoding.h>
+#include <save.h>
 
 #include <QJsonObject>
 #include <QList>
@@ -9,10 +10,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// How Save lays a file out: sorted by section and key, or keeping the file's own order,
-// comments and blank lines.
-enum class SaveLayout { Sorted, Keep };
 
 // A cell accepted as it is ("same on purpose", a finding accepted with a reason). It holds
 // only while the reference's text and the cell's text are the ones it was accepted for;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 
 #include <nuspell/finder.hxx>
 
@@ -61,4 +62,18 @@ QString findDictionary(const QString &languageCode, const QStringList &folders)
         }
     }
     return {};
+}
+
+QStringList installedDictionaries(const QStringList &folders)
+{
+    QMap<QString, QString> byName;
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &aff : dir.entryList({ QStringLiteral("*.aff") }, QDir::Files)) {
+            const QString name = QFileInfo(aff).completeBaseName();
+            if (!byName.contains(name) && isDictionary(dir, name))
+                byName.insert(name, dir.filePath(aff));
+        }
+    }
+    return byName.values();
 }

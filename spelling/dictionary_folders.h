@@ -13,3 +13,6 @@ QStringList dictionaryFolders();
 // likely region ("de" as de_DE, "en" as en_US), the language alone ("de-AT" as de), then any
 // region of the language (de_CH); each name in every folder before the next name.
 QString findDictionary(const QString &languageCode, const QStringList &folders = dictionaryFolders());
+
+// The .aff files of every dictionary installed, one per name (the first folder's), by name.
+QStringList installedDictionaries(const QStringList &folders = dictionaryFolders());

@@ -103,3 +103,11 @@ QList<Word> wordsToCheck(QStringView text)
     }
     return words;
 }
+
+const Word *wordAt(const QList<Word> &words, qsizetype position)
+{
+    const auto found = std::find_if(words.cbegin(), words.cend(), [position](const Word &word) {
+        return position >= word.position && position <= word.position + word.length;
+    });
+    return found == words.cend() ? nullptr : &*found;
+}

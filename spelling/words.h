@@ -28,3 +28,6 @@ struct Word
 // A single '&' (an accelerator mark) is taken out of the word it stands in, so "&Datei" and
 // "Da&tei" are both "Datei"; "&&" is a plain ampersand and ends a word.
 QList<Word> wordsToCheck(QStringView text);
+
+// The word that a cursor at `position` stands in or at either end of; null for none.
+const Word *wordAt(const QList<Word> &words, qsizetype position);

@@ -1,10 +1,9 @@
 #include "editor_spelling.h"
 
 #include "reference_setting.h"
+#include "spelling_menu.h"
 #include "window_dictionaries.h"
 
-#include <spell_checker.h>
-#include <verbatrix_error.h>
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -13,8 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextCharFormat>
-
-#include <algorithm>
 
 EditorSpelling::EditorSpelling(QAbstractItemView *grid, const ReferenceSetting *reference,
     WindowDictionaries *dictionaries, QObject *parent)
@@ -27,6 +24,7 @@ EditorSpelling::EditorSpelling(QAbstractItemView *grid, const ReferenceSetting *
     grid->viewport()->installEventFilter(this);
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &EditorSpelling::underline);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &EditorSpelling::underline);
+    connect(reference, &ReferenceSetting::checksChanged, this, &EditorSpelling::underline);
 }
 
 void EditorSpelling::attach(QObject *child)
@@ -43,25 +41,14 @@ void EditorSpelling::attach(QObject *child)
     underline();
 }
 
-QString EditorSpelling::columnFileName() const
-{
-    return m_grid->model()->headerData(m_index.column(), Qt::Horizontal).toString();
-}
-
 // The formats of a QLineEdit's text can only be set through an input method event; one
 // without text changes nothing else. Its positions count from the cursor.
 void EditorSpelling::underline()
 {
     m_misspelt.clear();
-    if (!m_editor || !m_index.isValid() || !isLanguageColumn(m_index.model(), m_index.column()))
+    if (!m_editor)
         return;
-    if (auto dictionary = m_dictionaries->dictionaryFor(columnFileName())) {
-        SpellChecker checker(std::move(dictionary), m_dictionaries->userWords());
-        const bool isReference = m_index.column() == m_reference->referenceColumnIn(m_index.model());
-        const QString reference
-            = isReference ? QString() : m_reference->referenceCell(m_index).value_or(QString());
-        m_misspelt = checker.misspellings(m_editor->text(), reference);
-    }
+    m_misspelt = m_dictionaries->misspellings(m_index, m_editor->text(), *m_reference);
     QTextCharFormat wave;
     wave.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     wave.setUnderlineColor(Qt::red);
@@ -78,45 +65,17 @@ QMenu *EditorSpelling::createContextMenu(const QPoint &pos)
     if (!m_editor)
         return nullptr;
     QMenu *menu = m_editor->createStandardContextMenu();
-    const int at = m_editor->cursorPositionAt(pos);
-    const auto word = std::find_if(m_misspelt.cbegin(), m_misspelt.cend(),
-        [at](const Word &w) { return at >= w.position && at <= w.position + w.length; });
-    if (word == m_misspelt.cend())
+    const Word *word = wordAt(m_misspelt, m_editor->cursorPositionAt(pos));
+    if (!word)
         return menu;
-    QAction *first = menu->actions().value(0);
-    const auto dictionary = m_dictionaries->dictionaryFor(columnFileName());
-    const QStringList suggestions
-        = dictionary ? dictionary->suggestions(word->text, MenuSuggestions) : QStringList();
-    QList<QAction *> spelling;
-    for (const QString &suggestion : suggestions) {
-        auto *action = new QAction(suggestion, menu);
-        connect(action, &QAction::triggered, m_editor,
-            [editor = m_editor, position = word->position, length = word->length, suggestion] {
-                editor->setSelection(int(position), int(length));
-                editor->insert(suggestion);
-            });
-        spelling << action;
-    }
-    if (suggestions.isEmpty()) {
-        spelling << new QAction(QStringLiteral("(no suggestions)"), menu);
-        spelling.back()->setEnabled(false);
-    }
-    auto *add = new QAction(QStringLiteral("Add to dictionary"), menu);
-    connect(add, &QAction::triggered, this, [this, text = word->text] { addToDictionary(text); });
-    spelling << add;
-    menu->insertActions(first, spelling);
-    menu->insertSeparator(first);
+    addSpellingActions(menu, m_dictionaries->suggestions(m_index, word->text, MenuSuggestions),
+        [editor = m_editor, position = word->position, length = word->length](
+            const QString &suggestion) {
+            editor->setSelection(int(position), int(length));
+            editor->insert(suggestion);
+        },
+        [this, text = word->text] { m_dictionaries->addUserWord(text); });
     return menu;
-}
-
-void EditorSpelling::addToDictionary(const QString &word)
-{
-    try {
-        m_dictionaries->addUserWord(word);
-    } catch (const Error &error) {
-        if (m_showError)
-            m_showError(error.message());
-    }
 }
 
 bool EditorSpelling::eventFilter(QObject *watched, QEvent *event)
@@ -124,10 +83,8 @@ bool EditorSpelling::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid->viewport() && event->type() == QEvent::ChildPolished)
         attach(static_cast<QChildEvent *>(event)->child());
     if (watched == m_editor && event->type() == QEvent::ContextMenu) {
-        const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        QMenu *menu = createContextMenu(menuEvent->pos());
-        menu->exec(menuEvent->globalPos());
-        delete menu;
+        showContextMenu(static_cast<QContextMenuEvent *>(event),
+            [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;
     }
     return QObject::eventFilter(watched, event);

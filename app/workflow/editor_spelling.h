@@ -6,7 +6,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-#include <functional>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -30,12 +29,6 @@ public:
     EditorSpelling(QAbstractItemView *grid, const ReferenceSetting *reference,
         WindowDictionaries *dictionaries, QObject *parent = nullptr);
 
-    // Where a failure to write the word list is shown.
-    void setErrorHandler(std::function<void(const QString &)> showError)
-    {
-        m_showError = std::move(showError);
-    }
-
     // The open editor's misspelt words, as they are underlined; none without an editor.
     QList<Word> misspellings() const { return m_misspelt; }
     // The context menu of the open editor at `pos` (editor coordinates), for the caller to
@@ -48,13 +41,10 @@ protected:
 private:
     void attach(QObject *child);
     void underline();
-    QString columnFileName() const;
-    void addToDictionary(const QString &word);
 
     QAbstractItemView *m_grid;
     const ReferenceSetting *m_reference;
     WindowDictionaries *m_dictionaries;
-    std::function<void(const QString &)> m_showError;
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_index;
     QList<Word> m_misspelt;

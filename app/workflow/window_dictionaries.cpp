@@ -1,8 +1,12 @@
 #include "window_dictionaries.h"
 
+#include "reference_setting.h"
+
 #include <language_code.h>
+#include <spell_checker.h>
 #include <verbatrix_error.h>
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *parent)
@@ -30,6 +34,48 @@ std::shared_ptr<const SpellDictionary> WindowDictionaries::dictionaryFor(const Q
     if (!entry.loading && !entry.dictionary)
         loadInBackground(affPath);
     return entry.dictionary;
+}
+
+void WindowDictionaries::chooseDictionary(const QString &fileName, const QString &affPath)
+{
+    m_affPaths.insert(fileName, affPath == u"off" ? QString() : affPath);
+    // Off, loaded, or loading (then the waves go until it is loaded): the texts look again.
+    dictionaryFor(fileName);
+    emit dictionaryLoaded();
+}
+
+QString WindowDictionaries::dictionaryName(const QString &fileName)
+{
+    dictionaryFor(fileName);
+    const QString affPath = m_affPaths.value(fileName);
+    return affPath.isEmpty() ? QStringLiteral("off") : QFileInfo(affPath).completeBaseName();
+}
+
+std::shared_ptr<const SpellDictionary> WindowDictionaries::columnDictionary(
+    const QModelIndex &index)
+{
+    if (!index.isValid() || !isLanguageColumn(index.model(), index.column()))
+        return nullptr;
+    return dictionaryFor(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+}
+
+QStringList WindowDictionaries::suggestions(const QModelIndex &index, const QString &word, int limit)
+{
+    const auto dictionary = columnDictionary(index);
+    return dictionary ? dictionary->suggestions(word, limit) : QStringList();
+}
+
+QList<Word> WindowDictionaries::misspellings(
+    const QModelIndex &index, const QString &text, const ReferenceSetting &reference)
+{
+    auto dictionary = columnDictionary(index);
+    if (!dictionary
+        || !reference.checksFor(index.model(), index.column()).isEnabled(Check::Spelling))
+        return {};
+    SpellChecker checker(std::move(dictionary), m_userWords);
+    const bool isReference = index.column() == reference.referenceColumnIn(index.model());
+    return checker.misspellings(
+        text, isReference ? QString() : reference.referenceCell(index).value_or(QString()));
 }
 
 void WindowDictionaries::loadInBackground(const QString &affPath)
@@ -69,12 +115,17 @@ void WindowDictionaries::setReferenceFile(const QString &path)
 
 void WindowDictionaries::addUserWord(const QString &word)
 {
-    if (!m_readError.isEmpty())
-        throw Error(m_readError);
-    UserWords words = m_userWords;
-    if (!words.add(word))
-        return;
-    words.write(m_userWordsPath);
-    m_userWords = std::move(words);
-    emit userWordsChanged();
+    try {
+        if (!m_readError.isEmpty())
+            throw Error(m_readError);
+        UserWords words = m_userWords;
+        if (!words.add(word))
+            return;
+        words.write(m_userWordsPath);
+        m_userWords = std::move(words);
+        emit userWordsChanged();
+    } catch (const Error &error) {
+        if (m_showError)
+            m_showError(error.message());
+    }
 }

@@ -2,7 +2,13 @@
 
 #include "../spelling/tiny_dictionary.h"
 
+#include <panel_editor.h>
+#include <panel_spelling.h>
+#include <row_panel.h>
+
 #include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 // Spelling as the window wires it, with the tiny dictionary installed as en_US and de_DE in
@@ -14,6 +20,8 @@ class tst_SpellingInWindow : public QObject
 private slots:
     void initTestCase();
     void editorUnderlinesAndOffersSuggestions();
+    void rowPanelUnderlinesOverItsMarks();
+    void rowPanelMenuReplacesAndAddsWords();
 
 private:
     TinyDictionary m_dictionaries { QStringLiteral("en_US") };
@@ -69,6 +77,77 @@ void tst_SpellingInWindow::editorUnderlinesAndOffersSuggestions()
     QVERIFY(shown.contains(QStringLiteral("Add to dictionary")));
     QCOMPARE(editor->text(), "Dateien");
     QTRY_COMPARE(redPixels(editor), 0);
+}
+
+// The ranges of the text the panel editor's highlighting gives a wave, as "start+length", and
+// those it makes bold.
+static QStringList formatted(PanelEditor *editor, bool wave)
+{
+    QStringList ranges;
+    for (const QTextLayout::FormatRange &range : editor->document()->firstBlock().layout()->formats()) {
+        const bool match = wave ? range.format.underlineStyle() == QTextCharFormat::WaveUnderline
+                                : range.format.fontWeight() == QFont::Bold;
+        if (match)
+            ranges << QStringLiteral("%1+%2").arg(range.start).arg(range.length);
+    }
+    return ranges;
+}
+
+// The window tall enough for the row panel, on the cell of key k in de.lng.
+static void openInTallWindow(TestWindow &w, const QString &en, const QString &de)
+{
+    QVERIFY(w.show());
+    w.form.resize(1280, 800);
+    w.form.openFiles({ w.write("en.lng", "[S]\nk=" + en + "\n"), w.write("de.lng", "[S]\nk=" + de + "\n") });
+    w.grid()->setCurrentIndex(w.gridIndex(w.cell("k", 3)));
+    QVERIFY(w.form.rowPanel()->isVisible());
+}
+
+void tst_SpellingInWindow::rowPanelUnderlinesOverItsMarks()
+{
+    TestWindow w;
+    openInTallWindow(w, "%1 open files", "%1 Dateein");
+    PanelEditor *editor = w.form.rowPanel()->editor();
+    QCOMPARE(editor->text(), "%1 Dateein");
+    QTRY_COMPARE(formatted(editor, true), QStringList { "3+7" });
+    QCOMPARE(formatted(editor, false), QStringList { "0+2" }); // the placeholder stays bold
+    QTRY_VERIFY(redPixels(editor->viewport()) > 5);
+
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("%1 Dateien"));
+    QCOMPARE(formatted(editor, true), QStringList {});
+}
+
+void tst_SpellingInWindow::rowPanelMenuReplacesAndAddsWords()
+{
+    TestWindow w;
+    openInTallWindow(w, "Open Qt files", "Qt Dateein");
+    PanelEditor *editor = w.form.rowPanel()->editor();
+    auto *spelling = w.form.rowPanel()->findChild<PanelSpelling *>();
+    QVERIFY(spelling);
+    QTRY_COMPARE(formatted(editor, true), QStringList { "3+7" });
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(5);
+    const QPoint word = editor->cursorRect(cursor).center();
+
+    std::unique_ptr<QMenu> menu(spelling->createContextMenu(word));
+    QCOMPARE(menu->actions().value(0)->text(), "Dateien");
+    menu->actions().first()->trigger();
+    QCOMPARE(editor->text(), "Qt Dateien");
+    QCOMPARE(formatted(editor, true), QStringList {});
+
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("Qt Dateeen"));
+    menu.reset(spelling->createContextMenu(word));
+    QAction *add = nullptr;
+    for (QAction *action : menu->actions())
+        add = action->text() == u"Add to dictionary" ? action : add;
+    QVERIFY(add);
+    add->trigger();
+    QCOMPARE(formatted(editor, true), QStringList {});
+    QFile list(w.path("verbatrix-words.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), "Dateeen\n");
 }
 
 QTEST_MAIN(tst_SpellingInWindow)

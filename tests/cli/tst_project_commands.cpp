@@ -333,20 +333,17 @@ void tst_ProjectCommands::importXliffTakesTheProjectsFiles()
 void tst_ProjectCommands::badProjectFails_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not JSON") << QByteArray("files=en.lng\n") << 1 << "is no JSON document";
-    QTest::newRow("a wrong type") << QByteArray(R"({"files": "lang/en.lng"})") << 1
+    QTest::newRow("not JSON") << QByteArray("files=en.lng\n") << "is no JSON document";
+    QTest::newRow("a wrong type") << QByteArray(R"({"files": "lang/en.lng"})")
                                   << "\"files\" must be a list of texts";
-    QTest::newRow("no files") << QByteArray(R"({"encoding": "ansi"})") << 1
-                              << "lists no language files";
-    QTest::newRow("absent") << QByteArray() << 1 << "Cannot open project file";
+    QTest::newRow("no files") << QByteArray(R"({"encoding": "ansi"})") << "lists no language files";
+    QTest::newRow("absent") << QByteArray() << "Cannot open project file";
 }
 
 void tst_ProjectCommands::badProjectFails()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, status);
     QFETCH(QString, message);
     CliFixture cli;
     writeLanguages(cli);
@@ -354,7 +351,8 @@ void tst_ProjectCommands::badProjectFails()
         cli.write("bad.vbxproj", bytes);
     for (const QString &command : { "export", "stats", "check" }) {
         const Run run = cli.run({ command, "--project", "bad.vbxproj" });
-        QCOMPARE(run.status, status);
+        // A command that fails exits with 1; check keeps 1 for findings and fails with 2.
+        QCOMPARE(run.status, command == u"check" ? 2 : 1);
         QVERIFY2(run.err.contains("bad.vbxproj") && run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }

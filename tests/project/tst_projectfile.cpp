@@ -76,7 +76,7 @@ void TestProjectFile::roundTripKeepsEverySetting_data()
     QTest::newRow("utf-8 encoding")
         << Change([](Project &p, const QString &) { p.encoding = Encoding::Utf8; });
     QTest::newRow("keep layout") << Change(
-        [](Project &p, const QString &) { p.layout = SaveLayout::Keep; });
+        [](Project &p, const QString &) { p.layout = SaveLayout::KeepLayout; });
     QTest::newRow("placeholder patterns with backslashes and quotes")
         << Change([](Project &p, const QString &) {
                p.placeholderPatterns = { R"(\$\{\w+\})", R"("[^"]*")" };
@@ -144,7 +144,7 @@ void TestProjectFile::readsTheMembersByTheirNames()
     QCOMPARE(project.referenceFile(), m_dir.filePath("en.lng"));
     QCOMPARE(project.encoding, Encoding::Utf8);
     QCOMPARE(project.codePage, QString("windows-1250"));
-    QCOMPARE(project.layout, SaveLayout::Keep);
+    QCOMPARE(project.layout, SaveLayout::KeepLayout);
     QCOMPARE(project.placeholderPatterns, QStringList({ R"(\$\w+)" }));
     QCOMPARE(project.disabledChecksFor(de), QStringList({ "orphan", "unchanged" }));
     QCOMPARE(project.disabledChecksFor(m_dir.filePath("en.lng")), QStringList({ "orphan" }));

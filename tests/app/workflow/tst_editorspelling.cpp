@@ -4,7 +4,9 @@
 #include "../../spelling/tiny_dictionary.h"
 
 #include <editor_spelling.h>
+#include <column_checks.h>
 #include <reference_setting.h>
+#include <spelling_menu.h>
 #include <window_dictionaries.h>
 
 #include <QDir>
@@ -31,7 +33,7 @@ struct SpellingGrid
         model.load({ QStringLiteral("en.lng"), QStringLiteral("de.lng"), QStringLiteral("Messages.lng") },
             { tableRow("S", "k", { "Open Verbatrix", "Verbatrix", "Qqqqqq" }) });
         dictionaries.setReferenceFile(project.filePath(QStringLiteral("en.lng")));
-        spelling.setErrorHandler([this](const QString &message) { errors << message; });
+        dictionaries.setErrorHandler([this](const QString &message) { errors << message; });
         grid.setModel(&model);
         grid.resize(900, 200);
         grid.setColumnWidth(De, 400);
@@ -119,6 +121,8 @@ private slots:
     void addToDictionaryWritesTheWordList();
     void aWordListThatCannotBeWrittenIsReported();
     void contextMenuOfACorrectWordIsTheEditorsOwn();
+    void spellingSwitchedOffInAColumnUnderlinesNothing();
+    void titleMenuChoosesTheColumnsDictionary();
 };
 
 void tst_EditorSpelling::findsTheMisspeltWordsOfTheCell_data()
@@ -223,6 +227,51 @@ void tst_EditorSpelling::contextMenuOfACorrectWordIsTheEditorsOwn()
     std::unique_ptr<QMenu> menu(g.spelling.createContextMenu(pointAt(editor, 2)));
     std::unique_ptr<QMenu> standard(editor->createStandardContextMenu());
     QCOMPARE(actionTexts(menu.get()), actionTexts(standard.get()));
+}
+
+void tst_EditorSpelling::spellingSwitchedOffInAColumnUnderlinesNothing()
+{
+    SpellingGrid g;
+    QLineEdit *editor = g.edit(De, QStringLiteral("Alle Dateein"));
+    QVERIFY(editor);
+    QCOMPARE(g.spelling.misspellings().size(), 1);
+    g.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
+    QCOMPARE(g.spelling.misspellings().size(), 0);
+    QTRY_COMPARE(redPixels(editor), 0);
+    g.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, true);
+    QCOMPARE(g.spelling.misspellings().size(), 1);
+}
+
+void tst_EditorSpelling::titleMenuChoosesTheColumnsDictionary()
+{
+    SpellingGrid g;
+    QMenu title;
+    addDictionaryMenu(&title, &g.dictionaries, QStringLiteral("de.lng"));
+    QMenu *choice = title.actions().value(0)->menu();
+    QVERIFY(choice);
+    QCOMPARE(title.actions().value(0)->text(), "Spelling: de_DE");
+    QCOMPARE(actionTexts(choice), QStringList({ "de_DE", "en_US", "off" }));
+    QVERIFY(actionNamed(choice, QStringLiteral("de_DE"))->isChecked());
+
+    QLineEdit *editor = g.edit(De, QStringLiteral("Alle Dateein"));
+    QVERIFY(editor);
+    QCOMPARE(g.spelling.misspellings().size(), 1);
+    actionNamed(choice, QStringLiteral("off"))->trigger();
+    QCOMPARE(g.spelling.misspellings().size(), 0);
+    QCOMPARE(g.dictionaries.dictionaryName(QStringLiteral("de.lng")), "off");
+
+    // A file whose name tells no language gets one by choice.
+    QMenu other;
+    addDictionaryMenu(&other, &g.dictionaries, QStringLiteral("Messages.lng"));
+    QCOMPARE(other.actions().value(0)->text(), "Spelling: off");
+    actionNamed(other.actions().value(0)->menu(), QStringLiteral("en_US"))->trigger();
+    editor = g.edit(Other, QStringLiteral("Open Qqqqqq"));
+    QVERIFY(editor);
+    QTRY_COMPARE(described(g.spelling.misspellings()), QStringList { "Qqqqqq@5+6" });
+
+    QMenu outside;
+    addDictionaryMenu(&outside, &g.dictionaries, QString());
+    QVERIFY(!outside.actions().value(0)->isEnabled());
 }
 
 QTEST_MAIN(tst_EditorSpelling)
