@@ -548,6 +548,7 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
         if (!codePage.isEmpty() && !setCodePage(codePage))
             throw Error(QStringLiteral("Unknown code page \"%1\"").arg(codePage));
         setEncoding(given.encoding.value_or(project.encoding));
+        m_workflow->saveLayout.setKeepsLayout(project.layout == SaveLayout::KeepLayout);
         m_workflow->project.applyColumnChecks(*m_workflow->reference.columnChecks(),
             [](const QString &path) { return QDir::toNativeSeparators(path); });
         m_workflow->reference.setChecks(m_workflow->project.checks(given.placeholderPatterns));
@@ -580,6 +581,7 @@ void TVerbatrixForm::saveSetupAsProject()
             ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
             : files.value(0);
         ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
+            m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
             m_workflow->reference.columnChecks(), [](const QString &column) {
                 return resolveListItem(column, QCoreApplication::applicationDirPath());
             } };

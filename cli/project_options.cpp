@@ -62,6 +62,19 @@ QStringList filesOrProject(const QCommandLineParser &parser, const QStringList &
     return projectFileNames(*project);
 }
 
+SaveLayout layoutValue(const QCommandLineParser &parser, SaveLayout fallback)
+{
+    // Not every command has both options: ask what was given rather than isSet(), which
+    // warns of options a command lacks.
+    const QStringList given = parser.optionNames();
+    if (given.contains(QStringLiteral("sorted")))
+        return SaveLayout::Sorted;
+    if (given.contains(QStringLiteral("keep-layout")))
+        return SaveLayout::KeepLayout;
+    const Project *project = commandLineProject(parser);
+    return project ? project->layout : fallback;
+}
+
 ProjectCheckRules::ProjectCheckRules(const QCommandLineParser &parser)
     : m_project(commandLineProject(parser))
 {

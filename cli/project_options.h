@@ -24,6 +24,8 @@ const Project *commandLineProject(const QCommandLineParser &parser);
 QStringList projectFileNames(const Project &project);
 // The files given on the command line; without any, the project's.
 QStringList filesOrProject(const QCommandLineParser &parser, const QStringList &given);
+// --sorted or --keep-layout as given, else the layout of --project, else fallback.
+SaveLayout layoutValue(const QCommandLineParser &parser, SaveLayout fallback);
 
 // What a project adds to check: checks switched off per file, and cells accepted as they are.
 // Without --project it changes nothing.

@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 #include "save_support.h"
 #include "subcommands.h"
 #include "xliff_import.h"
@@ -110,7 +111,7 @@ SaveSettings importSaveSettings(const QCommandLineParser &parser, Encoding read)
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), read);
     settings.encodingAsRead = !parser.isSet(QStringLiteral("to"));
-    settings.layout = parser.isSet(QStringLiteral("sorted")) ? SaveLayout::Sorted : SaveLayout::KeepLayout;
+    settings.layout = layoutValue(parser, SaveLayout::KeepLayout);
     return settings;
 }
 
@@ -154,8 +155,7 @@ int runConvert(const QStringList &args)
     const Encoding from = encodingValue(parser, QStringLiteral("from"), Encoding::Unicode);
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
-    settings.layout = parser.isSet(QStringLiteral("keep-layout")) ? SaveLayout::KeepLayout
-                                                                  : SaveLayout::Sorted;
+    settings.layout = layoutValue(parser, SaveLayout::Sorted);
     const auto codePage = codePageValue(parser);
 
     TranslationTable table;

@@ -137,6 +137,7 @@ void ProjectSession::saveAs(const QString &path, const Setup &setup)
     project.reference = setup.files.contains(setup.reference) ? setup.reference : QString();
     project.encoding = setup.encoding;
     project.codePage = setup.codePage;
+    project.layout = setup.layout;
     if (setup.columns) {
         const QJsonObject checks = setup.columns->toJson();
         // Names this version does not know stay as the project had them.

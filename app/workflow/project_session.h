@@ -61,6 +61,7 @@ public:
         QString reference;
         Encoding encoding = Encoding::Unicode;
         QString codePage;
+        SaveLayout layout = SaveLayout::Sorted;
         const ColumnChecks *columns = nullptr;
         std::function<QString(const QString &column)> fileOf;
     };

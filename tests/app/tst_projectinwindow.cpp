@@ -8,6 +8,7 @@
 #include <reference_setting.h>
 #include <workflow_shortcuts.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +94,10 @@ struct ProjectWindow : TestWindow
     }
     bool needsWork(const QString &key) const { return form.reference()->needsWork(cell(key, De)); }
     LanguageProgress germanProgress() const { return form.progress()->progress(De); }
+    QCheckBox *keepLayout() const
+    {
+        return form.statusBar()->findChild<QCheckBox *>(QStringLiteral("KeepLayoutToggle"));
+    }
 };
 
 using OpenProject = std::function<void(ProjectWindow &)>;
@@ -156,6 +161,7 @@ void TestProjectInWindow::opensAProject()
     QCOMPARE(window.form.codePageName(), QString("windows-1250"));
     QCOMPARE(window.form.windowTitle(), QString("team - Verbatrix[*]"));
     QVERIFY(window.dialogs.messages.isEmpty());
+    QVERIFY(!window.keepLayout()->isChecked());
     // Measured against English: OK is unchanged, Cancel missing, Exit lacks the ellipsis.
     QVERIFY(window.isGreen("OK"));
     QVERIFY(window.isMarked("Exit"));
@@ -319,7 +325,9 @@ void TestProjectInWindow::setupIsSavedAsAProject()
 
     // Checks switched off in the title menu, for all columns and for German.lng.
     window.form.reference()->columnChecks()->setOnInAllColumns(Check::Orphan, false);
-    window.form.reference()->columnChecks()->setOnInColumn(window.path("German.lng"), Check::Whitespace, false);
+    window.form.reference()->columnChecks()->setOnInColumn(
+        window.path("German.lng"), Check::Whitespace, false);
+    window.keepLayout()->setChecked(true);
     // A pattern given with --placeholder.
     CheckSet checks = window.form.reference()->checks();
     checks.addPlaceholderPattern(QRegularExpression("\\$\\w+"));
@@ -343,14 +351,18 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QCOMPARE(project.exceptions.size(), 1);
     QCOMPARE(project.exceptions[0].key, QString("OK"));
     QCOMPARE(project.disabledChecks, QStringList({ "orphan" }));
-    QCOMPARE(project.disabledChecksByFile.keys(), QStringList({ window.folder.filePath("German.lng") }));
+    QCOMPARE(
+        project.disabledChecksByFile.keys(), QStringList({ window.folder.filePath("German.lng") }));
     QCOMPARE(project.disabledChecksByFile.first(), QStringList({ "whitespace" }));
     QCOMPARE(project.placeholderPatterns, QStringList({ "\\$\\w+" }));
+    QCOMPARE(project.layout, SaveLayout::KeepLayout);
 
     // Opened again in a new window, the same cell is accepted.
-    TestWindow other;
+    ProjectWindow other;
     QVERIFY(other.show());
+    QVERIFY(!other.keepLayout()->isChecked());
     QVERIFY(other.form.openProject(saved));
+    QVERIFY(other.keepLayout()->isChecked());
     QVERIFY(!other.form.reference()->needsWork(other.cell("OK", 3)));
     QVERIFY(other.form.reference()->needsWork(other.cell("Cancel", 3)));
     QVERIFY(!other.form.reference()->checksFor(other.model(), 3).isEnabled(Check::Whitespace));

@@ -55,6 +55,8 @@ private slots:
     void movedProjectFindsItsFiles();
     void spellingTakesTheProjectsDictionaries();
     void importXliffTakesTheProjectsFiles();
+    void saveTakesTheProjectsLayout_data();
+    void saveTakesTheProjectsLayout();
     void badProjectFails_data();
     void badProjectFails();
 };
@@ -307,6 +309,45 @@ void tst_ProjectCommands::spellingTakesTheProjectsDictionaries()
     // --dictionary given wins.
     const Run off = cli.run({ "check", "--dictionary", "x.lng=off", "--project", "team.vbxproj" });
     QVERIFY2(!off.out.contains("spelling"), off.out.constData());
+}
+
+void tst_ProjectCommands::saveTakesTheProjectsLayout_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("commentKept");
+    const QStringList convert { "convert", "--to", "ansi" };
+    const QStringList import { "import", "table.json" };
+    QTest::newRow("convert keeps layout when the project says keep") << "keep" << convert << true;
+    QTest::newRow("convert rewrites sorted when the project says sorted")
+        << "sorted" << convert << false;
+    QTest::newRow("import rewrites sorted when the project says sorted")
+        << "sorted" << import << false;
+    QTest::newRow("import keeps layout when the project says keep") << "keep" << import << true;
+    QTest::newRow("--keep-layout given wins over the project's sorted")
+        << "sorted" << import + QStringList { "--keep-layout" } << true;
+    QTest::newRow("--sorted given wins over the project's keep")
+        << "keep" << import + QStringList { "--sorted" } << false;
+}
+
+void tst_ProjectCommands::saveTakesTheProjectsLayout()
+{
+    QFETCH(QString, layout);
+    QFETCH(QStringList, args);
+    QFETCH(bool, commentKept);
+    CliFixture cli;
+    writeLanguages(cli);
+    cli.write("lang/de.lng", "; Deutsch\r\n[B]\r\nOK=OK\r\nSave=\xD1\xEF\xE0\xF1\r\n");
+    writeProject(cli, "team.vbxproj",
+        projectJson(R"("lang/en.lng", "lang/de.lng")", QString(R"(, "layout": "%1")").arg(layout)));
+    const Run exported = cli.run({ "export", "--project", "team.vbxproj" });
+    QCOMPARE(exported.status, 0);
+    cli.write("table.json", exported.out);
+    const Run run = cli.run(args + QStringList { "--project", "team.vbxproj" });
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(cli.read("lang/de.lng").contains("; Deutsch"), commentKept);
+    // In the project's encoding and code page either way.
+    QVERIFY(cli.read("lang/de.lng").contains("Save=\xD1\xEF\xE0\xF1\r\n"));
 }
 
 void tst_ProjectCommands::importXliffTakesTheProjectsFiles()
