@@ -10,10 +10,10 @@
 QCommandLineOption projectOption()
 {
     return QCommandLineOption(QStringLiteral("project"),
-        QStringLiteral("Take the files, the encoding, the code page and (for check and stats) "
-                       "the checks switched off and the cells accepted as they are from the "
-                       "project FILE (NAME.vbxproj, see 'verbatrix-cli init'); files and "
-                       "options on the command line win."),
+        QStringLiteral("Take the files, encoding, code page and Save's layout, and for check "
+                       "and stats the checks switched off, placeholder patterns, dictionaries "
+                       "and cells accepted as they are, from the project FILE (NAME.vbxproj, "
+                       "see 'verbatrix-cli init'); files and options on the command line win."),
         QStringLiteral("FILE"));
 }
 
