@@ -160,15 +160,6 @@ void ProjectSession::saveAs(const QString &path, const Setup &setup)
     emit projectChanged();
 }
 
-void ProjectSession::close()
-{
-    m_path.clear();
-    m_project = Project();
-    m_accepted = AcceptedCells();
-    m_reference->acceptedCellsChanged();
-    emit projectChanged();
-}
-
 std::optional<ProjectSession::CellName> ProjectSession::cellName(
     const QAbstractItemModel *model, int row, int column) const
 {

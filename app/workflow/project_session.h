@@ -66,8 +66,6 @@ public:
         std::function<QString(const QString &column)> fileOf;
     };
     void saveAs(const QString &path, const Setup &setup);
-    // Forgets the open project and every accepted cell (the window starts over without one).
-    void close();
 
     // Whether the cell (a language column's, in any model over the table) is accepted for these
     // texts.
@@ -76,10 +74,9 @@ public:
     // Accepts the cell of a checked column with its texts as they are now, as one step that can
     // be undone; false, with nothing done, for any other cell or one already accepted.
     bool acceptAsIs(const QModelIndex &index, const QString &reason = QString());
-    const AcceptedCells &acceptedCells() const { return m_accepted; }
 
 signals:
-    // A project was opened, saved under a name or closed.
+    // A project was opened or saved under a name.
     void projectChanged();
     // A cell was accepted, or that was undone; message says which (for the status line).
     void acceptedCellsChanged(const QString &message);
