@@ -53,6 +53,10 @@ public:
     Cell referenceCell(const QModelIndex &index) const;
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
+    // Findings that need more than the cell and its reference (the rest of its column), which
+    // another tool works out; findings() adds them after the cell's own.
+    using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
+    void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
     // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
     // columns.
     bool needsWork(const QModelIndex &index) const;
@@ -68,5 +72,6 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
+    ColumnFindings m_columnFindings;
     AcceptedTest m_accepted;
 };
