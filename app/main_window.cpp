@@ -627,7 +627,20 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
         m_workflow->reference.setReferenceColumn(FirstLanguageColumn + qMax(0, reference));
         opened = true;
     });
+    if (opened)
+        addProjectMemoryFiles();
     return opened;
+}
+
+void TVerbatrixForm::addProjectMemoryFiles()
+{
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : m_workflow->project.project().memoryFiles) {
+        if (!m_memory->memoryFiles().contains(file))
+            runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    }
 }
 
 void TVerbatrixForm::saveSetupAsProject()
@@ -650,6 +663,7 @@ void TVerbatrixForm::saveSetupAsProject()
             : files.value(0);
         ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
             m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
+            m_memory->memoryFiles(),
             m_workflow->reference.columnChecks(), [](const QString &column) {
                 return resolveListItem(column, QCoreApplication::applicationDirPath());
             } };

@@ -154,6 +154,8 @@ private:
     void useCurrentColumnAsReference();
     void askToOpenProject();
     void saveSetupAsProject();
+    // Adds the open project's memory files that the memory lacks.
+    void addProjectMemoryFiles();
     void acceptCurrentCell();
     void showProjectName();
     void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);

@@ -101,6 +101,19 @@ public:
         return list;
     }
 
+    // Memory files: a memory of language files names them joined by commas.
+    QStringList memoryPaths(const QJsonValue &value, const QString &place) const
+    {
+        QStringList list = strings(value, place);
+        for (QString &item : list) {
+            QStringList parts = item.split(u',');
+            for (QString &part : parts)
+                part = path(part);
+            item = parts.join(u',');
+        }
+        return list;
+    }
+
     QJsonObject object(const QJsonValue &value, const QString &place) const
     {
         if (value.isUndefined())
@@ -211,6 +224,18 @@ public:
         QJsonArray array;
         for (const QString &item : list)
             array.append(path(item));
+        return array;
+    }
+
+    QJsonArray memoryPaths(const QStringList &list) const
+    {
+        QJsonArray array;
+        for (const QString &item : list) {
+            QStringList parts = item.split(u',');
+            for (QString &part : parts)
+                part = path(part);
+            array.append(parts.join(u','));
+        }
         return array;
     }
 
@@ -333,7 +358,7 @@ Project parseProject(const QByteArray &bytes, const QString &path)
             return value.toString();
         });
     project.memoryFiles
-        = reader.paths(root.value(Member::MemoryFiles), quoted(Member::MemoryFiles));
+        = reader.memoryPaths(root.value(Member::MemoryFiles), quoted(Member::MemoryFiles));
     const QJsonValue exceptions = root.value(Member::Exceptions);
     if (!exceptions.isUndefined() && !exceptions.isArray())
         reader.fail(quoted(Member::Exceptions), QStringLiteral("must be a list"));
@@ -362,7 +387,8 @@ QByteArray projectBytes(const Project &project, const QString &path)
     if (!project.codePage.isEmpty())
         root.insert(Member::CodePage, project.codePage);
     root.insert(Member::Layout,
-        project.layout == SaveLayout::KeepLayout ? QStringLiteral("keep") : QStringLiteral("sorted"));
+        project.layout == SaveLayout::KeepLayout ? QStringLiteral("keep")
+                                                 : QStringLiteral("sorted"));
     // Settings left empty are left out, so that a project holds what a team chose.
     const auto insertUnlessEmpty = [&root](QLatin1StringView name, const auto &value) {
         if (!value.isEmpty())
@@ -380,7 +406,7 @@ QByteArray projectBytes(const Project &project, const QString &path)
     for (auto it = project.dictionaries.begin(); it != project.dictionaries.end(); ++it)
         dictionaries.insert(writer.path(it.key()), it.value());
     insertUnlessEmpty(Member::Dictionaries, dictionaries);
-    insertUnlessEmpty(Member::MemoryFiles, writer.paths(project.memoryFiles));
+    insertUnlessEmpty(Member::MemoryFiles, writer.memoryPaths(project.memoryFiles));
     QJsonArray exceptions;
     for (const CellException &exception : project.exceptions)
         exceptions.append(exceptionObject(writer, exception));

@@ -43,7 +43,7 @@ struct Project
     QStringList disabledChecks; // check names switched off for every file
     QMap<QString, QStringList> disabledChecksByFile; // absolute path -> check names
     QMap<QString, QString> dictionaries; // absolute path -> spelling dictionary name
-    QStringList memoryFiles; // absolute paths
+    QStringList memoryFiles; // absolute paths; a memory of language files joins them by commas
     QList<CellException> exceptions;
     // Top-level members this version does not know (a newer version's settings), kept on
     // rewrite.

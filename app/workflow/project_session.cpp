@@ -138,6 +138,7 @@ void ProjectSession::saveAs(const QString &path, const Setup &setup)
     project.encoding = setup.encoding;
     project.codePage = setup.codePage;
     project.layout = setup.layout;
+    project.memoryFiles = setup.memoryFiles;
     if (setup.columns) {
         const QJsonObject checks = setup.columns->toJson();
         // Names this version does not know stay as the project had them.

@@ -62,6 +62,7 @@ public:
         Encoding encoding = Encoding::Unicode;
         QString codePage;
         SaveLayout layout = SaveLayout::Sorted;
+        QStringList memoryFiles;
         const ColumnChecks *columns = nullptr;
         std::function<QString(const QString &column)> fileOf;
     };

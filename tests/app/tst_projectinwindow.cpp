@@ -2,6 +2,7 @@
 
 #include <check_marks.h>
 #include <edit_history.h>
+#include <memory_tool.h>
 #include <progress_tracker.h>
 #include <project_file.h>
 #include <project_session.h>
@@ -99,6 +100,19 @@ struct ProjectWindow : TestWindow
         return form.statusBar()->findChild<QCheckBox *>(QStringLiteral("KeepLayoutToggle"));
     }
 };
+
+void writeTmx(const QString &path)
+{
+    QFile file(path);
+    const QByteArray tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tmx version="1.4"><header srclang="en" datatype="plaintext" segtype="sentence" adminlang="en"
+ creationtool="test" creationtoolversion="1" o-tmf="none"/><body>
+<tu><tuv xml:lang="en"><seg>Cancel</seg></tuv><tuv xml:lang="de"><seg>Abbrechen</seg></tuv></tu>
+</body></tmx>
+)";
+    if (!file.open(QIODevice::WriteOnly) || file.write(tmx) != tmx.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
 
 using OpenProject = std::function<void(ProjectWindow &)>;
 
@@ -328,6 +342,9 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     window.form.reference()->columnChecks()->setOnInColumn(
         window.path("German.lng"), Check::Whitespace, false);
     window.keepLayout()->setChecked(true);
+    writeTmx(window.path("old.tmx"));
+    window.form.memoryTool()->addMemoryFile(window.path("old.tmx"), MemoryFileOptions());
+    QCOMPARE(window.form.memoryTool()->memoryFiles(), QStringList({ window.path("old.tmx") }));
     // A pattern given with --placeholder.
     CheckSet checks = window.form.reference()->checks();
     checks.addPlaceholderPattern(QRegularExpression("\\$\\w+"));
@@ -356,6 +373,7 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QCOMPARE(project.disabledChecksByFile.first(), QStringList({ "whitespace" }));
     QCOMPARE(project.placeholderPatterns, QStringList({ "\\$\\w+" }));
     QCOMPARE(project.layout, SaveLayout::KeepLayout);
+    QCOMPARE(project.memoryFiles, QStringList({ window.path("old.tmx") }));
 
     // Opened again in a new window, the same cell is accepted.
     ProjectWindow other;
@@ -363,6 +381,10 @@ void TestProjectInWindow::setupIsSavedAsAProject()
     QVERIFY(!other.keepLayout()->isChecked());
     QVERIFY(other.form.openProject(saved));
     QVERIFY(other.keepLayout()->isChecked());
+    QCOMPARE(other.form.memoryTool()->memoryFiles(), QStringList({ window.path("old.tmx") }));
+    // Opened again, the memory file is not added twice.
+    QVERIFY(other.form.openProject(saved));
+    QCOMPARE(other.form.memoryTool()->memoryFiles().size(), 1);
     QVERIFY(!other.form.reference()->needsWork(other.cell("OK", 3)));
     QVERIFY(other.form.reference()->needsWork(other.cell("Cancel", 3)));
     QVERIFY(!other.form.reference()->checksFor(other.model(), 3).isEnabled(Check::Whitespace));

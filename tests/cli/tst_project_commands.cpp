@@ -55,6 +55,8 @@ private slots:
     void movedProjectFindsItsFiles();
     void spellingTakesTheProjectsDictionaries();
     void importXliffTakesTheProjectsFiles();
+    void pretranslateTakesTheProjectsMemoryFiles_data();
+    void pretranslateTakesTheProjectsMemoryFiles();
     void saveTakesTheProjectsLayout_data();
     void saveTakesTheProjectsLayout();
     void badProjectFails_data();
@@ -348,6 +350,38 @@ void tst_ProjectCommands::saveTakesTheProjectsLayout()
     QCOMPARE(cli.read("lang/de.lng").contains("; Deutsch"), commentKept);
     // In the project's encoding and code page either way.
     QVERIFY(cli.read("lang/de.lng").contains("Save=\xD1\xEF\xE0\xF1\r\n"));
+}
+
+void tst_ProjectCommands::pretranslateTakesTheProjectsMemoryFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("filled");
+    QTest::newRow("the project's memory") << QStringList() << QByteArray("Gone=Weg\r\n");
+    QTest::newRow("--memory given wins")
+        << QStringList { "--memory", "other/en.lng,other/de.lng" } << QByteArray("Gone=Fort\r\n");
+}
+
+void tst_ProjectCommands::pretranslateTakesTheProjectsMemoryFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, filled);
+    CliFixture cli;
+    writeLanguages(cli);
+    QDir(cli.path(QString())).mkpath("old");
+    QDir(cli.path(QString())).mkpath("other");
+    cli.write("old/en.lng", "[B]\r\nGone=Gone\r\n");
+    cli.write("old/de.lng", "[B]\r\nGone=Weg\r\n");
+    cli.write("other/en.lng", "[B]\r\nGone=Gone\r\n");
+    cli.write("other/de.lng", "[B]\r\nGone=Fort\r\n");
+    // A memory of language files, named from the project's folder.
+    QDir(cli.path(QString())).mkpath("ci");
+    writeProject(cli, "ci/team.vbxproj",
+        projectJson(R"("../lang/en.lng", "../lang/de.lng")",
+            R"(, "memoryFiles": ["../old/en.lng,../old/de.lng"])"));
+    const Run run
+        = cli.run(QStringList { "pretranslate", "--exact", "--project", "ci/team.vbxproj" } + args);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(cli.read("lang/de.lng").contains(filled), qPrintable(run.err));
 }
 
 void tst_ProjectCommands::importXliffTakesTheProjectsFiles()

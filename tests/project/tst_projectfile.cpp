@@ -92,7 +92,7 @@ void TestProjectFile::roundTripKeepsEverySetting_data()
         p.dictionaries.insert(d + "/fr/fr.lng", "fr");
     });
     QTest::newRow("memory files") << Change([](Project &p, const QString &d) {
-        p.memoryFiles = { d + "/memory/team.tmx", d + "/old.tmx" };
+        p.memoryFiles = { d + "/memory/team.tmx", d + "/old/en.lng," + d + "/old/de.lng" };
     });
     QTest::newRow("exceptions with texts, absent cells and reasons")
         << Change([](Project &p, const QString &d) {
@@ -176,7 +176,8 @@ void TestProjectFile::pathsAreRelativeToTheProjectFile()
     Project project;
     project.files = { first.filePath("lang/en.lng"), first.filePath("lang/de.lng") };
     project.reference = first.filePath("lang/de.lng");
-    project.memoryFiles = { first.filePath("team.tmx") };
+    project.memoryFiles = { first.filePath("team.tmx"),
+        first.filePath("old/en.lng") + ',' + first.filePath("old/de.lng") };
     project.dictionaries.insert(first.filePath("lang/de.lng"), "de_DE");
     project.exceptions.append(
         { first.filePath("lang/de.lng"), "S", "K", QString("a"), QString("a"), QString(), {} });
@@ -192,7 +193,10 @@ void TestProjectFile::pathsAreRelativeToTheProjectFile()
     QCOMPARE(
         read.files, QStringList({ moved.filePath("lang/en.lng"), moved.filePath("lang/de.lng") }));
     QCOMPARE(read.filesReferenceFirst().first(), moved.filePath("lang/de.lng"));
-    QCOMPARE(read.memoryFiles, QStringList({ moved.filePath("team.tmx") }));
+    QCOMPARE(read.memoryFiles,
+        QStringList({ moved.filePath("team.tmx"),
+            moved.filePath("old/en.lng") + ',' + moved.filePath("old/de.lng") }));
+    QVERIFY2(bytes.contains("\"old/en.lng,old/de.lng\""), bytes);
     QCOMPARE(read.dictionaries.firstKey(), moved.filePath("lang/de.lng"));
     QCOMPARE(read.exceptions[0].file, moved.filePath("lang/de.lng"));
 
