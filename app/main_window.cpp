@@ -17,6 +17,7 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
+#include <project_session.h>
 #include <row_panel.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -48,6 +49,17 @@ namespace {
 const QColor skyBlue(0xA6, 0xCA, 0xF0);
 const QColor moneyGreen(0xC0, 0xDC, 0xC0);
 
+FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
+{
+    FileDialogSetup setup;
+    setup.mode = mode;
+    setup.filter = QStringLiteral("Verbatrix projects (*.vbxproj)");
+    setup.defaultSuffix = QLatin1String(ProjectSuffix);
+    setup.directory = QStringLiteral(".");
+    setup.confirmOverwrite = true;
+    return setup;
+}
+
 QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
 {
     QList<QKeySequence> sequences;
@@ -62,6 +74,8 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , OpenDialog1(openDialog())
     , SaveDialog1(saveDialog())
+    , OpenProjectDialog(projectDialog(FileDialogSetup::OpenFiles))
+    , SaveProjectDialog(projectDialog(FileDialogSetup::SaveFile))
     , m_dialogs(dialogs)
     , m_codePage(std::make_unique<CodePage>(CodePage::defaultNameFor(QLocale::system())))
 {
@@ -105,6 +119,11 @@ EditHistory *TVerbatrixForm::history() const
 ProgressTracker *TVerbatrixForm::progress() const
 {
     return &m_workflow->tracker;
+}
+
+ProjectSession *TVerbatrixForm::project() const
+{
+    return &m_workflow->project;
 }
 
 TranslationFilterProxy *TVerbatrixForm::filter() const
@@ -266,6 +285,18 @@ void TVerbatrixForm::connectWorkflow()
     m_workflow->addActions(this, [this] { return TntDBGrid1RowExit(); });
     connect(createWorkflowAction(WorkflowAction::ShowShortcuts, this), &QAction::triggered, this,
         &TVerbatrixForm::showShortcuts);
+    connect(&m_workflow->reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
+        qOverload<>(&QWidget::update));
+    connect(&m_workflow->project, &ProjectSession::projectChanged, this,
+        &TVerbatrixForm::showProjectName);
+    connect(&m_workflow->project, &ProjectSession::acceptedCellsChanged, m_statusBar,
+        [this](const QString &message) { m_statusBar->showMessage(message); });
+    connect(&m_workflow->project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+        &TVerbatrixForm::askToOpenProject);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &TVerbatrixForm::saveSetupAsProject);
+    addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
     addMemoryActions();
 }
 
@@ -331,6 +362,11 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
+        { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
+        { tr("Save the files, encoding, reference and accepted cells as a project"),
+            keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_P }), {} },
+        { tr("Accept as is: the cell needs no work while it and the reference stay as they are"),
+            keys({ Qt::CTRL | Qt::Key_K }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
         { tr("Type a suggestion of the row panel into the cell"),
@@ -364,8 +400,103 @@ void TVerbatrixForm::showProgress()
         kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
+void TVerbatrixForm::askToOpenProject()
+{
+    const QStringList paths = m_dialogs.askForFiles(this, OpenProjectDialog);
+    if (!paths.isEmpty())
+        openProject(paths.first());
+}
+
+bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
+{
+    bool opened = false;
+    runCommand([&] {
+        if (!settleUnsavedEdits())
+            return;
+        const Project &project = m_workflow->project.open(path);
+        const QString codePage = given.codePage.value_or(project.codePage);
+        if (!codePage.isEmpty() && !setCodePage(codePage))
+            throw Error(QStringLiteral("Unknown code page \"%1\"").arg(codePage));
+        setEncoding(given.encoding.value_or(project.encoding));
+        m_workflow->saveLayout.setKeepsLayout(project.layout == SaveLayout::KeepLayout);
+        m_workflow->project.applyColumnChecks(*m_workflow->reference.columnChecks(),
+            [](const QString &path) { return QDir::toNativeSeparators(path); });
+        m_workflow->reference.setChecks(m_workflow->project.checks(given.placeholderPatterns));
+        ListBox1->clear();
+        appendToList(project.files);
+        load();
+        const int reference = int(project.files.indexOf(project.referenceFile()));
+        m_workflow->reference.setReferenceColumn(FirstLanguageColumn + qMax(0, reference));
+        opened = true;
+    });
+    if (opened)
+        addProjectMemoryFiles();
+    return opened;
+}
+
+void TVerbatrixForm::addProjectMemoryFiles()
+{
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : m_workflow->project.project().memoryFiles) {
+        if (!m_memory->memoryFiles().contains(file))
+            runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    }
+}
+
+void TVerbatrixForm::saveSetupAsProject()
+{
+    ProjectSession &project = m_workflow->project;
+    FileDialogSetup setup = SaveProjectDialog;
+    if (project.isOpen())
+        setup.directory = project.path();
+    const QStringList paths = m_dialogs.askForFiles(this, setup);
+    if (paths.isEmpty())
+        return;
+    runCommand([&] {
+        QStringList files;
+        for (const LanguageFile &file :
+            languageFiles(listItems(), QCoreApplication::applicationDirPath()))
+            files << file.path;
+        const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
+        const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
+            ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
+            : files.value(0);
+        ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
+            m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
+            m_memory->memoryFiles(),
+            m_workflow->reference.columnChecks(), [](const QString &column) {
+                return resolveListItem(column, QCoreApplication::applicationDirPath());
+            } };
+        project.saveAs(paths.first(), setup);
+        m_statusBar->showMessage(
+            QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
+    });
+}
+
+void TVerbatrixForm::acceptCurrentCell()
+{
+    TntDBGrid1->commitEditing();
+    if (!m_workflow->project.acceptAsIs(dataIndex(TntDBGrid1->currentIndex())))
+        m_statusBar->showMessage(
+            QStringLiteral("Only a cell of a language other than the reference that needs work "
+                           "can be accepted as is"));
+}
+
+void TVerbatrixForm::showProjectName()
+{
+    const ProjectSession &project = m_workflow->project;
+    setWindowTitle(project.isOpen() ? QStringLiteral("%1 - Verbatrix[*]").arg(project.name())
+                                    : QStringLiteral("Verbatrix[*]"));
+}
+
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
+    if (paths.size() == 1 && ProjectSession::isProjectFile(paths.first())) {
+        openProject(paths.first());
+        return;
+    }
     ListBox1->clear();
     appendToList(paths);
     Button2Click();
@@ -511,8 +642,14 @@ void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TVerbatrixForm::dropEvent(QDropEvent *event)
 {
-    appendToList(localFiles(event->mimeData()));
+    QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
+    const auto project = std::find_if(files.cbegin(), files.cend(), &ProjectSession::isProjectFile);
+    if (project != files.cend()) {
+        openProject(*project);
+        return;
+    }
+    appendToList(files);
 }
 
 bool TVerbatrixForm::TntDBGrid1RowExit()

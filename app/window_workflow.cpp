@@ -26,6 +26,7 @@ WindowWorkflow::WindowWorkflow(TranslationModel *model, const TranslationTable *
     , recording(&history)
     , filter(&reference)
     , tracker(model, &reference)
+    , project(table, &reference, history.undoStack())
     , m_model(model)
 {
     filter.setSourceModel(&recording);

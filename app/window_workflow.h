@@ -6,6 +6,7 @@
 #include <edit_history.h>
 #include <editor_spelling.h>
 #include <progress_tracker.h>
+#include <project_session.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save_layout_choice.h>
@@ -50,6 +51,7 @@ public:
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    ProjectSession project;
     WindowDictionaries dictionaries;
     SaveLayoutChoice saveLayout;
     ProgressHeaderView *titles = nullptr;

@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 
 #include <file_store.h>
 #include <load.h>
@@ -31,8 +32,10 @@ QCommandLineOption encodingOption(const QString &name, const QString &descriptio
 QCommandLineOption readEncodingOption()
 {
     return encodingOption(QStringLiteral("encoding"),
-        QStringLiteral("How the files are read: ansi, unicode (default) or "
-                       "utf-8."));
+        QStringLiteral("How the files are read: ansi, unicode (default), utf-8 or auto (each "
+                       "file by its bytes: a byte-order mark, else UTF-8 when they are valid "
+                       "UTF-8 beyond ASCII, else ANSI). A file with a byte-order mark of "
+                       "UTF-16 or UTF-8 is read in that whatever the choice."));
 }
 
 CommandLine::Argument languageFilesArgument()
@@ -55,22 +58,30 @@ QCommandLineOption codePageOption()
         QStringLiteral("NAME"));
 }
 
-Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback)
+Encoding encodingValue(
+    const QCommandLineParser &parser, const QString &name, Encoding fallback, bool readsFiles)
 {
-    if (!parser.isSet(name))
-        return fallback;
+    if (!parser.isSet(name)) {
+        const Project *project = commandLineProject(parser);
+        return project ? project->encoding : fallback;
+    }
+    if (readsFiles && parser.value(name).compare(u"auto", Qt::CaseInsensitive) == 0)
+        return Encoding::Auto;
     const std::optional<Encoding> encoding = encodingFromName(parser.value(name));
     if (!encoding)
-        throw UsageError { QStringLiteral("--%1 takes ansi, unicode or utf-8, not \"%2\"")
-                               .arg(name, parser.value(name)) };
+        throw UsageError { QStringLiteral("--%1 takes ansi, unicode%2 or utf-8, not \"%3\"")
+                               .arg(name, readsFiles ? QStringLiteral(", auto") : QString(),
+                                   parser.value(name)) };
     return *encoding;
 }
 
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser)
 {
+    const Project *project = commandLineProject(parser);
     const QString name = parser.isSet(QStringLiteral("codepage"))
         ? parser.value(QStringLiteral("codepage"))
-        : CodePage::defaultNameFor(QLocale::system());
+        : project && !project->codePage.isEmpty() ? project->codePage
+                                                  : CodePage::defaultNameFor(QLocale::system());
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->isValid())
         throw UsageError { QStringLiteral("Unknown code page \"%1\"").arg(name) };
@@ -111,8 +122,9 @@ QCommandLineOption quietOption()
 }
 
 bool parseSubcommand(
-    QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine)
+    QCommandLineParser &parser, const QStringList &args, const CommandLine &given)
 {
+    const CommandLine commandLine = withProjectOption(given);
     parser.setApplicationDescription(wrapped(commandLine.description));
     parser.addOptions(commandLine.options);
     for (const CommandLine::Argument &argument : commandLine.arguments)
@@ -154,7 +166,7 @@ bool parseSubcommand(
 
 QStringList requiredFiles(const QCommandLineParser &parser)
 {
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = filesOrProject(parser, parser.positionalArguments());
     if (files.isEmpty())
         throw UsageError { QStringLiteral("No language files given") };
     return files;
@@ -221,7 +233,7 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 {
     LoadedFiles loaded;
     loaded.names = names;
-    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode);
+    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode, true);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
@@ -244,13 +256,14 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
     return loaded;
 }
 
-Encoding encodingReadIn(const LoadedFiles &loaded, int language)
+Encoding encodingReadIn(const TranslationTable &table, int language)
 {
-    QFile file(loaded.files[language].path);
-    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
-    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+    const LanguageFileForm form = table.languageFileForm(language);
+    if (form.utf16)
         return Encoding::Unicode;
-    return loaded.encoding;
+    // Without a byte-order mark the choice UNICODE reads a file as ANSI.
+    const auto encoding = Encoding(form.encoding);
+    return encoding == Encoding::Unicode ? Encoding::Ansi : encoding;
 }
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)
@@ -319,6 +332,24 @@ void Output::commit()
     QSaveFile &file = m_file->file;
     if (!file.commit())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+QByteArray readInput(const QString &path)
+{
+    QFile input(path);
+    const bool opened = path == u"-" ? input.open(stdin, QIODevice::ReadOnly)
+                                     : input.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    return bytes;
+}
+
+QString inputName(const QString &path)
+{
+    return path == u"-" ? QStringLiteral("standard input") : path;
 }
 
 QString terminalText(QStringView text)

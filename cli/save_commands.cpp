@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 #include "save_support.h"
 #include "subcommands.h"
 #include "xliff_import.h"
@@ -14,13 +15,6 @@
 
 namespace {
 
-QByteArray readDocument(const QString &path)
-{
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, input.errorString()));
-    return input.readAll();
-}
 
 // The path with '..' and symbolic links resolved, for a file that need not exist yet: its
 // nearest existing folder is resolved and the rest appended.
@@ -92,7 +86,7 @@ void importJson(const QCommandLineParser &parser, const QStringList &positional)
     const SaveSettings settings = importSaveSettings(parser, read);
     const auto codePage = codePageValue(parser);
 
-    const QByteArray json = readDocument(positional[0]);
+    const QByteArray json = readInput(positional[0]);
     TranslationTable table;
     const QStringList names = readTableJson(json, table);
     const QList<LanguageFile> files = commandLineFiles(names);
@@ -110,7 +104,7 @@ SaveSettings importSaveSettings(const QCommandLineParser &parser, Encoding read)
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), read);
     settings.encodingAsRead = !parser.isSet(QStringLiteral("to"));
-    settings.layout = parser.isSet(QStringLiteral("sorted")) ? SaveLayout::Sorted : SaveLayout::KeepLayout;
+    settings.layout = layoutValue(parser, SaveLayout::KeepLayout);
     return settings;
 }
 
@@ -151,16 +145,14 @@ int runConvert(const QStringList &args)
     if (!parser.isSet(QStringLiteral("to")))
         throw UsageError { QStringLiteral("--to is required") };
     const QStringList names = requiredFiles(parser);
-    const Encoding from = encodingValue(parser, QStringLiteral("from"), Encoding::Unicode);
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
-    settings.layout = parser.isSet(QStringLiteral("keep-layout")) ? SaveLayout::KeepLayout
-                                                                  : SaveLayout::Sorted;
-    const auto codePage = codePageValue(parser);
+    settings.layout = layoutValue(parser, SaveLayout::Sorted);
 
     TranslationTable table;
-    printWarnings(loadLanguageFiles(table, commandLineFiles(names), from, *codePage));
-    saveTable(table, parser, settings, *codePage);
+    const LoadedFiles loaded = loadCommandLineFiles(
+        table, parser, names, FileRequirement::ReadableReference, QStringLiteral("from"));
+    saveTable(table, parser, settings, *loaded.codePage);
     return ExitOk;
 }
 
@@ -194,6 +186,9 @@ CommandLine importCommandLine()
         QCommandLineOption(QStringLiteral("allow-outside"),
             QStringLiteral("json: write files the table names outside both the current "
                            "folder and the table's folder.")),
+        QCommandLineOption(QStringLiteral("include-unreviewed"),
+            QStringLiteral("xliff: take the targets still to be reviewed too (approved=\"no\", "
+                           "state needs-review-*), which are left out otherwise.")),
         quietOption(),
     };
     commandLine.arguments = {

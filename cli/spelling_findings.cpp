@@ -1,5 +1,7 @@
 #include "spelling_findings.h"
 
+#include "project_options.h"
+
 #include <dictionary_folders.h>
 #include <language_code.h>
 #include <parallel_in_order.h>
@@ -52,6 +54,14 @@ QHash<int, QString> dictionaryOverrides(const QCommandLineParser &parser, const 
                 QStringLiteral("--dictionary names %1, which is not one of the files").arg(value.left(equals))
             };
         overrides.insert(file, value.mid(equals + 1));
+    }
+    // A project's dictionaries stand for the files --dictionary does not name.
+    if (const Project *project = commandLineProject(parser)) {
+        for (int file = 0; file < loaded.files.size(); ++file) {
+            const auto dictionary = project->dictionaries.constFind(loaded.files[file].path);
+            if (!overrides.contains(file) && dictionary != project->dictionaries.cend())
+                overrides.insert(file, *dictionary);
+        }
     }
     return overrides;
 }

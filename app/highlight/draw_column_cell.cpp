@@ -49,7 +49,7 @@ bool DBGrid1DrawColumnCell::isUntranslated(const QModelIndex &index) const
         return index.data(CellStateRole).value<CellState>() == CellState::Unchanged;
     const Cell text = modelCell(index);
     return m_reference->isCheckedColumn(index.model(), index.column()) && text && !text->isEmpty()
-        && text == m_reference->referenceCell(index);
+        && text == m_reference->referenceCell(index) && !m_reference->isAccepted(index);
 }
 
 std::optional<QColor> DBGrid1DrawColumnCell::highlight(const QModelIndex &index) const

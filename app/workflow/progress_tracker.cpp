@@ -122,19 +122,20 @@ void ProgressTracker::readCellsFrom(const TranslationTable *table)
 ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
 {
     if (m_table) {
-        return countRow(context, [&](int column) {
+        return countRow(row, context, [&](int column) {
             return column >= FirstLanguageColumn && row < m_table->rowCount()
                     && column < m_table->fieldCount()
                 ? m_table->valueView(row, TranslationTable::languageOfField(column))
                 : CellView();
         });
     }
-    return countRow(context, [&](int column) { return modelCell(m_model, row, column); });
+    return countRow(row, context, [&](int column) { return modelCell(m_model, row, column); });
 }
 
 // cellAt(column) gives the cell of the row in a model column, as a Cell or a CellView.
 template <typename CellAt>
-ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context, const CellAt &cellAt) const
+ProgressTracker::RowProgress ProgressTracker::countRow(
+    int row, const RowContext &context, const CellAt &cellAt) const
 {
     const auto referenceText = cellAt(context.reference);
     RowProgress counts(context.languages);
@@ -143,6 +144,8 @@ ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context
         const auto text = cellAt(column);
         if (column == context.reference)
             counts[language].addReferenceCell(text);
+        else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
+            counts[language].addAcceptedCell(referenceText, text);
         else
             counts[language].addCell(referenceText, text, context.checks.at(language));
     }

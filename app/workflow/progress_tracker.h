@@ -54,7 +54,7 @@ private:
     RowContext rowContext() const;
     RowProgress rowProgress(int row, const RowContext &context) const;
     template <typename CellAt>
-    RowProgress countRow(const RowContext &context, const CellAt &cellAt) const;
+    RowProgress countRow(int row, const RowContext &context, const CellAt &cellAt) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);

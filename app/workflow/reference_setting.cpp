@@ -52,9 +52,32 @@ Cell ReferenceSetting::referenceCell(const QModelIndex &index) const
     return modelCell(index.model(), index.row(), referenceColumnIn(index.model()));
 }
 
+void ReferenceSetting::setAcceptedTest(AcceptedTest test)
+{
+    m_accepted = std::move(test);
+}
+
+void ReferenceSetting::acceptedCellsChanged()
+{
+    emit checksChanged();
+}
+
+bool ReferenceSetting::isAccepted(const QModelIndex &index) const
+{
+    return index.isValid() && isCheckedColumn(index.model(), index.column())
+        && isAccepted(index.model(), index.row(), index.column(), referenceCell(index),
+            modelCell(index));
+}
+
+bool ReferenceSetting::isAccepted(const QAbstractItemModel *model, int row, int column,
+    CellView reference, CellView text) const
+{
+    return m_accepted && m_accepted(model, row, column, reference, text);
+}
+
 QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return {};
     QList<Finding> found
         = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
@@ -65,14 +88,14 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
     return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::isFailing(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
     return hasFailingFinding(
         referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
@@ -85,8 +108,11 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
         return false;
     const Cell referenceText = modelCell(model, row, reference);
     for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
-        if (column != reference
-            && ::needsWork(referenceText, modelCell(model, row, column), checksFor(model, column)))
+        if (column == reference)
+            continue;
+        const Cell text = modelCell(model, row, column);
+        if (::needsWork(referenceText, text, checksFor(model, column))
+            && !isAccepted(model, row, column, referenceText, text))
             return true;
     }
     return false;

@@ -33,6 +33,20 @@ public:
     // The checks that run in a column of `model` (named by its title).
     CheckSet checksFor(const QAbstractItemModel *model, int column) const;
 
+    // Whether a cell of a checked column is accepted as it is (a project's exception), given the
+    // model, row and column of the cell and its texts; it then has no findings and needs no
+    // work. Called from worker threads while the progress is counted.
+    using AcceptedTest = std::function<bool(
+        const QAbstractItemModel *model, int row, int column, CellView reference, CellView text)>;
+    // Replaces the test (none: no cell is accepted); call acceptedCellsChanged() when that
+    // changes what is accepted.
+    void setAcceptedTest(AcceptedTest test);
+    // After the cells the test accepts changed: announced as a change of the checks.
+    void acceptedCellsChanged();
+    bool isAccepted(const QModelIndex &index) const;
+    bool isAccepted(const QAbstractItemModel *model, int row, int column, CellView reference,
+        CellView text) const;
+
     // A language column other than the reference: one whose cells are checked.
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
     // The reference cell of the index's row (absent when there is none).
@@ -59,4 +73,5 @@ private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
     ColumnFindings m_columnFindings;
+    AcceptedTest m_accepted;
 };
