@@ -13,10 +13,15 @@ StartupCommandLine::StartupCommandLine()
                          "the locale's language, %1 here).")
               .arg(CodePage::defaultNameFor(QLocale::system())),
           QStringLiteral("NAME"))
+    , m_placeholderOption(QStringLiteral("placeholder"),
+          QStringLiteral("A regular expression (Perl syntax) for the project's own "
+                         "placeholders, which the checks then count besides the built-in "
+                         "kinds (the option may be given more than once)."),
+          QStringLiteral("REGEX"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Shows language files side by side, to edit and save them."));
-    m_parser.addOptions({ m_encodingOption, m_codePageOption });
+    m_parser.addOptions({ m_encodingOption, m_codePageOption, m_placeholderOption });
     m_parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("Language files to load at once; the first "
                        "is the reference."),
@@ -42,6 +47,15 @@ bool StartupCommandLine::parse(const QStringList &arguments)
     if (!CodePage(m_codePage).isValid()) {
         m_error = QStringLiteral("Unknown code page \"%1\"").arg(m_codePage);
         return false;
+    }
+    for (const QString &value : m_parser.values(m_placeholderOption)) {
+        const QRegularExpression pattern(value);
+        if (!pattern.isValid()) {
+            m_error = QStringLiteral("--placeholder \"%1\" is no regular expression: %2")
+                          .arg(value, pattern.errorString());
+            return false;
+        }
+        m_placeholderPatterns.append(pattern);
     }
     return true;
 }

@@ -3,11 +3,13 @@
 #include <encoding.h>
 
 #include <QCommandLineParser>
+#include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
 
-// verbatrix [--encoding ansi|unicode|utf-8] [--codepage NAME] [FILE...]
+// verbatrix [--encoding ansi|unicode|utf-8] [--codepage NAME] [--placeholder REGEX]... [FILE...]
 class StartupCommandLine
 {
 public:
@@ -26,6 +28,8 @@ public:
     std::optional<Encoding> encoding() const { return m_encoding; }
     // A code page Qt has a converter for: the one given, else the one for the user's locale.
     QString codePageName() const { return m_codePage; }
+    // The project's own placeholder patterns, each a valid regular expression.
+    QList<QRegularExpression> placeholderPatterns() const { return m_placeholderPatterns; }
 
 private:
     QCommandLineParser m_parser;
@@ -33,7 +37,9 @@ private:
     QCommandLineOption m_version;
     QCommandLineOption m_encodingOption;
     QCommandLineOption m_codePageOption;
+    QCommandLineOption m_placeholderOption;
     QString m_error;
+    QList<QRegularExpression> m_placeholderPatterns;
     std::optional<Encoding> m_encoding;
     QString m_codePage;
 };

@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "main_window.h"
 
+#include <reference_setting.h>
+
 #include <QApplication>
 
 #include <cstdio>
@@ -79,6 +81,10 @@ int main(int argc, char *argv[])
     if (commandLine.encoding())
         form.setEncoding(*commandLine.encoding());
     form.setCodePage(commandLine.codePageName());
+    CheckSet checks = form.reference()->checks();
+    for (const QRegularExpression &pattern : commandLine.placeholderPatterns())
+        checks.addPlaceholderPattern(pattern);
+    form.reference()->setChecks(checks);
     form.show();
     if (!commandLine.files().isEmpty())
         form.openFiles(commandLine.files());

@@ -2,9 +2,11 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
 
+#include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
 #include <draw_column_cell.h>
@@ -15,6 +17,8 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
+#include <panel_editor.h>
+#include <row_panel.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -39,7 +43,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStatusBar>
+#include <QTime>
 #include <QUndoStack>
 
 namespace {
@@ -143,6 +147,7 @@ struct TVerbatrixForm::Workflow
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
 };
 
@@ -172,6 +177,7 @@ TVerbatrixForm::~TVerbatrixForm()
 {
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
+    delete m_rowPanel;
     delete TntDBGrid1;
     delete m_findBar;
     m_workflow.reset();
@@ -198,6 +204,11 @@ TranslationFilterProxy *TVerbatrixForm::filter() const
     return &m_workflow->filter;
 }
 
+QLabel *TVerbatrixForm::progressLabel() const
+{
+    return m_statusBar->progressLabel();
+}
+
 QModelIndex TVerbatrixForm::gridIndex(const QModelIndex &dataIndex) const
 {
     return indexFromBottomSource(TntDBGrid1->model(), dataIndex);
@@ -222,6 +233,9 @@ void TVerbatrixForm::createComponents()
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     m_workflow = std::make_unique<Workflow>(DataSource1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
+    m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
+    connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
+        &TranslationFilterProxy::editEnded);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -240,17 +254,17 @@ void TVerbatrixForm::createComponents()
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     TntDBGrid1->setItemDelegate(highlighting);
+    m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
+    m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
+    m_rowPanel->hide();
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->installEventFilter(this);
-    m_statusBar = new QStatusBar(this);
+    m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
-    m_statusBar->setSizeGripEnabled(false);
-    m_progressLabel = new QLabel(m_statusBar);
-    m_progressLabel->setObjectName(QStringLiteral("ProgressLabel"));
-    m_statusBar->addWidget(m_progressLabel, 1);
+    m_statusBar->showListState(ListBox1->count());
 }
 
 void TVerbatrixForm::placeComponents()
@@ -336,6 +350,8 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
+    connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
 }
 
 void TVerbatrixForm::addWorkflowActions()
@@ -343,20 +359,28 @@ void TVerbatrixForm::addWorkflowActions()
     const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
         connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
     };
+    // The keys that work on the current cell work in the row panel's editor too.
+    const auto onCell = [this, on](WorkflowAction action, auto handler) {
+        on(action, TntDBGrid1, handler);
+        m_rowPanel->addAction(TntDBGrid1->actions().constLast());
+    };
     const ReferenceSetting &reference = m_workflow->reference;
     on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
-    on(WorkflowAction::NextUnfinished, TntDBGrid1,
-        [this, &reference] { moveToUnfinishedCell(TntDBGrid1, SearchDirection::Next, reference); });
-    on(WorkflowAction::PreviousUnfinished, TntDBGrid1, [this, &reference] {
-        moveToUnfinishedCell(TntDBGrid1, SearchDirection::Previous, reference);
+    onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
+    onCell(WorkflowAction::PreviousUnfinished,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::CopyReference, [this, &reference] {
+        if (!m_rowPanel->editor()->hasFocus())
+            copyReferenceIntoCell(TntDBGrid1, reference);
+        else if (const Cell text = reference.referenceCell(m_rowPanel->currentIndex()))
+            m_rowPanel->editor()->typeOver(*text);
     });
-    on(WorkflowAction::CopyReference, TntDBGrid1,
-        [this, &reference] { copyReferenceIntoCell(TntDBGrid1, reference); });
-    on(WorkflowAction::UseAsReference, TntDBGrid1, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
     on(WorkflowAction::Copy, TntDBGrid1,
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
         [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
+    on(WorkflowAction::ClearCells, TntDBGrid1, [this] { m_workflow->blocks->clearTexts(); });
     on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
     QUndoStack *steps = m_workflow->history.undoStack();
     applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
@@ -393,6 +417,15 @@ void TVerbatrixForm::showShortcuts()
     dialog->show();
 }
 
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+{
+    // The jump does not go through the grid's row exit: the row is posted before it leaves.
+    TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
+    if (TntDBGrid1RowExit())
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
+}
+
 void TVerbatrixForm::useCurrentColumnAsReference()
 {
     const int column = TntDBGrid1->currentIndex().column();
@@ -402,7 +435,12 @@ void TVerbatrixForm::useCurrentColumnAsReference()
 
 void TVerbatrixForm::showProgress()
 {
-    m_progressLabel->setText(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()));
+    if (!kbmMemTable1.isOpen()) {
+        m_statusBar->showListState(ListBox1->count());
+        return;
+    }
+    m_statusBar->showColumn(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()),
+        kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
@@ -505,6 +543,7 @@ void TVerbatrixForm::placeClientArea()
     const int statusHeight = statusBarHeight();
     m_anchoring.apply(size() - QSize(0, statusHeight));
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    placeRowPanel();
     if (m_findBar->isHidden())
         return;
     // The open find bar takes the top of the grid's place.
@@ -512,6 +551,22 @@ void TVerbatrixForm::placeClientArea()
     const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
     m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
     TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
+}
+
+void TVerbatrixForm::placeRowPanel()
+{
+    // The space the design leaves between the file list and the grid, once the window is
+    // taller than the design.
+    const int top = ListBox1->geometry().bottom() + 1 + RowPanelMargin;
+    const QRect place(0, top, width(), TntDBGrid1->geometry().top() - RowPanelMargin - top);
+    const bool fits = place.height() >= RowPanelMinimumHeight;
+    if (fits)
+        m_rowPanel->setGeometry(place);
+    if (fits != m_rowPanel->isVisible()) {
+        if (!fits)
+            m_rowPanel->commit();
+        m_rowPanel->setVisible(fits);
+    }
 }
 
 bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
@@ -662,6 +717,7 @@ QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
 bool TVerbatrixForm::settleUnsavedEdits()
 {
     TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
     if (!DataSource1->isModified())
         return true;
     switch (ask(QStringLiteral("Save changes?"),
@@ -685,6 +741,7 @@ void TVerbatrixForm::load()
     DataSource1->replaceTable(
         [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
     m_statusBar->clearMessage();
+    m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
     const QAbstractItemModel *rows = TntDBGrid1->model();
@@ -699,6 +756,7 @@ bool TVerbatrixForm::save()
     if (!kbmMemTable1.isOpen())
         return true;
     TntDBGrid1->commitEditing();
+    m_rowPanel->commit();
     SaveOptions options;
     options.encoding = encoding();
     options.codePage = m_codePage.get();
@@ -726,6 +784,8 @@ bool TVerbatrixForm::save()
     if (result.cancelled)
         return false;
     DataSource1->setModified(false);
+    m_statusBar->showSaved(
+        int(result.written.size()), kbmMemTable1.languageCount(), QTime::currentTime());
     showWarnings(result.warnings);
     return true;
 }

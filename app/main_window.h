@@ -3,6 +3,8 @@
 #include "anchoring.h"
 #include "dialogs.h"
 
+#include <cell_navigation.h>
+
 #include <encoding.h>
 #include <translation_table.h>
 
@@ -18,9 +20,10 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QStatusBar;
+class StatusLine;
 class RecordingProxyModel;
 class ReferenceSetting;
+class RowPanel;
 class CellClipboard;
 class TranslationFilterProxy;
 class TranslationGrid;
@@ -45,6 +48,9 @@ class TVerbatrixForm : public QWidget
 public:
     // Client area at 96 dpi.
     static constexpr QSize ClientSize { 587, 332 };
+    // The row panel shows in the space between the file list and the grid from this height on.
+    static constexpr int RowPanelMinimumHeight = 100;
+    static constexpr int RowPanelMargin = 4;
 
     // Every question to the user goes through dialogs, which must outlive the window.
     explicit TVerbatrixForm(Dialogs &dialogs, QWidget *parent = nullptr);
@@ -57,10 +63,11 @@ public:
     bool setCodePage(const QString &name);
     QString codePageName() const { return m_codePage->name(); }
     // The status line below the grid, outside the design area.
-    QStatusBar *statusBar() const { return m_statusBar; }
+    StatusLine *statusBar() const { return m_statusBar; }
     // The progress of the current column, in the status line.
-    QLabel *progressLabel() const { return m_progressLabel; }
+    QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
+    RowPanel *rowPanel() const { return m_rowPanel; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
@@ -111,9 +118,11 @@ private:
     void connectWorkflow();
     void addWorkflowActions();
     void placeClientArea();
+    void placeRowPanel();
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
+    void moveToUnfinishedCell(SearchDirection direction);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -153,9 +162,9 @@ private:
 
     struct Workflow;
 
-    QStatusBar *m_statusBar = nullptr;
-    QLabel *m_progressLabel = nullptr;
+    StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
+    RowPanel *m_rowPanel = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;
     Dialogs &m_dialogs;

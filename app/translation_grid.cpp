@@ -61,7 +61,6 @@ TranslationGrid::TranslationGrid(QWidget *parent)
     // The indicator does not select either.
     verticalHeader()->setSectionsClickable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
@@ -218,8 +217,9 @@ void TranslationGrid::mousePressEvent(QMouseEvent *event)
 
 void TranslationGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    // Dragging with a button down stays in the row; another row is reached by a click.
-    if (event->buttons() == Qt::NoButton || !isOtherRow(indexAt(event->position().toPoint())))
+    // Dragging a selection into another row makes a cell of that row current: the row being
+    // left is posted first, as for a click, and the drag stops at a row that cannot be posted.
+    if (event->buttons() == Qt::NoButton || mayLeaveRowFor(indexAt(event->position().toPoint())))
         QTableView::mouseMoveEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include "translation_model.h"
 
+#include <verbatrix_error.h>
+
 #include <QScopeGuard>
 
 TranslationModel::TranslationModel(TranslationTable &table, QObject *parent)
@@ -151,6 +153,7 @@ void TranslationModel::finishEdit()
     m_edit.reset();
     if (wasNew)
         emit headerDataChanged(Qt::Vertical, row, row);
+    emit editEnded();
 }
 
 void TranslationModel::post()
@@ -161,7 +164,12 @@ void TranslationModel::post()
         dropUnchangedNewRow();
         return;
     }
-    TranslationTable::requireKey(m_table.row(m_edit->row).key);
+    const RowNames &names = m_table.row(m_edit->row);
+    TranslationTable::requireKey(names.key);
+    const bool renamed = !m_edit->before || m_edit->before->section != names.section
+        || m_edit->before->key != names.key;
+    if (renamed && m_table.findOtherWithSameNames(m_edit->row) >= 0)
+        throw Error(QStringLiteral("[%1] %2 is already in the table").arg(names.section, names.key));
     finishEdit();
 }
 
@@ -184,6 +192,7 @@ void TranslationModel::cancel()
             { Qt::DisplayRole, Qt::EditRole, StateRole });
     }
     updateModified(wasModified);
+    emit editEnded();
 }
 
 void TranslationModel::dropUnchangedNewRow()

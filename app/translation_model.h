@@ -65,7 +65,9 @@ public:
         return m_edit && m_edit->before ? &*m_edit->before : nullptr;
     }
     // Posts the row being edited: throws Error "Field 'key' must have a value" when it has no
-    // key (the row stays the one being edited). A new row left unchanged is dropped instead.
+    // key, and "[Menu] File is already in the table" when its section and key, new or edited,
+    // are those of another row (the row stays the one being edited). A new row left unchanged
+    // is dropped instead.
     void post();
     // Gives the row being edited back what it held before, or drops it when it is new.
     void cancel();
@@ -89,6 +91,8 @@ public:
 
 signals:
     void modifiedChanged(bool modified);
+    // The row being edited was posted or cancelled.
+    void editEnded();
 
 private:
     struct RowEdit

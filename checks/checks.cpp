@@ -18,15 +18,17 @@ const CheckInfo checkInfos[CheckCount] = {
     { Check::Blank, "blank", Severity::Warning, "the text is empty, the reference's is not" },
     { Check::Unchanged, "unchanged", Severity::Warning, "the text is the reference's" },
     { Check::Placeholders, "placeholders", Severity::Error,
-        "the placeholders (%s %5.2f %%, %1..%9, %n, {0} {name}) differ" },
+        "the placeholders (%s %5.2f %%, %1..%9, %n, {0} {name}, [name]) differ" },
     { Check::Accelerators, "accelerators", Severity::Warning,
-        "the number of accelerator marks (single '&') differs" },
+        "the number of accelerator marks (single '&') differs, or '& ' marks a space" },
     { Check::Whitespace, "whitespace", Severity::Warning,
         "leading or trailing whitespace differs" },
     { Check::Punctuation, "punctuation", Severity::Warning,
-        "the end mark (. : ! ? ..., full-width alike) differs" },
+        "the end mark (. : ! ? ..., their forms in other scripts alike) differs" },
     { Check::Missing, "missing", Severity::Error, "the file lacks a key the reference has" },
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
+    { Check::Duplicate, "duplicate", Severity::Error,
+        "the file gives a key again (the first value is the one used)" },
 };
 
 const CheckInfo &info(Check check)
@@ -44,53 +46,98 @@ QString joinedWithAnd(const QStringList &items)
         + items.back();
 }
 
-bool mayHoldPlaceholders(QStringView text)
+QStringList placeholdersOf(QStringView text, const CheckSet &checks)
 {
-    return text.contains(u'%') || text.contains(u'{');
+    if (checks.placeholderPatterns().isEmpty() && !mayHoldPlaceholders(text))
+        return {};
+    return placeholders(text, checks.placeholderPatterns());
 }
 
-bool placeholdersDiffer(QStringView reference, QStringView text)
+bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet &checks)
 {
-    if (!mayHoldPlaceholders(reference) && !mayHoldPlaceholders(text))
-        return false;
-    QStringList expected = placeholders(reference);
-    QStringList found = placeholders(text);
+    QStringList expected = placeholdersOf(reference, checks);
+    QStringList found = placeholdersOf(text, checks);
     std::sort(expected.begin(), expected.end());
     std::sort(found.begin(), found.end());
     return expected != found;
 }
 
-std::optional<QString> placeholderDifference(QStringView reference, QStringView text)
+std::optional<QString> placeholderDifference(
+    QStringView reference, QStringView text, const CheckSet &checks)
 {
-    if (!placeholdersDiffer(reference, text))
+    if (!placeholdersDiffer(reference, text, checks))
         return std::nullopt;
     return QStringLiteral("the reference has %1, this text has %2")
-        .arg(joinedWithAnd(placeholders(reference)), joinedWithAnd(placeholders(text)));
+        .arg(joinedWithAnd(placeholdersOf(reference, checks)),
+            joinedWithAnd(placeholdersOf(text, checks)));
 }
 
-int acceleratorCount(QStringView text)
+bool holdsLetter(QStringView text)
 {
-    int count = 0;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// Whether a letter stands outside the text's placeholders: "%1 (%2)" and "0" hold none.
+bool holdsWords(QStringView text, const CheckSet &checks)
+{
+    if (!holdsLetter(text))
+        return false;
+    qsizetype pos = 0;
+    for (const QString &placeholder : placeholdersOf(text, checks)) {
+        const qsizetype start = text.indexOf(placeholder, pos);
+        if (holdsLetter(text.sliced(pos, start - pos)))
+            return true;
+        pos = start + placeholder.size();
+    }
+    return holdsLetter(text.sliced(pos));
+}
+
+struct Accelerators
+{
+    int marks = 0; // single '&' before a character other than whitespace
+    int beforeSpace = 0; // '&' before whitespace: the space would be the accelerator
+};
+
+Accelerators accelerators(QStringView text)
+{
+    Accelerators found;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'&')
             continue;
         if (i + 1 < text.size() && text[i + 1] == u'&')
             ++i; // "&&" is a plain ampersand
+        else if (i + 1 < text.size() && text[i + 1].isSpace())
+            ++found.beforeSpace;
         else
-            ++count;
+            ++found.marks;
     }
-    return count;
+    return found;
 }
 
-std::optional<QString> acceleratorDifference(QStringView reference, QStringView text)
+// A '& ' the reference has too is the reference's own fault, not the translation's.
+bool acceleratorsDiffer(QStringView reference, QStringView text)
 {
-    const int expected = acceleratorCount(reference);
-    const int found = acceleratorCount(text);
-    if (expected == found)
+    const Accelerators expected = accelerators(reference);
+    const Accelerators found = accelerators(text);
+    return expected.marks != found.marks || found.beforeSpace > expected.beforeSpace;
+}
+
+std::optional<QString> acceleratorDifference(
+    QStringView reference, QStringView text, const CheckSet &)
+{
+    const Accelerators expected = accelerators(reference);
+    const Accelerators found = accelerators(text);
+    QStringList parts;
+    if (expected.marks != found.marks)
+        parts << QStringLiteral("the reference has %1 '&' accelerator(s), this text has %2")
+                     .arg(expected.marks)
+                     .arg(found.marks);
+    if (found.beforeSpace > expected.beforeSpace)
+        parts << QStringLiteral("this text has '& ', which makes a space the accelerator (an "
+                                "ampersand is written '&&')");
+    if (parts.isEmpty())
         return std::nullopt;
-    return QStringLiteral("the reference has %1 '&' accelerator(s), this text has %2")
-        .arg(expected)
-        .arg(found);
+    return parts.join(QStringLiteral("; "));
 }
 
 QStringView leadingSpace(QStringView text)
@@ -128,7 +175,8 @@ QString describeSpace(QStringView run)
     return u'"' + escaped + u'"';
 }
 
-std::optional<QString> whitespaceDifference(QStringView reference, QStringView text)
+std::optional<QString> whitespaceDifference(
+    QStringView reference, QStringView text, const CheckSet &)
 {
     QStringList parts;
     const auto compare = [&](QStringView expected, QStringView found, const char *where) {
@@ -159,6 +207,9 @@ QChar plainEndMark(QChar c)
     case u'\uFF0E': // full-width full stop
     case u'\uFF61': // half-width ideographic full stop
     case u'\u0964': // Devanagari danda
+    case u'\u0965': // Devanagari double danda
+    case u'\u0589': // Armenian full stop
+    case u'\u1362': // Ethiopic full stop
         return u'.';
     case u':':
     case u'\uFF1A':
@@ -184,13 +235,39 @@ QStringView withoutTrailingSpace(QStringView text)
     return text.first(text.size() - trailingSpace(text).size());
 }
 
-// The plain form of the text's end mark; null for none.
+bool holdsScript(QStringView text, QChar::Script script)
+{
+    return std::any_of(text.begin(), text.end(), [script](QChar c) { return c.script() == script; });
+}
+
+// The plain form of the text's end mark; null for none. Greek writes its question mark as
+// U+037E, which Unicode normalization turns into ';'.
 QChar endMark(QStringView text)
 {
     const QStringView body = withoutTrailingSpace(text);
     if (body.endsWith(u"..."))
         return u'\u2026';
+    if (body.endsWith(u';') && holdsScript(body, QChar::Script_Greek))
+        return u'?';
     return body.isEmpty() ? QChar() : plainEndMark(body.back());
+}
+
+// Thai, Lao and Khmer end their sentences without a full stop.
+bool endsWithoutStops(QStringView text)
+{
+    return holdsScript(text, QChar::Script_Thai) || holdsScript(text, QChar::Script_Lao)
+        || holdsScript(text, QChar::Script_Khmer);
+}
+
+bool endMarksDiffer(QStringView reference, QStringView text)
+{
+    const QChar expected = endMark(reference);
+    const QChar found = endMark(text);
+    if (expected == found)
+        return false;
+    const bool stopLeftOut = (expected == u'.' && found.isNull() && endsWithoutStops(text))
+        || (found == u'.' && expected.isNull() && endsWithoutStops(reference));
+    return !stopLeftOut;
 }
 
 Ending ending(QStringView text)
@@ -208,17 +285,19 @@ QString describeEnding(const Ending &end)
                                  : u'\'' + end.written + u'\'';
 }
 
-std::optional<QString> punctuationDifference(QStringView reference, QStringView text)
+std::optional<QString> punctuationDifference(
+    QStringView reference, QStringView text, const CheckSet &)
 {
+    if (!endMarksDiffer(reference, text))
+        return std::nullopt;
     const Ending expected = ending(reference);
     const Ending found = ending(text);
-    if (expected.plain == found.plain)
-        return std::nullopt;
     return QStringLiteral("the reference ends with %1, this text with %2")
         .arg(describeEnding(expected), describeEnding(found));
 }
 
-using ContentCheck = std::optional<QString> (*)(QStringView reference, QStringView text);
+using ContentCheck = std::optional<QString> (*)(
+    QStringView reference, QStringView text, const CheckSet &checks);
 
 } // namespace
 
@@ -263,15 +342,20 @@ bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks
 {
     if (!reference || !text)
         return !reference && text && checks.isEnabled(Check::Orphan);
-    if (text->isEmpty() || *text == *reference)
+    if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
     const auto on = [&](Check check) { return checks.isEnabled(check); };
-    return (on(Check::Placeholders) && placeholdersDiffer(*reference, *text))
-        || (on(Check::Accelerators) && acceleratorCount(*reference) != acceleratorCount(*text))
+    return (on(Check::Placeholders) && placeholdersDiffer(*reference, *text, checks))
+        || (on(Check::Accelerators) && acceleratorsDiffer(*reference, *text))
         || (on(Check::Whitespace)
             && (leadingSpace(*reference) != leadingSpace(*text)
                 || trailingSpace(*reference) != trailingSpace(*text)))
-        || (on(Check::Punctuation) && endMark(*reference) != endMark(*text));
+        || (on(Check::Punctuation) && endMarksDiffer(*reference, *text));
+}
+
+bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks)
+{
+    return text == reference && !reference.isEmpty() && holdsWords(reference, checks);
 }
 
 QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks)
@@ -294,8 +378,11 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
             report(Check::Blank, QStringLiteral("this text is empty"));
         return findings;
     }
+    if (reference->isEmpty())
+        return findings;
     if (*text == *reference) {
-        report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
+        if (isUnchanged(*reference, *text, checks))
+            report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
         return findings;
     }
     const std::pair<Check, ContentCheck> contentChecks[] = {
@@ -307,7 +394,7 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
     for (const auto &[check, difference] : contentChecks) {
         if (!checks.isEnabled(check))
             continue;
-        if (const std::optional<QString> message = difference(*reference, *text))
+        if (const std::optional<QString> message = difference(*reference, *text, checks))
             findings.append(Finding { check, *message });
     }
     return findings;

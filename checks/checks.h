@@ -3,6 +3,7 @@
 #include <translation_table.h>
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -19,33 +20,49 @@ enum class Check {
     Punctuation, // the ending . : ! ? or ellipsis differs
     Missing, // the reference has the key, this file lacks it
     Orphan, // this file has a key the reference lacks
+    Duplicate, // this file gives the key more than once (found in the file, not in a cell)
 };
-inline constexpr int CheckCount = int(Check::Orphan) + 1;
+inline constexpr int CheckCount = int(Check::Duplicate) + 1;
 
 enum class Severity { Warning, Error };
 
 // The checks in the order their findings are reported.
 std::array<Check, CheckCount> allChecks();
 // "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation",
-// "missing", "orphan": the names the command line and the messages use.
+// "missing", "orphan", "duplicate": the names the command line and the messages use.
 QString checkName(Check check);
 std::optional<Check> checkFromName(QStringView name);
 // One line saying what the check finds, for help texts.
 QString checkDescription(Check check);
-// placeholders and missing are errors (the program would show a wrong or no text), the rest
+// placeholders, missing and duplicate are errors (the program would show a wrong or no text), the rest
 // warnings.
 Severity checkSeverity(Check check);
 QString severityName(Severity severity); // "warning", "error"
 
-// Which checks run; all of them unless switched off.
+// Which checks run (all of them unless switched off), and the project's own placeholder
+// patterns, which count besides the built-in kinds (placeholders.h).
 class CheckSet
 {
 public:
     bool isEnabled(Check check) const { return !m_disabled[int(check)]; }
     void setEnabled(Check check, bool enabled) { m_disabled[int(check)] = !enabled; }
 
+    const QList<QRegularExpression> &placeholderPatterns() const { return m_placeholderPatterns; }
+    void addPlaceholderPattern(const QRegularExpression &pattern)
+    {
+        m_placeholderPatterns.append(pattern);
+    }
+
+    bool operator==(const CheckSet &other) const
+    {
+        return m_disabled == other.m_disabled
+            && m_placeholderPatterns == other.m_placeholderPatterns;
+    }
+    bool operator!=(const CheckSet &other) const { return !(*this == other); }
+
 private:
     std::array<bool, CheckCount> m_disabled {};
+    QList<QRegularExpression> m_placeholderPatterns;
 };
 
 struct Finding
@@ -65,8 +82,14 @@ using CellView = std::optional<QStringView>;
 // The findings of one later-language cell against the reference cell of its row, in the order
 // of allChecks(). An absent cell can only be missing (or nothing, when the reference lacks the
 // key too); a cell whose reference is absent can only be an orphan. An empty text is only
-// blank: the checks on the text's content look at texts that hold something.
+// blank: the checks on the text's content look at texts that hold something, and at texts whose
+// reference holds something (an empty reference, such as a translator's credits, leaves the
+// translation free). A text without letters (digits, placeholders and punctuation only) that
+// equals the reference's needs no translation and is not unchanged.
 QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks = {});
 // Whether checkCell() finds something other than blank, unchanged and missing, without making
 // the findings and their messages: progress counts ask it of every cell of a table.
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks = {});
+// Whether a text counts as unchanged: it equals the reference's text, which is not empty and
+// holds a letter outside its placeholders.
+bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});

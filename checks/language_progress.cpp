@@ -6,14 +6,15 @@
 
 namespace {
 
-void countReferenceCell(LanguageProgress &progress, QStringView reference, CellView text)
+void countReferenceCell(
+    LanguageProgress &progress, QStringView reference, CellView text, const CheckSet &checks)
 {
     ++progress.referenceKeys;
     if (!text)
         ++progress.missing;
     else if (text->isEmpty() && !reference.isEmpty())
         ++progress.empty;
-    else if (*text == reference && !reference.isEmpty())
+    else if (isUnchanged(reference, *text, checks))
         ++progress.unchanged;
     else
         ++progress.translated;
@@ -32,7 +33,7 @@ void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet
 {
     keys += text.has_value();
     if (reference)
-        countReferenceCell(*this, *reference, text);
+        countReferenceCell(*this, *reference, text, checks);
     failing += hasFailingFinding(reference, text, checks);
 }
 

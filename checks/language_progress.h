@@ -14,7 +14,7 @@ struct LanguageProgress
     int translated = 0; // a text of its own (for the reference column itself: every key)
     int missing = 0; // absent
     int empty = 0; // an empty text where the reference has one
-    int unchanged = 0; // the reference's text
+    int unchanged = 0; // the reference's text, where it holds words (isUnchanged())
     int failing = 0; // cells with a finding of a check other than blank, unchanged and missing
 
     // translated against referenceKeys, rounded down to a tenth so that 100 means done; 100

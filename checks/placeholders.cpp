@@ -76,13 +76,95 @@ qsizetype braceLength(QStringView text, qsizetype start)
     return charAtIsOneOf(text, pos, u"}") ? pos + 1 - start : 0;
 }
 
-} // namespace
-
-QStringList placeholders(QStringView text)
+bool isLowercaseAscii(QChar c)
 {
-    QStringList found;
+    return c >= u'a' && c <= u'z';
+}
+
+// Length of the bracketed name that text[start] ('[') begins, or 0: [name] or [name/name...],
+// each name a lowercase letter, then lowercase letters, digits, '_', '-' or '.'.
+qsizetype bracketLength(QStringView text, qsizetype start)
+{
+    qsizetype pos = start + 1;
+    for (;;) {
+        if (pos >= text.size() || !isLowercaseAscii(text[pos]))
+            return 0;
+        while (pos < text.size()
+               && (isLowercaseAscii(text[pos]) || isDigit(text[pos])
+                   || charAtIsOneOf(text, pos, u"_-.")))
+            ++pos;
+        if (!charAtIsOneOf(text, pos, u"/"))
+            break;
+        ++pos;
+    }
+    return charAtIsOneOf(text, pos, u"]") ? pos + 1 - start : 0;
+}
+
+qsizetype builtInLength(QStringView text, qsizetype pos)
+{
+    switch (text[pos].unicode()) {
+    case u'%':
+        return percentLength(text, pos);
+    case u'{':
+        return braceLength(text, pos);
+    case u'[':
+        return bracketLength(text, pos);
+    default:
+        return 0;
+    }
+}
+
+// Where the project's patterns match, in the order they stand and without overlaps: at each
+// place the first pattern that matches there wins.
+QList<std::pair<qsizetype, qsizetype>> patternMatches(
+        QStringView text, const QList<QRegularExpression> &patterns)
+{
+    QList<std::pair<qsizetype, qsizetype>> matches; // start, length
     qsizetype pos = 0;
     while (pos < text.size()) {
+        qsizetype bestStart = text.size();
+        qsizetype bestLength = 0;
+        for (const QRegularExpression &pattern : patterns) {
+            QRegularExpressionMatchIterator it = pattern.globalMatch(text, pos);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                if (match.capturedLength() == 0)
+                    continue;
+                if (match.capturedStart() < bestStart) {
+                    bestStart = match.capturedStart();
+                    bestLength = match.capturedLength();
+                }
+                break;
+            }
+        }
+        if (bestLength == 0)
+            break;
+        matches.append({ bestStart, bestLength });
+        pos = bestStart + bestLength;
+    }
+    return matches;
+}
+
+} // namespace
+
+bool mayHoldPlaceholders(QStringView text)
+{
+    return text.contains(u'%') || text.contains(u'{') || text.contains(u'[');
+}
+
+QStringList placeholders(QStringView text, const QList<QRegularExpression> &patterns)
+{
+    QStringList found;
+    const QList<std::pair<qsizetype, qsizetype>> claimed = patternMatches(text, patterns);
+    qsizetype next = 0; // the next of the claimed places
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        if (next < claimed.size() && claimed[next].first == pos) {
+            found << text.sliced(pos, claimed[next].second).toString();
+            pos += claimed[next].second;
+            ++next;
+            continue;
+        }
         const QChar c = text[pos];
         const bool doubledBrace
             = (c == u'{' || c == u'}') && pos + 1 < text.size() && text[pos + 1] == c;
@@ -90,9 +172,10 @@ QStringList placeholders(QStringView text)
             pos += 2;
             continue;
         }
-        const qsizetype length = c == u'%' ? percentLength(text, pos)
-            : c == u'{'                    ? braceLength(text, pos)
-                                           : 0;
+        qsizetype length = builtInLength(text, pos);
+        // A built-in placeholder does not run into a place a pattern claimed.
+        if (next < claimed.size() && pos + length > claimed[next].first)
+            length = 0;
         if (length > 0)
             found << text.sliced(pos, length).toString();
         pos += qMax<qsizetype>(length, 1);

@@ -15,6 +15,16 @@
 
 namespace {
 
+// A key a file gives again: where the copy stands and where the first one, whose value Load
+// took.
+struct RepeatedKey
+{
+    QString section;
+    QString key;
+    int line = 0;
+    int firstLine = 0;
+};
+
 // Where each key stands in one file, read again through the file store; the first of keys
 // given twice counts, as in Load.
 class KeyLines
@@ -26,16 +36,20 @@ public:
         for (const FileSection &section : store.sections()) {
             for (const FileEntry &entry : section.entries) {
                 const std::pair<QString, QString> name { section.name, entry.key };
-                if (!m_lines.contains(name))
+                if (const int first = m_lines.value(name))
+                    m_repeated.append({ section.name, entry.key, entry.line, first });
+                else
                     m_lines.insert(name, entry.line);
             }
         }
     }
 
     int line(const RowNames &row) const { return m_lines.value({ row.section, row.key }); }
+    const QList<RepeatedKey> &repeated() const { return m_repeated; }
 
 private:
     QHash<std::pair<QString, QString>, int> m_lines;
+    QList<RepeatedKey> m_repeated;
 };
 
 struct Diagnostic
@@ -43,7 +57,8 @@ struct Diagnostic
     QString file; // where the finding stands
     int line = 0;
     QString language; // the file checked
-    const RowNames *row = nullptr;
+    QString section;
+    QString key;
     Finding finding;
     bool outdated = false; // a finding of the history, not of a check
 
@@ -53,8 +68,8 @@ struct Diagnostic
     QString text() const
     {
         return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(file, QString::number(line), severityName(severity()), row->section,
-                row->key, checkName(), finding.message);
+            .arg(file, QString::number(line), severityName(severity()), section, key,
+                checkName(), finding.message);
     }
 
     QByteArray json() const
@@ -64,8 +79,8 @@ struct Diagnostic
             .add("line", line)
             .add("severity", severityName(severity()))
             .add("language", language)
-            .add("section", row->section)
-            .add("key", row->key)
+            .add("section", section)
+            .add("key", key)
             .add("check", checkName())
             .add("message", finding.message)
             .text();
@@ -80,19 +95,66 @@ QStringList checkNames()
     return names;
 }
 
-CheckSet enabledChecks(const QCommandLineParser &parser)
+QList<QRegularExpression> placeholderPatterns(const QCommandLineParser &parser)
 {
-    CheckSet checks;
+    QList<QRegularExpression> patterns;
+    for (const QString &value : parser.values(QStringLiteral("placeholder"))) {
+        QRegularExpression pattern(value);
+        if (!pattern.isValid())
+            throw UsageError { QStringLiteral("--placeholder \"%1\" is no regular expression: %2")
+                                   .arg(value, pattern.errorString()) };
+        patterns.append(pattern);
+    }
+    return patterns;
+}
+
+// The checks for each file given, by its index: --disable CHECK switches a check off for
+// every file, --disable CHECK:FILE for that one.
+QList<CheckSet> enabledChecks(const QCommandLineParser &parser, const QStringList &names)
+{
+    CheckSet all;
+    for (const QRegularExpression &pattern : placeholderPatterns(parser))
+        all.addPlaceholderPattern(pattern);
+    QList<CheckSet> checks(names.size(), all);
+    const QList<LanguageFile> files = commandLineFiles(names);
     for (const QString &value : parser.values(QStringLiteral("disable"))) {
-        for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
-            const std::optional<Check> check = checkFromName(name.trimmed());
+        for (const QString &item : value.split(u',', Qt::SkipEmptyParts)) {
+            const qsizetype colon = item.indexOf(u':');
+            const QString name = item.left(colon).trimmed();
+            const std::optional<Check> check = checkFromName(name);
             if (!check)
                 throw UsageError { QStringLiteral("--disable takes check names (%1), not \"%2\"")
                                        .arg(checkNames().join(QStringLiteral(", ")), name) };
-            checks.setEnabled(*check, false);
+            if (colon < 0) {
+                for (CheckSet &set : checks)
+                    set.setEnabled(*check, false);
+                continue;
+            }
+            const QString file = item.mid(colon + 1);
+            const int index = indexOfFile(files, file);
+            if (index < 0)
+                throw UsageError {
+                    QStringLiteral("--disable %1: \"%2\" is not one of the files given").arg(item, file)
+                };
+            checks[index].setEnabled(*check, false);
         }
     }
     return checks;
+}
+
+// The keys a file gives again, as findings at the line of the copy.
+QList<Diagnostic> repeatedKeyDiagnostics(
+    const QString &name, const KeyLines &lines, const CheckSet &checks)
+{
+    QList<Diagnostic> diagnostics;
+    if (!checks.isEnabled(Check::Duplicate))
+        return diagnostics;
+    for (const RepeatedKey &repeated : lines.repeated())
+        diagnostics.append({ name, repeated.line, name, repeated.section, repeated.key,
+            Finding { Check::Duplicate,
+                QStringLiteral("the key stands at line %1 already, whose value is the one used")
+                    .arg(repeated.firstLine) } });
+    return diagnostics;
 }
 
 // The findings of one later language: those in its own file by line, then the keys it lacks,
@@ -102,13 +164,13 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
     const std::optional<TextHistory> &history)
 {
     const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
-    QList<Diagnostic> diagnostics;
+    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         for (const Finding &finding :
             checkCell(table.valueView(row, 0), table.valueView(row, language), checks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
-                loaded.names[language], &data, finding };
+                loaded.names[language], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
                 diagnostic.file = loaded.names[0];
                 diagnostic.line = referenceLines.line(data);
@@ -123,7 +185,7 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated)
             diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-                &data, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
+                data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
     std::stable_sort(
@@ -171,9 +233,10 @@ CommandLine checkCommandLine()
         "Checks every later file against the reference and prints one line per finding,\n"
         "  FILE:LINE: warning|error: [SECTION] KEY: CHECK: message\n"
         "LINE being where the key stands in FILE; a key a file lacks is reported at its line "
-        "in "
-        "the reference. Exit status 1 when there is an error (with --strict: any finding), "
-        "0 otherwise. Where the files lie in a git working tree, a translation is reported "
+        "in the reference, a key a file gives again at the line of the copy. Exit status 1 "
+        "when there is an error (with --strict: any finding), 0 otherwise; 2 when a file is "
+        "missing, unreadable, a folder or no language file (each is reported) or the command "
+        "line is wrong. Where the files lie in a git working tree, a translation is reported "
         "outdated (a warning) when the reference's text changed after it was last changed:\n"
         "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
         "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");
@@ -183,8 +246,14 @@ CommandLine checkCommandLine()
         codePageOption(),
         QCommandLineOption(QStringLiteral("disable"),
             QStringLiteral("Checks to switch off, comma-separated (the option may "
-                           "be given more than once)."),
-            QStringLiteral("CHECK,...")),
+                           "be given more than once); CHECK:FILE switches CHECK off "
+                           "for that one file."),
+            QStringLiteral("CHECK[:FILE],...")),
+        QCommandLineOption(QStringLiteral("placeholder"),
+            QStringLiteral("A regular expression (Perl syntax) for the project's own "
+                           "placeholders, which then count besides the built-in kinds "
+                           "(the option may be given more than once)."),
+            QStringLiteral("REGEX")),
         QCommandLineOption(
             QStringLiteral("strict"), QStringLiteral("Exit with status 1 on warnings too.")),
         QCommandLineOption(QStringLiteral("format"),
@@ -193,6 +262,7 @@ CommandLine checkCommandLine()
                            "\"language\", \"section\", \"key\", \"check\", "
                            "\"message\"}, ...], \"errors\": N, \"warnings\": N}."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
+        quietOption(),
     };
     commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
@@ -205,19 +275,26 @@ int runCheck(const QStringList &args)
     if (!parseSubcommand(parser, args, checkCommandLine()))
         return ExitOk;
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
-    const CheckSet checks = enabledChecks(parser);
     validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
+    const QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
-    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
-    warnAboutAbsentFiles(loaded.files);
+    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
-    QList<Diagnostic> diagnostics;
+    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics
-            += languageDiagnostics(table, loaded, language, referenceLines, checks, history);
+        diagnostics += languageDiagnostics(
+            table, loaded, language, referenceLines, checks[language], history);
+    // Load warns of keys given twice; here they are findings.
+    for (const Diagnostic &diagnostic : diagnostics) {
+        if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)
+            loaded.warnings.removeOne(
+                QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                    .arg(diagnostic.file, diagnostic.section, diagnostic.key));
+    }
+    printWarnings(loaded.warnings);
     printDiagnostics(diagnostics, format, names[0]);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));

@@ -1,16 +1,28 @@
 #include "cli_support.h"
 
+#include <file_store.h>
 #include <load.h>
 #include <save.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+bool quiet = false;
+// Where writeOut() writes: standard output unless an Output names a file.
+QIODevice *outputFile = nullptr;
+
+} // namespace
 
 QCommandLineOption encodingOption(const QString &name, const QString &description)
 {
@@ -33,9 +45,14 @@ CommandLine::Argument languageFilesArgument()
 QCommandLineOption codePageOption()
 {
     return QCommandLineOption(QStringLiteral("codepage"),
-        QStringLiteral("The ANSI code page (default: the one Windows uses for the locale's "
-                       "language, %1 here).")
-            .arg(CodePage::defaultNameFor(QLocale::system())),
+        QStringLiteral("The ANSI code page (default: the one Windows uses for the language "
+                       "of the locale, LC_ALL, LC_CTYPE or LANG: windows-1250 for Central "
+                       "European languages, windows-1251 for Cyrillic, windows-1253 Greek, "
+                       "windows-1254 Turkish, windows-1255 Hebrew, windows-1256 Arabic and "
+                       "Persian, windows-1257 Baltic, windows-1258 Vietnamese, windows-874 "
+                       "Thai, windows-932 Japanese, windows-936 and windows-950 simplified "
+                       "and traditional Chinese, windows-949 Korean, windows-1252 for the "
+                       "others and the C locale)."),
         QStringLiteral("NAME"));
 }
 
@@ -88,6 +105,12 @@ QString wrapped(const QString &text)
 
 } // namespace
 
+QCommandLineOption quietOption()
+{
+    return QCommandLineOption({ QStringLiteral("q"), QStringLiteral("quiet") },
+        QStringLiteral("Write no per-file progress; warnings and errors are still written."));
+}
+
 bool parseSubcommand(
     QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine)
 {
@@ -96,9 +119,20 @@ bool parseSubcommand(
     for (const CommandLine::Argument &argument : commandLine.arguments)
         parser.addPositionalArgument(argument.name, argument.description, argument.syntax);
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version(
+        QStringLiteral("version"), QStringLiteral("Displays version information."));
+    parser.addOption(version);
     if (!parser.parse(args))
         throw UsageError { parser.errorText() };
-    if (parser.isSet(help)) {
+    quiet = parser.isSet(QStringLiteral("quiet"));
+    if (parser.isSet(version)) {
+        writeOut(QStringLiteral("verbatrix-cli %1\n")
+                     .arg(QCoreApplication::applicationVersion())
+                     .toUtf8());
+        return false;
+    }
+    // A command-line tool has no Qt options of its own: --help-all shows what --help does.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // The parser names the program; the usage line names the subcommand too.
         QString help = parser.helpText();
         const qsizetype options = help.indexOf(QStringLiteral(" [options]"));
@@ -106,6 +140,13 @@ bool parseSubcommand(
             help.replace(7, options - 7, QStringLiteral("verbatrix-cli ") + args.value(0));
         if (!commandLine.helpEpilog.isEmpty())
             help += u'\n' + commandLine.helpEpilog + u'\n';
+        const bool takesCodePage = std::any_of(commandLine.options.begin(),
+            commandLine.options.end(), [](const QCommandLineOption &option) {
+                return option.names().contains(QStringLiteral("codepage"));
+            });
+        if (takesCodePage)
+            help += QStringLiteral("\nThe default code page here is %1.\n")
+                        .arg(CodePage::defaultNameFor(QLocale::system()));
         writeOut(help.toUtf8());
         return false;
     }
@@ -130,15 +171,77 @@ QString formatValue(const QCommandLineParser &parser, const QStringList &allowed
     throw UsageError { QStringLiteral("--format takes %1, not \"%2\"").arg(choices, name) };
 }
 
-LoadedFiles loadCommandLineFiles(
-    TranslationTable &table, const QCommandLineParser &parser, const QStringList &names)
+namespace {
+
+// Why a loaded file is no readable language file; empty when it is one.
+QString whyNotReadable(const TranslationTable &table, const LoadedFiles &loaded, int language)
+{
+    const QFileInfo info(loaded.files[language].path);
+    if (!info.exists())
+        return QStringLiteral("no such file");
+    if (info.isDir())
+        return QStringLiteral("is a folder, not a language file");
+    if (table.isLanguageFileReadable(language))
+        return {};
+    const FileStore store = FileStore::read(info.filePath(), loaded.encoding, *loaded.codePage);
+    if (!store.readError().isEmpty())
+        return QStringLiteral("cannot be read: %1").arg(store.readError());
+    if (store.holdsNul())
+        return QStringLiteral("is not a language file (it holds NUL bytes)");
+    return QStringLiteral("holds no key; is it a language file?");
+}
+
+void requireReadableFiles(const TranslationTable &table, const LoadedFiles &loaded)
+{
+    bool unreadable = false;
+    for (int language = 0; language < loaded.files.size(); ++language) {
+        const QString why = whyNotReadable(table, loaded, language);
+        if (!why.isEmpty())
+            writeErr(QStringLiteral("verbatrix-cli: %1: %2").arg(loaded.names[language], why));
+        unreadable = unreadable || !why.isEmpty();
+    }
+    if (unreadable)
+        throw UncheckableInput {};
+}
+
+QStringList absentLaterFiles(const LoadedFiles &loaded)
+{
+    QStringList warnings;
+    for (qsizetype i = 1; i < loaded.files.size(); ++i) {
+        if (!QFileInfo::exists(loaded.files[i].path))
+            warnings << QStringLiteral("%1: no such file; its column starts empty")
+                            .arg(loaded.names[i]);
+    }
+    return warnings;
+}
+
+} // namespace
+
+LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement)
 {
     LoadedFiles loaded;
     loaded.names = names;
     loaded.encoding = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
-    printWarnings(loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage));
+    loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
+    if (requirement == FileRequirement::AllReadable)
+        requireReadableFiles(table, loaded);
+    if (requirement == FileRequirement::ReadableReference && !loaded.files.isEmpty()) {
+        const QString why = whyNotReadable(table, loaded, 0);
+        if (!why.isEmpty())
+            throw Error(QStringLiteral("%1: %2").arg(names[0], why));
+        loaded.warnings += absentLaterFiles(loaded);
+    }
+    return loaded;
+}
+
+LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement)
+{
+    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement);
+    printWarnings(loaded.warnings);
     return loaded;
 }
 
@@ -183,12 +286,59 @@ void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encodi
     const SaveResult result = saveLanguageFiles(table, options, QCollator());
     printWarnings(result.warnings);
     for (const QString &path : result.written)
-        writeErr(QStringLiteral("wrote %1 (%2)").arg(path, encodingName(encoding)));
+        writeProgress(QStringLiteral("wrote %1 (%2)").arg(path, encodingName(encoding)));
+}
+
+QCommandLineOption outputOption(const QString &description)
+{
+    return QCommandLineOption(
+        { QStringLiteral("o"), QStringLiteral("output") }, description, QStringLiteral("OUT"));
+}
+
+struct Output::File
+{
+    explicit File(const QString &path)
+        : file(path)
+    { }
+    QSaveFile file;
+};
+
+Output::Output(const QCommandLineParser &parser)
+{
+    const QString path = parser.value(QStringLiteral("output"));
+    if (path.isEmpty() || path == u"-")
+        return;
+    m_file = std::make_unique<File>(path);
+    if (!m_file->file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, m_file->file.errorString()));
+    outputFile = &m_file->file;
+}
+
+Output::~Output()
+{
+    if (m_file)
+        outputFile = nullptr;
+}
+
+void Output::commit()
+{
+    if (!m_file) {
+        if (!finishOut())
+            throw Error(QStringLiteral("Unable to write to standard output"));
+        return;
+    }
+    outputFile = nullptr;
+    QSaveFile &file = m_file->file;
+    if (!file.commit())
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 void writeOut(const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (outputFile)
+        outputFile->write(bytes);
+    else
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
 bool finishOut()
@@ -202,16 +352,14 @@ void writeErr(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+void writeProgress(const QString &text)
+{
+    if (!quiet)
+        writeErr(text);
+}
+
 void printWarnings(const QStringList &warnings)
 {
     for (const QString &warning : warnings)
         writeErr(QStringLiteral("warning: ") + warning);
-}
-
-void warnAboutAbsentFiles(const QList<LanguageFile> &files)
-{
-    for (const LanguageFile &file : files) {
-        if (!QFileInfo::exists(file.path))
-            writeErr(QStringLiteral("warning: %1 does not exist").arg(file.name));
-    }
 }

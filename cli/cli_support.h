@@ -36,6 +36,11 @@ struct UsageError
     QString message;
 };
 
+// Input files that cannot be checked, each already reported: exit status 2.
+struct UncheckableInput
+{
+};
+
 // --encoding/--to/--from values and --codepage, shared by the subcommands.
 QCommandLineOption encodingOption(const QString &name, const QString &description);
 // --encoding: how the files are read.
@@ -46,25 +51,43 @@ Encoding encodingValue(const QCommandLineParser &parser, const QString &name, En
 // The code page named by --codepage, else the one for the user's locale.
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser);
 
-// Parses a subcommand's arguments (args[0] being the subcommand). Prints the help and returns
-// false when --help was given.
+// -q, --quiet: no per-file progress (warnings and errors are still written).
+QCommandLineOption quietOption();
+
+// Parses a subcommand's arguments (args[0] being the subcommand). Prints the help or the
+// version and returns false when --help, --help-all or --version was given.
 bool parseSubcommand(
     QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine);
 QStringList requiredFiles(const QCommandLineParser &parser);
 // The value of --format; a UsageError unless it is one of the allowed names.
 QString formatValue(const QCommandLineParser &parser, const QStringList &allowed);
 
+// What the files named on the command line must be for the command to go on.
+enum class FileRequirement {
+    None, // anything: a file that cannot be read gives an empty column
+    // The reference is a readable language file, else the command fails (exit status 1);
+    // a later file that does not exist is warned of and gives an absent column.
+    ReadableReference,
+    // Every file is a readable language file, else each one that is not is reported and the
+    // command ends with UncheckableInput.
+    AllReadable,
+};
+
 // The files named on the command line, read with --encoding and --codepage into the table;
-// Load's warnings go to standard error.
+// Load's warnings go to standard error once the files meet the requirement.
 struct LoadedFiles
 {
     QStringList names;
     QList<LanguageFile> files;
     Encoding encoding = Encoding::Unicode;
     std::unique_ptr<CodePage> codePage;
+    QStringList warnings; // Load's
 };
-LoadedFiles loadCommandLineFiles(
-    TranslationTable &table, const QCommandLineParser &parser, const QStringList &names);
+LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement = FileRequirement::None);
+// loadCommandLineFiles() without writing the warnings, for a command that writes them itself.
+LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement);
 
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
@@ -78,12 +101,32 @@ QCommandLineOption allowLossyOption();
 void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
     const CodePage &codePage);
 
+// -o, --output OUT: where a command's output goes; "-" or no option is standard output.
+QCommandLineOption outputOption(const QString &description);
+
+// The command's output: standard output, or the file -o names, which is replaced whole when
+// commit() succeeds and left as it was otherwise. writeOut() writes to it while it lives.
+class Output
+{
+public:
+    explicit Output(const QCommandLineParser &parser);
+    ~Output();
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+    // Throws Error when anything written was lost (a full disk, a closed pipe).
+    void commit();
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+};
+
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed
 // pipe).
 bool finishOut();
 void writeErr(const QString &text);
+// A line of per-file progress ("wrote ..."), left out with --quiet.
+void writeProgress(const QString &text);
+// Each as "warning: message"; most messages begin with "FILE: ".
 void printWarnings(const QStringList &warnings);
-// A warning for each file that does not exist: Load reads it as empty, which in a report is
-// most often a mistyped name.
-void warnAboutAbsentFiles(const QList<LanguageFile> &files);

@@ -7,11 +7,12 @@
 #include <verbatrix_error.h>
 
 #include <QBuffer>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
-const QStringList XliffOnlyOptions { QStringLiteral("target"), QStringLiteral("output"),
+const QStringList XliffOnlyOptions { QStringLiteral("target"),
     QStringLiteral("source-language"), QStringLiteral("target-language") };
 
 void requireNoXliffOptions(const QCommandLineParser &parser)
@@ -35,19 +36,14 @@ QString languageOf(const QCommandLineParser &parser, const QString &option, cons
     return language;
 }
 
-void writeDocument(const QByteArray &document, const QCommandLineParser &parser)
+// The target's path relative to the document's folder, so that no absolute path leaks into a
+// document sent out and import finds the file from wherever the document is.
+QString originalName(const QCommandLineParser &parser, const QString &targetPath)
 {
-    if (!parser.isSet(QStringLiteral("output"))) {
-        writeOut(document);
-        if (!finishOut())
-            throw Error(QStringLiteral("Unable to write to standard output"));
-        return;
-    }
-    const QString path = parser.value(QStringLiteral("output"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
-        || !file.commit())
-        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
+    const QString output = parser.value(QStringLiteral("output"));
+    const QString folder = output.isEmpty() || output == u"-" ? QDir::currentPath()
+                                                               : QFileInfo(output).absolutePath();
+    return QDir(folder).relativeFilePath(targetPath);
 }
 
 void exportXliff(const QCommandLineParser &parser, const QStringList &names)
@@ -60,17 +56,19 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     if (target == 0)
         throw UsageError { QStringLiteral("--target must be a later file, not the reference") };
     XliffFile file;
-    file.original = names[target];
+    file.original = originalName(parser, commandLineFiles(names)[target].path);
     file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names);
+    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);
     writeXliff(buffer, table, 0, target, file);
-    writeDocument(document, parser);
+    Output output(parser);
+    writeOut(document);
+    output.commit();
 }
 
 } // namespace
@@ -95,10 +93,9 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the file (one of FILE..., not the first) whose "
                            "texts are the targets."),
             QStringLiteral("FILE")),
-        QCommandLineOption({ QStringLiteral("o"), QStringLiteral("output") },
-            QStringLiteral("xliff: write the document to OUT (replaced whole) "
-                           "instead of standard output."),
-            QStringLiteral("OUT")),
+        outputOption(QStringLiteral("Write to OUT (replaced whole, and only when all "
+                                    "is written) instead of standard output; - is "
+                                    "standard output.")),
         QCommandLineOption(QStringLiteral("source-language"),
             QStringLiteral("xliff: the reference's language code (default: from "
                            "its file name, as in English.lng or en_US.lng)."),
@@ -107,6 +104,7 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the target's language code (default: from "
                            "its file name)."),
             QStringLiteral("CODE")),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
@@ -126,12 +124,12 @@ int runExport(const QStringList &args)
     }
     requireNoXliffOptions(parser);
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names);
+    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    Output output(parser);
     if (format == u"csv")
         printTableCsv(table, names);
     else
         printTableJson(table, names);
-    if (!finishOut())
-        throw Error(QStringLiteral("Unable to write to standard output"));
+    output.commit();
     return ExitOk;
 }

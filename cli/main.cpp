@@ -80,6 +80,16 @@ int dispatch(const QStringList &args)
     throw UsageError { QStringLiteral("Unknown command \"%1\"").arg(name) };
 }
 
+// Where a wrong command line is explained: the subcommand's help, or the list of commands.
+QString usageHint(const QStringList &args)
+{
+    for (const Subcommand &command : subcommands) {
+        if (args.value(1) == QLatin1String(command.name))
+            return QStringLiteral("Try 'verbatrix-cli %1 --help'.").arg(args[1]);
+    }
+    return QStringLiteral("Try 'verbatrix-cli --help'.");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -91,7 +101,9 @@ int main(int argc, char *argv[])
         return dispatch(QCoreApplication::arguments());
     } catch (const UsageError &error) {
         writeErr(QStringLiteral("verbatrix-cli: ") + error.message);
-        writeErr(QStringLiteral("Try 'verbatrix-cli --help'."));
+        writeErr(usageHint(QCoreApplication::arguments()));
+        return ExitUsage;
+    } catch (const UncheckableInput &) {
         return ExitUsage;
     } catch (const Error &error) {
         writeErr(QStringLiteral("verbatrix-cli: ") + error.message());

@@ -69,6 +69,34 @@ QString checksSection()
     return out;
 }
 
+// Each example: what it does, then the command lines as they stand.
+QString examplesSection()
+{
+    const std::pair<const char *, const char *> examples[] = {
+        { "A gate in continuous integration: fail the build on any finding, with the "
+          "findings as annotations, and list how far each language is.",
+            "verbatrix-cli check --strict English.lng German.lng French.lng\n"
+            "verbatrix-cli stats English.lng German.lng French.lng" },
+        { "An XLIFF round trip: send German out to a translator's tool, take back what was "
+          "translated and approved.",
+            "verbatrix-cli export --format xliff --target German.lng -o German.xlf English.lng "
+            "German.lng\n"
+            "verbatrix-cli import --format xliff German.xlf English.lng German.lng" },
+        { "A conversion: rewrite files read as ANSI in Cyrillic as UTF-16LE with a byte-order "
+          "mark.",
+            "verbatrix-cli convert --from ansi --codepage windows-1251 --to unicode "
+            "English.lng Russian.lng" },
+    };
+    QString out = QStringLiteral(".SH EXAMPLES\n");
+    for (const auto &[what, commands] : examples) {
+        out += QStringLiteral(".PP\n%1\n.PP\n.RS\n.nf\n").arg(roff(QString::fromUtf8(what)));
+        for (const QString &line : QString::fromUtf8(commands).split(u'\n'))
+            out += roff(line) + u'\n';
+        out += QStringLiteral(".fi\n.RE\n");
+    }
+    return out;
+}
+
 } // namespace
 
 QString manPage(const QList<ManPageCommand> &commands, const QString &version)
@@ -97,13 +125,21 @@ QString manPage(const QList<ManPageCommand> &commands, const QString &version)
                    .arg(roff(command.name), roff(command.summary));
     for (const ManPageCommand &command : commands)
         out += commandSection(command);
-    out += QStringLiteral(".PP\nEvery command takes \\fB\\-h\\fR, \\fB\\-\\-help\\fR and prints "
-                          "its options.\n");
+    out += QStringLiteral(".PP\nEvery command takes \\fB\\-h\\fR, \\fB\\-\\-help\\fR (and "
+                          "\\fB\\-\\-help\\-all\\fR, which is the same) and prints its "
+                          "options, and \\fB\\-\\-version\\fR.\n");
     out += checksSection();
-    out += QStringLiteral(".SH EXIT STATUS\n"
-                          ".TP\n\\fB0\\fR\nSuccess (for check: no error found).\n"
-                          ".TP\n\\fB1\\fR\nThe command failed, or check found an error (with "
-                          "\\fB\\-\\-strict\\fR: any finding).\n"
-                          ".TP\n\\fB2\\fR\nA wrong command line.\n");
+    out += examplesSection();
+    out += QStringLiteral(
+        ".SH EXIT STATUS\n"
+        ".TP\n\\fB0\\fR\nSuccess (for check: no error found).\n"
+        ".TP\n\\fB1\\fR\nThe command failed (export, convert and import: among others when the "
+        "reference cannot be read), or check found an error (with \\fB\\-\\-strict\\fR: any "
+        "finding).\n"
+        ".TP\n\\fB2\\fR\nA wrong command line; for check and stats also a file that is missing, "
+        "cannot be read, is a folder or is no language file (each such file is reported).\n");
+    out += QStringLiteral(".SH SEE ALSO\n\\fBxliff2po\\fR(1), \\fBpocount\\fR(1) and "
+                          "\\fBpo2xliff\\fR(1) of Translate Toolkit, \\fBiconv\\fR(1), "
+                          "\\fBgit\\fR(1)\n");
     return out;
 }

@@ -51,6 +51,7 @@ CommandLine convertCommandLine()
             QStringLiteral("How the files are written: ansi, unicode or utf-8.")),
         codePageOption(),
         allowLossyOption(),
+        quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
@@ -95,6 +96,7 @@ CommandLine importCommandLine()
                            "(default: unicode for json, the --encoding for xliff).")),
         codePageOption(),
         allowLossyOption(),
+        quietOption(),
     };
     commandLine.arguments = {
         { QStringLiteral("DOCUMENT"),

@@ -100,7 +100,8 @@ CommandLine statsCommandLine()
         "unchanged and missing (keys the reference lacks included); and the percentage "
         "done (translated of the reference's keys, rounded down). Where the files lie in a "
         "git working tree, an outdated column counts the translations whose reference text "
-        "changed after they were last changed.");
+        "changed after they were last changed. Exit status 2 when a file is missing, "
+        "unreadable, a folder or no language file (each is reported).");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -112,6 +113,7 @@ CommandLine statsCommandLine()
                            "\"percentDone\"}, ...]}; \"outdated\" follows \"failing\" "
                            "where there is a history."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
+        quietOption(),
     };
     commandLine.options += historyOptions();
     commandLine.arguments = { languageFilesArgument() };
@@ -128,8 +130,8 @@ int runStats(const QStringList &args)
     const QStringList names = requiredFiles(parser);
 
     TranslationTable table;
-    const LoadedFiles loaded = loadCommandLineFiles(table, parser, names);
-    warnAboutAbsentFiles(loaded.files);
+    const LoadedFiles loaded
+        = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {

@@ -4,6 +4,7 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -39,20 +40,28 @@ void requireXmlText(QStringView text, const RowNames &row)
                             QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0')));
 }
 
+// '%' and '/' percent-encoded, so that "SECTION/KEY" tells section and key apart.
+QString idPart(QString name)
+{
+    return name.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F"));
+}
+
 void writeUnit(
-    QXmlStreamWriter &xml, int id, const RowNames &row, const QString &source, const Cell &target)
+    QXmlStreamWriter &xml, const RowNames &row, const QString &source, const Cell &target)
 {
     requireXmlText(row.section, row);
     requireXmlText(row.key, row);
     requireXmlText(source, row);
     requireXmlText(target.value_or(QString()), row);
+    const bool translated = target && !target->isEmpty();
     xml.writeStartElement(QStringLiteral("trans-unit"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("id"), xliffUnitId(row.section, row.key));
     xml.writeAttribute(QStringLiteral("resname"), xliffResname(row.section, row.key));
+    if (translated)
+        xml.writeAttribute(QStringLiteral("approved"), QStringLiteral("yes"));
     xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeTextElement(QStringLiteral("source"), source);
     xml.writeStartElement(QStringLiteral("target"));
-    const bool translated = target && !target->isEmpty();
     xml.writeAttribute(QStringLiteral("state"),
         translated ? QStringLiteral("translated") : QStringLiteral("needs-translation"));
     xml.writeCharacters(target.value_or(QString()));
@@ -233,23 +242,101 @@ QString XliffReader::readText()
 
 } // namespace
 
+namespace {
+
+// A language's English name in lower case without blanks, '-' and '_': "BrazilianPortuguese"
+// and "Chinese_Simplified" are "brazilianportuguese" and "chinesesimplified".
+QString squeezedName(const QString &name)
+{
+    QString squeezed;
+    for (const QChar c : name) {
+        if (c != u' ' && c != u'-' && c != u'_')
+            squeezed += c.toLower();
+    }
+    return squeezed;
+}
+
+// English file names of languages that Qt's language names do not give: a language with its
+// variant or script, and other names in common use.
+QString codeOfCommonName(const QString &squeezed)
+{
+    static const QHash<QString, QString> codes {
+        { QStringLiteral("brazilianportuguese"), QStringLiteral("pt-BR") },
+        { QStringLiteral("portuguesebrazil"), QStringLiteral("pt-BR") },
+        { QStringLiteral("portuguesebrazilian"), QStringLiteral("pt-BR") },
+        { QStringLiteral("portuguesebr"), QStringLiteral("pt-BR") },
+        { QStringLiteral("portugueseportugal"), QStringLiteral("pt-PT") },
+        { QStringLiteral("europeanportuguese"), QStringLiteral("pt-PT") },
+        { QStringLiteral("chinesesimplified"), QStringLiteral("zh-Hans") },
+        { QStringLiteral("simplifiedchinese"), QStringLiteral("zh-Hans") },
+        { QStringLiteral("simpchinese"), QStringLiteral("zh-Hans") },
+        { QStringLiteral("chinesetraditional"), QStringLiteral("zh-Hant") },
+        { QStringLiteral("traditionalchinese"), QStringLiteral("zh-Hant") },
+        { QStringLiteral("tradchinese"), QStringLiteral("zh-Hant") },
+        { QStringLiteral("norwegian"), QStringLiteral("nb") },
+        { QStringLiteral("nynorsk"), QStringLiteral("nn") },
+        { QStringLiteral("serbianlatin"), QStringLiteral("sr-Latn") },
+        { QStringLiteral("serbiancyrillic"), QStringLiteral("sr-Cyrl") },
+        { QStringLiteral("farsi"), QStringLiteral("fa") },
+        { QStringLiteral("azeri"), QStringLiteral("az") },
+        { QStringLiteral("slovene"), QStringLiteral("sl") },
+        { QStringLiteral("valencian"), QStringLiteral("ca-valencia") },
+        { QStringLiteral("spanishinternational"), QStringLiteral("es") },
+        { QStringLiteral("spanishmexico"), QStringLiteral("es-MX") },
+        { QStringLiteral("spanishlatinamerica"), QStringLiteral("es-419") },
+        { QStringLiteral("englishbritish"), QStringLiteral("en-GB") },
+        { QStringLiteral("britishenglish"), QStringLiteral("en-GB") },
+        { QStringLiteral("englishuk"), QStringLiteral("en-GB") },
+        { QStringLiteral("englishus"), QStringLiteral("en-US") },
+        { QStringLiteral("americanenglish"), QStringLiteral("en-US") },
+        { QStringLiteral("frenchcanadian"), QStringLiteral("fr-CA") },
+        { QStringLiteral("canadianfrench"), QStringLiteral("fr-CA") },
+        { QStringLiteral("swissgerman"), QStringLiteral("de-CH") },
+        { QStringLiteral("austriangerman"), QStringLiteral("de-AT") },
+        { QStringLiteral("flemish"), QStringLiteral("nl-BE") },
+        { QStringLiteral("scotsgaelic"), QStringLiteral("gd") },
+        { QStringLiteral("scottishgaelic"), QStringLiteral("gd") },
+        { QStringLiteral("gaelic"), QStringLiteral("gd") },
+        { QStringLiteral("byelorussian"), QStringLiteral("be") },
+        { QStringLiteral("sinhalese"), QStringLiteral("si") },
+        { QStringLiteral("bengali"), QStringLiteral("bn") },
+        { QStringLiteral("kirghiz"), QStringLiteral("ky") },
+        { QStringLiteral("myanmar"), QStringLiteral("my") },
+        { QStringLiteral("tagalog"), QStringLiteral("tl") },
+    };
+    return codes.value(squeezed);
+}
+
+} // namespace
+
 QString languageFromFileName(const QString &name)
 {
     const QString base = QFileInfo(QString(name).replace(u'\\', u'/')).completeBaseName();
+    const QString squeezed = squeezedName(base);
+    if (const QString common = codeOfCommonName(squeezed); !common.isEmpty())
+        return common;
     static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})*$"));
-    if (code.match(base).hasMatch() && QLocale(base).language() != QLocale::C)
+    const bool isCode = code.match(base).hasMatch() && QLocale(base).language() != QLocale::C;
+    // Codes are written in lower case, names capitalized: "ga.lng" is Irish, "Ga.lng" and
+    // "Lao.lng" are the languages of those names.
+    if (isCode && base.front().isLower())
         return QString(base).replace(u'_', u'-');
     for (int language = QLocale::C + 1; language <= QLocale::LastLanguage; ++language) {
         const auto candidate = QLocale::Language(language);
-        if (QLocale::languageToString(candidate).compare(base, Qt::CaseInsensitive) == 0)
+        if (squeezedName(QLocale::languageToString(candidate)) == squeezed)
             return QLocale(candidate).bcp47Name();
     }
-    return {};
+    return isCode ? QString(base).replace(u'_', u'-') : QString();
 }
 
 QString xliffResname(const QString &section, const QString &key)
 {
     return section + u'/' + key;
+}
+
+QString xliffUnitId(const QString &section, const QString &key)
+{
+    return idPart(section) + u'/' + idPart(key);
 }
 
 void writeXliff(QIODevice &device, const TranslationTable &table, int reference, int target,
@@ -268,11 +355,10 @@ void writeXliff(QIODevice &device, const TranslationTable &table, int reference,
     xml.writeAttribute(QStringLiteral("target-language"), file.targetLanguage);
     xml.writeAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
     xml.writeStartElement(QStringLiteral("body"));
-    int id = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         if (const Cell source = table.value(row, reference))
-            writeUnit(xml, ++id, data, *source, table.value(row, target));
+            writeUnit(xml, data, *source, table.value(row, target));
     }
     xml.writeEndDocument();
     if (xml.hasError())

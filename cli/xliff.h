@@ -17,16 +17,21 @@ struct XliffFile
     QString targetLanguage;
 };
 
-// A BCP 47 code for a language file's name: "English.lng" -> "en", "pt_BR.lng" -> "pt-BR";
-// empty when the name tells no language.
+// A BCP 47 code for a language file's name: a code ("pt_BR.lng" -> "pt-BR"), a language's
+// English name ("English.lng" -> "en", "Scottish_Gaelic.lng" -> "gd"), or one of the common
+// names with a variant ("BrazilianPortuguese.lng" -> "pt-BR", "ChineseSimplified.lng" ->
+// "zh-Hans", "Norwegian.lng" -> "nb"); empty when the name tells no language.
 QString languageFromFileName(const QString &name);
 
 // "SECTION/KEY", the resname of a key's trans-unit.
 QString xliffResname(const QString &section, const QString &key);
+// The id of a key's trans-unit, which stays when keys are added or removed: "SECTION/KEY"
+// with '%' and '/' of the names percent-encoded ("a/b" in section S is "S/a%2Fb").
+QString xliffUnitId(const QString &section, const QString &key);
 
 // Writes one XLIFF 1.2 document (UTF-8) with one trans-unit per key of the reference column:
 // source the reference's text, target the target column's, state "needs-translation" when
-// that is absent or empty and "translated" otherwise. Throws Error when a name or text holds
+// that is absent or empty and "translated" (with approved="yes" on the unit) otherwise. Throws Error when a name or text holds
 // a character XML 1.0 cannot carry, or the device fails.
 void writeXliff(QIODevice &device, const TranslationTable &table, int reference, int target,
     const XliffFile &file);

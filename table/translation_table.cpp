@@ -105,6 +105,21 @@ int TranslationTable::find(const QString &section, const QString &key) const
     return m_index.value(SectionKey { section, key }, 0) - 1;
 }
 
+int TranslationTable::findOtherWithSameNames(int row) const
+{
+    const RowNames &names = m_rows.at(row).names;
+    const int first = find(names.section, names.key);
+    if (first != row)
+        return first;
+    // This row is the first of its names: only a later row can repeat them.
+    for (int other = row + 1; other < rowCount(); ++other) {
+        const RowNames &candidate = m_rows[other].names;
+        if (candidate.key == names.key && candidate.section == names.section)
+            return other;
+    }
+    return -1;
+}
+
 int TranslationTable::findOrAppendRow(const QString &section, const QString &key)
 {
     if (!m_indexValid)

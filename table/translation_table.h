@@ -100,6 +100,8 @@ public:
 
     // Row index of the first row with exactly this section and key, or -1.
     int find(const QString &section, const QString &key) const;
+    // Another row with the same section and key as this one, or -1.
+    int findOtherWithSameNames(int row) const;
     // The row with this section and key, appended (all language cells absent) if there is none.
     int findOrAppendRow(const QString &section, const QString &key);
     // Appends a row with all language cells absent; returns its index.

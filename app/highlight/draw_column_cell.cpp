@@ -5,7 +5,10 @@
 #include <model_cells.h>
 #include <reference_setting.h>
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -101,10 +104,36 @@ void DBGrid1DrawColumnCell::paint(
         m_marks->paint(painter, cell.rect, index);
 }
 
+bool DBGrid1DrawColumnCell::isClipped(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString text = index.data().toString();
+    return !text.isEmpty()
+        && QFontMetrics(option.font).horizontalAdvance(text) + 2 * TextMargin > option.rect.width();
+}
+
+QString DBGrid1DrawColumnCell::toolTip(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStringList parts;
+    // Rich text, so that the tooltip wraps a long text instead of running off the screen.
+    if (isClipped(option, index))
+        parts << index.data().toString().toHtmlEscaped();
+    const QString marks = m_marks ? m_marks->toolTip(index) : QString();
+    if (!marks.isEmpty())
+        parts << marks.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    return parts.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(parts.join(QStringLiteral("<hr>")));
+}
+
 bool DBGrid1DrawColumnCell::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (m_marks && m_marks->helpEvent(event, view, index))
-        return true;
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        const QString text = toolTip(option, index);
+        if (!text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+            return true;
+        }
+    }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -40,7 +40,12 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
 
+    // The cell's full text when it does not fit the cell, and its check marks' findings, as
+    // rich text; empty when there is neither.
+    QString toolTip(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
 private:
+    bool isClipped(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool isUntranslated(const QModelIndex &index) const;
 
     // The legend colour for this cell; nullopt where the grid's own background stands.

@@ -7,35 +7,15 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include <algorithm>
 
 CellClipboard::CellClipboard(QAbstractItemView *view, EditHistory *history)
     : m_view(view)
     , m_history(history)
 { }
 
-CellClipboard::Area CellClipboard::selectedArea() const
-{
-    QModelIndexList indexes = m_view->selectionModel()->selectedIndexes();
-    if (indexes.isEmpty() && m_view->currentIndex().isValid())
-        indexes.append(m_view->currentIndex());
-    Area area;
-    for (const QModelIndex &index : indexes) {
-        if (!area.isValid()) {
-            area = { index.row(), index.column(), index.row(), index.column() };
-            continue;
-        }
-        area.top = std::min(area.top, index.row());
-        area.left = std::min(area.left, index.column());
-        area.bottom = std::max(area.bottom, index.row());
-        area.right = std::max(area.right, index.column());
-    }
-    return area;
-}
-
 CellBlock CellClipboard::selectedBlock() const
 {
-    const Area area = selectedArea();
+    const CellArea area = selectedArea(m_view);
     if (!area.isValid())
         return {};
     CellBlock block;
@@ -66,7 +46,7 @@ CellClipboard::PasteResult CellClipboard::paste(const QClipboard *clipboard)
 
 CellClipboard::PasteResult CellClipboard::paste(const CellBlock &block, bool fromGrid)
 {
-    const Area area = selectedArea();
+    const CellArea area = selectedArea(m_view);
     if (!area.isValid() || block.isEmpty())
         return {};
     QAbstractItemModel *model = m_view->model();

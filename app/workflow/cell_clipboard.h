@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_selection.h"
 #include "cell_block.h"
 
 #include <QModelIndex>
@@ -35,12 +36,6 @@ public:
     PasteResult paste(const QClipboard *clipboard);
 
 private:
-    struct Area
-    {
-        int top = -1, left = -1, bottom = -1, right = -1;
-        bool isValid() const { return top >= 0; }
-    };
-    Area selectedArea() const;
     bool setCell(const QModelIndex &index, const Cell &value, bool fromGrid);
 
     QAbstractItemView *m_view;

@@ -2,7 +2,9 @@
 
 #include "translation_filter_proxy.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QShortcut>
@@ -37,9 +39,35 @@ FindBar::FindBar(TranslationFilterProxy *proxy, QWidget *parent)
     connect(m_needsWork, &QCheckBox::toggled, proxy, &TranslationFilterProxy::setNeedsWorkOnly);
     connect(m_closeButton, &QToolButton::clicked, this, &FindBar::closeBar);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    // Wherever the focus is in the window: the bar is what Escape closes first.
+    escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &FindBar::closeBar);
     hide();
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Editors claim Escape for themselves (a cell editor cancels its edit with it); while the
+    // bar is open, the bar's shortcut comes first everywhere in its window.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == window() && isVisible())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void FindBar::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void FindBar::openBar()

@@ -8,7 +8,7 @@ class QToolButton;
 class TranslationFilterProxy;
 
 // The bar above the grid that filters its rows as the user types. Escape closes it and shows
-// every row again; the case toggle is kept between openings, text and "Needs work only" are not.
+// every row again (wherever the focus is in the window); the case toggle is kept between openings, text and "Needs work only" are not.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -25,6 +25,11 @@ public slots:
     void openBar();
     // Hides the bar and clears the filter (Escape).
     void closeBar();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 signals:
     // After closeBar(): the window gives the grid the focus back.

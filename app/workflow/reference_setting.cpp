@@ -28,10 +28,7 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    const auto differs
-        = [&](Check check) { return checks.isEnabled(check) != m_checks.isEnabled(check); };
-    const std::array<Check, CheckCount> all = allChecks();
-    if (std::none_of(all.begin(), all.end(), differs))
+    if (checks == m_checks)
         return;
     m_checks = checks;
     emit checksChanged();

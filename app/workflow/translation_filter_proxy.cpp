@@ -36,7 +36,7 @@ bool TranslationFilterProxy::acceptsSourceRow(int sourceRow) const
     const QAbstractItemModel *source = sourceModel();
     if (!source || sourceRow < 0 || sourceRow >= source->rowCount())
         return false;
-    if (!isFiltering() || isKept(sourceRow))
+    if (!isFiltering() || isKept(sourceRow) || (m_editedRow && m_editedRow() == sourceRow))
         return true;
     if (modelCell(source, sourceRow, KeyColumn).value_or(QString()).isEmpty())
         return true;
@@ -88,6 +88,21 @@ void TranslationFilterProxy::keepInsertedRows(const QModelIndex &parent, int fir
         return;
     for (int row = first; row <= last; ++row)
         m_keptRows.append(QPersistentModelIndex(sourceModel()->index(row, 0)));
+}
+
+void TranslationFilterProxy::editEnded()
+{
+    if (!isFiltering() || m_refilterQueued)
+        return;
+    m_refilterQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refilterQueued = false;
+            if (isFiltering())
+                invalidateRowsFilter();
+        },
+        Qt::QueuedConnection);
 }
 
 void TranslationFilterProxy::refilter()

@@ -3,15 +3,18 @@
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+
 class ReferenceSetting;
 
 // Filters the rows of a table model (model_cells.h) down to those whose section, key or any
 // language text contains the find text, and, with needsWorkOnly(), to those with a cell left to
 // do in some language other than the reference. It keeps the source's row order.
 //
-// Two kinds of rows stay in view whatever the filter says, so that no row the user is making
+// Three kinds of rows stay in view whatever the filter says, so that no row the user is making
 // disappears from under them: rows inserted while the filter was on (until the filter next
-// changes), and rows without a key (which Save would refuse).
+// changes), rows without a key (which Save would refuse), and the row being edited until it is
+// posted (hidden, its edits could neither be seen nor taken back).
 class TranslationFilterProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -28,6 +31,12 @@ public:
 
     // Whether the filter lets this source row through (what filterAcceptsRow() decides).
     bool acceptsSourceRow(int sourceRow) const;
+
+    // Tells the filter which source row is being edited (-1 for none).
+    void setEditedRowSource(std::function<int()> editedRow) { m_editedRow = std::move(editedRow); }
+    // Call when the row being edited was posted or cancelled: the rows are filtered again once
+    // control is back in the event loop, so that indexes a caller holds stay valid meanwhile.
+    void editEnded();
 
 public slots:
     void setFindText(const QString &text);
@@ -51,4 +60,6 @@ private:
     bool m_needsWorkOnly = false;
     QList<QPersistentModelIndex> m_keptRows;
     QMetaObject::Connection m_keepConnection;
+    std::function<int()> m_editedRow;
+    bool m_refilterQueued = false;
 };

@@ -20,6 +20,7 @@ enum class WorkflowAction {
     Redo,
     Copy,
     Paste,
+    ClearCells,
     ShowShortcuts,
 };
 

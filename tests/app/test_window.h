@@ -4,6 +4,7 @@
 #include "scripted_dialogs.h"
 
 #include <main_window.h>
+#include <status_line.h>
 #include <translation_grid.h>
 #include <translation_model.h>
 

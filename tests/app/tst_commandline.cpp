@@ -10,6 +10,8 @@ class TestCommandLine : public QObject
 private slots:
     void parse_data();
     void parse();
+    void placeholderPatterns_data();
+    void placeholderPatterns();
 };
 
 void TestCommandLine::parse_data()
@@ -60,6 +62,33 @@ void TestCommandLine::parse()
         QCOMPARE(int(*commandLine.encoding()), encoding);
     QCOMPARE(commandLine.codePageName(),
         codePage.isEmpty() ? CodePage::defaultNameFor(QLocale::system()) : codePage);
+}
+
+void TestCommandLine::placeholderPatterns_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("patterns"); // empty: the command line is refused
+    QTest::newRow("none given") << QStringList { "en.lng" } << QStringList();
+    QTest::newRow("each --placeholder adds a pattern, in order")
+        << QStringList { "--placeholder", "\\$\\(\\w+\\)", "--placeholder=%[A-Z]+%", "en.lng" }
+        << QStringList { "\\$\\(\\w+\\)", "%[A-Z]+%" };
+}
+
+void TestCommandLine::placeholderPatterns()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, patterns);
+    StartupCommandLine commandLine;
+    QVERIFY(commandLine.parse(QStringList { "verbatrix" } + arguments));
+    QStringList given;
+    for (const QRegularExpression &pattern : commandLine.placeholderPatterns())
+        given << pattern.pattern();
+    QCOMPARE(given, patterns);
+
+    StartupCommandLine wrong;
+    QVERIFY(!wrong.parse({ "verbatrix", "--placeholder", "(%s", "en.lng" }));
+    QVERIFY2(wrong.errorText().startsWith("--placeholder \"(%s\" is no regular expression: "),
+        qPrintable(wrong.errorText()));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -52,6 +52,8 @@ private slots:
     void missingAndOrphan() { compareFindings(); }
     void switchedOffChecksFindNothing_data();
     void switchedOffChecksFindNothing();
+    void projectPlaceholderPatterns_data();
+    void projectPlaceholderPatterns();
 
 private:
     void compareFindings();
@@ -93,12 +95,13 @@ void tst_Checks::namesAndSeverities()
         QCOMPARE(checkFromName(checkName(check)), check);
         QVERIFY(!checkDescription(check).isEmpty());
     }
-    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan" }));
+    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan", "duplicate" }));
     QCOMPARE(checkFromName(u"Blank"), std::nullopt);
     QCOMPARE(checkSeverity(Check::Placeholders), Severity::Error);
     QCOMPARE(checkSeverity(Check::Missing), Severity::Error);
     QCOMPARE(checkSeverity(Check::Punctuation), Severity::Warning);
     QCOMPARE(checkSeverity(Check::Orphan), Severity::Warning);
+    QCOMPARE(checkSeverity(Check::Duplicate), Severity::Error);
 }
 
 void tst_Checks::blank_data()
@@ -110,6 +113,10 @@ void tst_Checks::blank_data()
     QTest::newRow("an empty text is not checked for placeholders or punctuation")
             << "%1 files." << "" << QStringList { "blank: this text is empty" };
     QTest::newRow("a text of an empty reference is translated") << "" << "x" << QStringList {};
+    QTest::newRow("an empty reference leaves the placeholders of the text unchecked")
+            << "" << "Übersetzt von %n Anna%n Ben%n Cem" << QStringList {};
+    QTest::newRow("an empty reference leaves accelerators, whitespace and end marks unchecked")
+            << "" << " &Danke, Anna. " << QStringList {};
 }
 
 void tst_Checks::unchanged_data()
@@ -150,6 +157,17 @@ void tst_Checks::placeholders_data()
     QTest::newRow("a percent sign at the end is no placeholder") << "100% done" << "100 % fertig" << QStringList {};
     QTest::newRow("a percent sign before a word is no placeholder")
             << "50% off" << "50 % de réduction" << QStringList {};
+    QTest::newRow("a bracketed name of another unit")
+            << "[gb] free" << "[mb] frei"
+            << QStringList { "placeholders: the reference has [gb], this text has [mb]" };
+    QTest::newRow("a dropped bracketed name with a slash")
+            << "[name/ver] is ready" << "Bereit"
+            << QStringList { "placeholders: the reference has [name/ver], this text has none" };
+    QTest::newRow("a translated bracketed name")
+            << "Welcome to [name]" << "Willkommen bei [Name]"
+            << QStringList { "placeholders: the reference has [name], this text has none" };
+    QTest::newRow("brackets around capitalized words or prose are text")
+            << "[Optional] step [2 of 3]" << "Schritt [2 von 3] [Optional]" << QStringList {};
     QTest::newRow("a conversion where the reference has a percent sign only")
             << "50% off" << "%s off"
             << QStringList { "placeholders: the reference has none, this text has %s" };
@@ -166,7 +184,16 @@ void tst_Checks::accelerators_data()
             << "&Save && Exit" << "&Speichern && Beenden" << QStringList {};
     QTest::newRow("a single ampersand where the reference has a doubled one")
             << "Tom && Jerry" << "Tom & Jerry"
+            << QStringList { "accelerators: this text has '& ', which makes a space the accelerator (an ampersand is written '&&')" };
+    QTest::newRow("a single ampersand before a letter where the reference has a doubled one")
+            << "Tom && Jerry" << "Tom &Jerry"
             << QStringList { "accelerators: the reference has 0 '&' accelerator(s), this text has 1" };
+    QTest::newRow("'& ' the reference has too is not the translation's fault")
+            << "Save & Exit" << "Speichern & Beenden" << QStringList {};
+    QTest::newRow("'& ' in place of the accelerator is both")
+            << "&Open" << "& Öffnen"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0; "
+                             "this text has '& ', which makes a space the accelerator (an ampersand is written '&&')" };
     QTest::newRow("two accelerators")
             << "&Open" << "&Ö&ffnen"
             << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 2" };
@@ -212,6 +239,22 @@ void tst_Checks::punctuation_data()
     QTest::newRow("full-width exclamation mark counts as one") << "Stop!" << "停止！" << QStringList {};
     QTest::newRow("three dots count as an ellipsis") << "Open..." << "Öffnen\u2026" << QStringList {};
     QTest::newRow("trailing whitespace is looked past") << "Name: " << "Nom: " << QStringList {};
+    QTest::newRow("the Armenian full stop counts as a full stop") << "Saved." << "Պահպանված է։" << QStringList {};
+    QTest::newRow("the Greek question mark counts as a question mark") << "Continue?" << "Συνέχεια;" << QStringList {};
+    QTest::newRow("a semicolon ends a Greek question") << "Continue?" << "Συνέχεια;" << QStringList {};
+    QTest::newRow("a semicolon ends no question in a Latin text")
+            << "Continue?" << "Weiter;"
+            << QStringList { "punctuation: the reference ends with '?', this text with " + ListOfMarks };
+    QTest::newRow("the danda counts as a full stop") << "Saved." << "सहेजा गया।" << QStringList {};
+    QTest::newRow("the double danda counts as a full stop") << "Saved." << "सहेजा गया॥" << QStringList {};
+    QTest::newRow("the Arabic question mark counts as a question mark") << "Continue?" << "متابعة؟" << QStringList {};
+    QTest::newRow("the Ethiopic full stop counts as a full stop") << "Saved." << "ተቀምጧል።" << QStringList {};
+    QTest::newRow("a Thai text needs no full stop") << "Saved." << "บันทึกแล้ว" << QStringList {};
+    QTest::newRow("a Lao text needs no full stop") << "Saved." << "ບັນທຶກແລ້ວ" << QStringList {};
+    QTest::newRow("a Khmer text needs no full stop") << "Saved." << "បានរក្សាទុក" << QStringList {};
+    QTest::newRow("a Thai text still needs its question mark")
+            << "Continue?" << "ดำเนินการต่อ"
+            << QStringList { "punctuation: the reference ends with '?', this text with " + ListOfMarks };
 }
 
 void tst_Checks::missingAndOrphan_data()
@@ -258,6 +301,35 @@ void tst_Checks::switchedOffChecksFindNothing()
     checks.setEnabled(*checkFromName(check), false);
     QVERIFY(!checks.isEnabled(*checkFromName(check)));
     QCOMPARE(findingTexts(checkCell(cellOf(reference), cellOf(text), checks)), expected);
+}
+
+void tst_Checks::projectPlaceholderPatterns_data()
+{
+    addColumns();
+    QTest::newRow("a dropped placeholder of the project's pattern")
+            << "Install $(APP) now" << "Jetzt installieren"
+            << QStringList { "placeholders: the reference has $(APP), this text has none" };
+    QTest::newRow("the project's placeholders kept in another order pass")
+            << "$(APP) $(VER)" << "$(VER) $(APP)" << QStringList {};
+    QTest::newRow("a text of the project's placeholders alone needs no translation")
+            << "$(APP)" << "$(APP)" << QStringList {};
+    QTest::newRow("built-in placeholders still count")
+            << "%1 $(APP)" << "$(APP)"
+            << QStringList { "placeholders: the reference has %1 and $(APP), this text has $(APP)" };
+}
+
+void tst_Checks::projectPlaceholderPatterns()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    CheckSet checks;
+    checks.addPlaceholderPattern(QRegularExpression(QStringLiteral("\\$\\(\\w+\\)")));
+    QCOMPARE(findingTexts(checkCell(reference, text, checks)), expected);
+    bool failing = false;
+    for (const Finding &finding : checkCell(reference, text, checks))
+        failing = failing || finding.check == Check::Placeholders;
+    QCOMPARE(hasFailingFinding(reference, text, checks), failing);
 }
 
 QTEST_GUILESS_MAIN(tst_Checks)

@@ -108,6 +108,8 @@ void tst_LanguageProgress::needsWorkAgreesWithTheCounts_data()
     QTest::newRow("an empty text of an empty reference is done") << Cell("") << Cell("") << false;
     QTest::newRow("a percent sign that is no placeholder is done")
             << Cell("100% done") << Cell("100% fertig") << false;
+    QTest::newRow("a letterless text equal to the reference is done") << Cell("%1 (%2)") << Cell("%1 (%2)") << false;
+    QTest::newRow("any text of an empty reference is done") << Cell("") << Cell("%n, %n") << false;
 }
 
 void tst_LanguageProgress::needsWorkAgreesWithTheCounts()

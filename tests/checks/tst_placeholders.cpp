@@ -9,6 +9,8 @@ class tst_Placeholders : public QObject
 private slots:
     void findsPlaceholdersInOrder_data();
     void findsPlaceholdersInOrder();
+    void projectPatternsComeFirst_data();
+    void projectPatternsComeFirst();
 };
 
 void tst_Placeholders::findsPlaceholdersInOrder_data()
@@ -39,6 +41,11 @@ void tst_Placeholders::findsPlaceholdersInOrder_data()
             << "%0 %w %O 5%k" << QStringList {};
     QTest::newRow("look-alikes next to real placeholders")
             << "%d%% of 100% {{%1}}" << QStringList { "%d", "%%", "%1" };
+    QTest::newRow("bracketed lowercase names")
+            << "[name] [name/ver] [gb] [x86_64] [app-name.exe]"
+            << QStringList { "[name]", "[name/ver]", "[gb]", "[x86_64]", "[app-name.exe]" };
+    QTest::newRow("brackets around other things are plain")
+            << "[Name] [2] [] [a b] [name/] [/name] [name" << QStringList {};
 }
 
 void tst_Placeholders::findsPlaceholdersInOrder()
@@ -46,6 +53,33 @@ void tst_Placeholders::findsPlaceholdersInOrder()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(placeholders(text), expected);
+}
+
+void tst_Placeholders::projectPatternsComeFirst_data()
+{
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a pattern's matches stand among the built-in ones in text order")
+            << QStringList { "\\$\\(\\w+\\)" } << "%1 $(APP) {0} $(VER)"
+            << QStringList { "%1", "$(APP)", "{0}", "$(VER)" };
+    QTest::newRow("a pattern claims what a built-in kind would take")
+            << QStringList { "%[A-Z]+%" } << "%PATH%s %s" << QStringList { "%PATH%", "%s" };
+    QTest::newRow("the first of several patterns to match at a place wins")
+            << QStringList { "<b>", "<\\w+>" } << "<b><i>" << QStringList { "<b>", "<i>" };
+    QTest::newRow("a pattern that can match nothing finds only what it matches")
+            << QStringList { "x*" } << "axxb" << QStringList { "xx" };
+}
+
+void tst_Placeholders::projectPatternsComeFirst()
+{
+    QFETCH(QStringList, patterns);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QList<QRegularExpression> expressions;
+    for (const QString &pattern : patterns)
+        expressions.append(QRegularExpression(pattern));
+    QCOMPARE(placeholders(text, expressions), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Placeholders)

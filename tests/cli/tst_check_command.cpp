@@ -50,9 +50,32 @@ void tst_CheckCommand::printsOneLinePerFinding_data()
     QTest::newRow("orphan")
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n[T]\r\nx=y\r\n" << QStringList {} << 0
             << "de.lng:4: warning: [T] x: orphan: the reference lacks this key\n";
-    QTest::newRow("a key given twice is reported at its first line, whose value Load took")
-            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 0
-            << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n";
+    QTest::newRow("a key given twice is a duplicate at the line of the copy; the first value is checked")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 1
+            << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n"
+               "de.lng:4: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n";
+    QTest::newRow("a key the reference gives twice is a duplicate of the reference")
+            << "[S]\r\nk=Open\r\n[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n" << QStringList {} << 1
+            << "en.lng:4: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n";
+    QTest::newRow("duplicates switched off for one file")
+            << "[S]\r\nk=Open\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\nk=Zu\r\n" << QStringList { "--disable", "duplicate:de.lng" } << 1
+            << "en.lng:3: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n";
+    QTest::newRow("a check switched off for one file runs on the others")
+            << "[S]\r\nk=Open.\r\n" << "[S]\r\nk=Auf\r\n" << QStringList { "--disable", "punctuation:./de.lng,unchanged" } << 0 << "";
+    QTest::newRow("credits with an empty reference text are not compared")
+            << "[About]\r\nCredits=\r\n" << "[About]\r\nCredits=Übersetzt von Anna%nBen%nCem\r\n" << QStringList {} << 0 << "";
+    QTest::newRow("a changed bracketed name is an error")
+            << "[S]\r\nk=[gb] free\r\n" << "[S]\r\nk=[mb] frei\r\n" << QStringList {} << 1
+            << "de.lng:2: error: [S] k: placeholders: the reference has [gb], this text has [mb]\n";
+    QTest::newRow("a project's own placeholder pattern")
+            << "[S]\r\nk=Install $(APP)\r\n" << "[S]\r\nk=Installieren\r\n"
+            << QStringList { "--placeholder", "\\$\\(\\w+\\)", "--placeholder=%[A-Z]+%" } << 1
+            << "de.lng:2: error: [S] k: placeholders: the reference has $(APP), this text has none\n";
+    QTest::newRow("a letterless text equal to the reference is no finding")
+            << "[S]\r\nk=%1 (%2)\r\nn=0\r\n" << "[S]\r\nk=%1 (%2)\r\nn=0\r\n" << QStringList { "--strict" } << 0 << "";
+    QTest::newRow("an ampersand before a space is a broken accelerator")
+            << "[S]\r\nk=Save && Exit\r\n" << "[S]\r\nk=Speichern & Beenden\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] k: accelerators: this text has '& ', which makes a space the accelerator (an ampersand is written '&&')\n";
     QTest::newRow("percent signs that only look like placeholders pass")
             << "[S]\r\nk=100% sure, 50% done, 5% off\r\n" << "[S]\r\nk=100 % sicher, zu 50 % fertig, 5 % Rabatt\r\n"
             << QStringList {} << 0 << "";
@@ -129,7 +152,13 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
     QTest::newRow("an unknown check")
             << QStringList { "check", "--disable", "blank,spelling", "en.lng" }
             << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
-               "whitespace, punctuation, missing, orphan), not \"spelling\"";
+               "whitespace, punctuation, missing, orphan, duplicate), not \"spelling\"";
+    QTest::newRow("a check switched off for a file not given")
+            << QStringList { "check", "--disable", "blank:fr.lng", "en.lng" }
+            << "--disable blank:fr.lng: \"fr.lng\" is not one of the files given";
+    QTest::newRow("a placeholder pattern that is no regular expression")
+            << QStringList { "check", "--placeholder", "[a-", "en.lng" }
+            << "--placeholder \"[a-\" is no regular expression: missing terminating ] for character class";
     QTest::newRow("an unknown format") << QStringList { "check", "--format", "xml", "en.lng" }
                                        << "--format takes text or json, not \"xml\"";
     QTest::newRow("no files") << QStringList { "check" } << "No language files given";
@@ -143,7 +172,7 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo()
     cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
     const Run run = cli.run(args);
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli check --help'.\n");
     QVERIFY(run.out.isEmpty());
 }
 

@@ -34,7 +34,10 @@ QList<HelpOption> helpOptions(const QString &help)
         }
     }
     options.erase(std::remove_if(options.begin(), options.end(),
-                                 [](const HelpOption &option) { return option.names.contains(QStringLiteral("--help")); }),
+                                 [](const HelpOption &option) {
+                                     return option.names.contains(QStringLiteral("--help"))
+                                             || option.names == u"--version";
+                                 }),
                   options.end());
     return options;
 }
@@ -74,8 +77,11 @@ private slots:
     void everySubcommandHasHelp_data();
     void everySubcommandHasHelp();
     void versionAndCommandList();
+    void usageErrorsPointAtTheCommandsHelp_data();
+    void usageErrorsPointAtTheCommandsHelp();
     void manPageIsInStepWithTheHelp_data();
     void manPageIsInStepWithTheHelp();
+    void manPageHasExamplesExitStatusAndSeeAlso();
 };
 
 void tst_CliHelp::everySubcommandHasHelp_data()
@@ -100,6 +106,10 @@ void tst_CliHelp::everySubcommandHasHelp()
     QVERIFY2(run.out.startsWith(usage.toUtf8()), run.out.constData());
     QVERIFY(!helpOptions(QString::fromUtf8(run.out)).isEmpty());
     QCOMPARE(cli.run({ subcommand, "-h" }).out, run.out);
+    QCOMPARE(cli.run({ subcommand, "--help-all" }).out, run.out);
+    const Run version = cli.run({ subcommand, "--version" });
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("verbatrix-cli " VERBATRIX_VERSION "\n"));
 }
 
 void tst_CliHelp::versionAndCommandList()
@@ -112,6 +122,31 @@ void tst_CliHelp::versionAndCommandList()
     for (const QString &subcommand : Subcommands)
         QVERIFY2(help.contains("\n  " + subcommand + ' '), qPrintable(help));
     QVERIFY(!help.contains("--man"));
+}
+
+void tst_CliHelp::usageErrorsPointAtTheCommandsHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("an unknown option of a command")
+            << QStringList { "stats", "--fast", "en.lng" }
+            << "verbatrix-cli: Unknown option 'fast'.\nTry 'verbatrix-cli stats --help'.\n";
+    QTest::newRow("a command without its files")
+            << QStringList { "convert", "--to", "ansi" }
+            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli convert --help'.\n";
+    QTest::newRow("an unknown command")
+            << QStringList { "frobnicate" } << "verbatrix-cli: Unknown command \"frobnicate\"\nTry 'verbatrix-cli --help'.\n";
+    QTest::newRow("no command") << QStringList {} << "verbatrix-cli: No command given\nTry 'verbatrix-cli --help'.\n";
+}
+
+void tst_CliHelp::usageErrorsPointAtTheCommandsHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    CliFixture cli;
+    const Run run = cli.run(args);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, 2);
 }
 
 void tst_CliHelp::manPageIsInStepWithTheHelp_data()
@@ -145,6 +180,31 @@ void tst_CliHelp::manPageIsInStepWithTheHelp()
         for (const char *check : { "blank (warning)", "placeholders (error)", "missing (error)", "orphan (warning)" })
             QVERIFY2(checks.contains(check), qPrintable(checks));
     }
+}
+
+// The page is the same on every machine: the default code page is told by rule, and only
+// --help names the one of the machine it runs on.
+void tst_CliHelp::manPageHasExamplesExitStatusAndSeeAlso()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        QSKIP("groff is not installed");
+    CliFixture cli;
+    const QString page = renderedManPage(cli.run({ "--man" }).out);
+    const qsizetype examples = page.indexOf("\nEXAMPLES\n");
+    const qsizetype exitStatus = page.indexOf("\nEXIT STATUS\n");
+    const qsizetype seeAlso = page.indexOf("\nSEE ALSO\n");
+    QVERIFY2(examples > 0 && exitStatus > examples && seeAlso > exitStatus, qPrintable(page));
+    const QString examplesText = page.mid(examples, exitStatus - examples);
+    for (const char *command : { "verbatrix-cli check --strict", "verbatrix-cli export --format xliff",
+                                 "verbatrix-cli import --format xliff", "verbatrix-cli convert" })
+        QVERIFY2(examplesText.contains(command), qPrintable(examplesText));
+    const QString exitText = page.mid(exitStatus, seeAlso - exitStatus).simplified();
+    for (const char *status : { " 0 Success", " 1 The command failed", " 2 A wrong command line" })
+        QVERIFY2(exitText.contains(status), qPrintable(exitText));
+    QVERIFY2(page.simplified().contains("windows-1251 for Cyrillic"), qPrintable(page));
+    QVERIFY(!page.contains(" here"));
+    const Run help = cli.run({ "check", "--help" });
+    QVERIFY2(help.out.contains("\nThe default code page here is windows-"), help.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CliHelp)

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QTest>
 
 class tst_CliTable : public QObject
@@ -12,6 +13,11 @@ private slots:
     void wrongCommandLinesExitWithTwo_data();
     void wrongCommandLinesExitWithTwo();
     void failuresExitWithOne();
+    void exportNeedsAReadableReference_data();
+    void exportNeedsAReadableReference();
+    void everyExportFormatWritesToOutput_data();
+    void everyExportFormatWritesToOutput();
+    void quietLeavesOutProgressOnly();
     void warningsGoToStandardError();
     void helpNamesTheSubcommand();
     void convertRewritesTheFiles();
@@ -83,6 +89,89 @@ void tst_CliTable::failuresExitWithOne()
     const Run run = cli.run({ "export", "en.lng", "EN.lng" });
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, "verbatrix-cli: Duplicate field name 'EN.lng'\n");
+}
+
+void tst_CliTable::exportNeedsAReadableReference_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a reference that does not exist fails")
+            << QStringList { "Englsh.lng", "de.lng" } << 1 << "verbatrix-cli: Englsh.lng: no such file\n";
+    QTest::newRow("a folder as reference fails")
+            << QStringList { "sub", "de.lng" } << 1 << "verbatrix-cli: sub: is a folder, not a language file\n";
+    QTest::newRow("a later file that does not exist is warned of and starts empty")
+            << QStringList { "en.lng", "it.lng" } << 0
+            << "warning: it.lng: no such file; its column starts empty\n";
+}
+
+void tst_CliTable::exportNeedsAReadableReference()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    CliFixture cli;
+    cli.writeExamples();
+    QVERIFY(QDir(cli.path(QString())).mkdir("sub"));
+    for (const QString &format : { "json", "csv" }) {
+        const Run run = cli.run(QStringList { "export", "--format", format } + files);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out.isEmpty(), status != 0);
+    }
+    const Run xliff = cli.run(QStringList { "export", "--format", "xliff", "--target", files[1],
+                                            "--source-language", "en", "--target-language", "it" } + files);
+    QCOMPARE(xliff.err, err);
+    QCOMPARE(xliff.status, status);
+}
+
+void tst_CliTable::everyExportFormatWritesToOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("json") << QStringList { "export", "en.lng", "de.lng" };
+    QTest::newRow("csv") << QStringList { "export", "--format", "csv", "en.lng", "de.lng" };
+    QTest::newRow("xliff") << QStringList { "export", "--format", "xliff", "--target", "de.lng", "en.lng", "de.lng" };
+}
+
+// -o OUT holds what standard output would, and - is standard output; a failed export leaves
+// OUT as it was.
+void tst_CliTable::everyExportFormatWritesToOutput()
+{
+    QFETCH(QStringList, args);
+    CliFixture cli;
+    cli.writeExamples();
+    const Run plain = cli.run(args);
+    QCOMPARE(plain.status, 0);
+    QVERIFY(!plain.out.isEmpty());
+    const Run toFile = cli.run(args + QStringList { "-o", "out.txt" });
+    QCOMPARE(toFile.status, 0);
+    QCOMPARE(toFile.out, QByteArray());
+    QCOMPARE(cli.read("out.txt"), plain.out);
+    const Run toDash = cli.run(args + QStringList { "--output", "-" });
+    QCOMPARE(toDash.status, 0);
+    QCOMPARE(toDash.out, plain.out);
+    QCOMPARE(cli.read("-"), QByteArray("<missing>"));
+    cli.write("out.txt", "before");
+    QStringList failing = args;
+    failing.replace(failing.indexOf("en.lng"), "English.lng");
+    QCOMPARE(cli.run(failing + QStringList { "-o", "out.txt" }).status, 1);
+    QCOMPARE(cli.read("out.txt"), QByteArray("before"));
+}
+
+void tst_CliTable::quietLeavesOutProgressOnly()
+{
+    CliFixture cli;
+    cli.writeExamples();
+    cli.write("bad.lng", "[S]\r\nk=caf\xE9\r\n");
+    const Run loud = cli.run({ "convert", "--from", "utf-8", "--to", "utf-8", "bad.lng" });
+    QCOMPARE(loud.status, 0);
+    QCOMPARE(loud.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n"
+                       "wrote " + cli.path("bad.lng") + " (UTF-8)\n");
+    cli.write("bad.lng", "[S]\r\nk=caf\xE9\r\n");
+    const Run quiet = cli.run({ "convert", "-q", "--from", "utf-8", "--to", "utf-8", "bad.lng" });
+    QCOMPARE(quiet.status, 0);
+    QCOMPARE(quiet.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n");
+    QCOMPARE(cli.run({ "convert", "--quiet", "--to", "utf-8", "en.lng" }).err, QString());
 }
 
 void tst_CliTable::warningsGoToStandardError()

@@ -174,8 +174,8 @@ void tst_HistoryCommands::wrongHistoryDepthIsAWrongCommandLine()
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(result.err,
         QStringLiteral("verbatrix-cli: --history-depth takes a number of commits above 0, not "
-                       "\"%1\"\nTry 'verbatrix-cli --help'.\n")
-            .arg(depth));
+                       "\"%1\"\nTry 'verbatrix-cli %2 --help'.\n")
+            .arg(depth, command));
 }
 
 void tst_HistoryCommands::unreadableRepositoryIsWarnedOf()

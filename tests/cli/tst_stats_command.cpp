@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,18 +50,24 @@ void tst_StatsCommand::prints_data()
                "fr.lng (reference)     1           1        0      0          0        0  100.0%\n"
                "en.lng                 4           1        0      0          0        3  100.0%\n"
             << "";
-    QTest::newRow("a file that does not exist is warned of and has every key missing")
-            << QStringList { "stats", "en.lng", "it.lng" } << 0
-            << "file                keys  translated  missing  empty  unchanged  failing    done\n"
-               "en.lng (reference)     4           4        0      0          0        0  100.0%\n"
-               "it.lng                 0           0        4      0          0        0    0.0%\n"
-            << "warning: it.lng does not exist\n";
+    QTest::newRow("a file that does not exist fails the command line")
+            << QStringList { "stats", "en.lng", "it.lng" } << 2 << ""
+            << "verbatrix-cli: it.lng: no such file\n";
+    QTest::newRow("a mistyped reference fails the command line")
+            << QStringList { "stats", "Englsh.lng", "de.lng" } << 2 << ""
+            << "verbatrix-cli: Englsh.lng: no such file\n";
+    QTest::newRow("each file that cannot be read is reported")
+            << QStringList { "stats", "en.lng", "folder", "binary.lng", "notes.lng", "it.lng" } << 2 << ""
+            << "verbatrix-cli: folder: is a folder, not a language file\n"
+               "verbatrix-cli: binary.lng: is not a language file (it holds NUL bytes)\n"
+               "verbatrix-cli: notes.lng: holds no key; is it a language file?\n"
+               "verbatrix-cli: it.lng: no such file\n";
     QTest::newRow("an unknown format is a wrong command line")
             << QStringList { "stats", "--format", "csv", "en.lng" } << 2 << ""
-            << "verbatrix-cli: --format takes text or json, not \"csv\"\nTry 'verbatrix-cli --help'.\n";
+            << "verbatrix-cli: --format takes text or json, not \"csv\"\nTry 'verbatrix-cli stats --help'.\n";
     QTest::newRow("no files is a wrong command line")
             << QStringList { "stats" } << 2 << ""
-            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli --help'.\n";
+            << "verbatrix-cli: No language files given\nTry 'verbatrix-cli stats --help'.\n";
 }
 
 void tst_StatsCommand::prints()
@@ -71,6 +78,9 @@ void tst_StatsCommand::prints()
     QFETCH(QString, err);
     CliFixture cli;
     writeLanguages(cli);
+    QVERIFY(QDir(cli.path(QString())).mkdir("folder"));
+    cli.write("binary.lng", QByteArray("[S]\nk=\0v\n", 9));
+    cli.write("notes.lng", "Some notes, no language file\n");
     const Run run = cli.run(args);
     QCOMPARE(run.err, err);
     QCOMPARE(QString::fromUtf8(run.out), out);

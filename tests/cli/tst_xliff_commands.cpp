@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,6 +56,11 @@ class tst_XliffCommands : public QObject
 private slots:
     void exportWritesOneUnitPerReferenceKey();
     void exportTakesLanguagesFromOptions();
+    void exportTellsLanguagesFromCommonNames_data();
+    void exportTellsLanguagesFromCommonNames();
+    void exportIdsStayWhenKeysComeAndGo();
+    void exportNamesTheFileRelativeToTheDocument_data();
+    void exportNamesTheFileRelativeToTheDocument();
     void exportRefusesCharactersXmlCannotCarry();
     void roundTripChangesExactlyTheChangedCells();
     void importTakesTranslatedTargets_data();
@@ -79,19 +85,19 @@ void tst_XliffCommands::exportWritesOneUnitPerReferenceKey()
                             "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
                             " <file original=\"de.lng\" source-language=\"en\" target-language=\"de\" datatype=\"plaintext\">\n"
                             "  <body>\n"
-                            "   <trans-unit id=\"1\" resname=\"Menu/Open\" xml:space=\"preserve\">\n"
+                            "   <trans-unit id=\"Menu/Open\" resname=\"Menu/Open\" approved=\"yes\" xml:space=\"preserve\">\n"
                             "    <source>&amp;Open</source>\n"
                             "    <target state=\"translated\">Ö&amp;ffnen</target>\n"
                             "   </trans-unit>\n"
-                            "   <trans-unit id=\"2\" resname=\"Menu/Exit\" xml:space=\"preserve\">\n"
+                            "   <trans-unit id=\"Menu/Exit\" resname=\"Menu/Exit\" xml:space=\"preserve\">\n"
                             "    <source>E&amp;xit</source>\n"
                             "    <target state=\"needs-translation\"></target>\n"
                             "   </trans-unit>\n"
-                            "   <trans-unit id=\"3\" resname=\"Menu/Quote\" xml:space=\"preserve\">\n"
+                            "   <trans-unit id=\"Menu/Quote\" resname=\"Menu/Quote\" xml:space=\"preserve\">\n"
                             "    <source>Say &lt;&quot;hi&quot;&gt; &amp; bye</source>\n"
                             "    <target state=\"needs-translation\"></target>\n"
                             "   </trans-unit>\n"
-                            "   <trans-unit id=\"4\" resname=\"Dialogs/Recent/Files\" xml:space=\"preserve\">\n"
+                            "   <trans-unit id=\"Dialogs/Recent%2FFiles\" resname=\"Dialogs/Recent/Files\" xml:space=\"preserve\">\n"
                             "    <source>Tab\there</source>\n"
                             "    <target state=\"needs-translation\"></target>\n"
                             "   </trans-unit>\n"
@@ -113,7 +119,7 @@ void tst_XliffCommands::exportTakesLanguagesFromOptions()
     const Run guessed = cli.run({ "export", "--format", "xliff", "--target", "b.lng", "a.lng", "b.lng" });
     QCOMPARE(guessed.status, 2);
     QCOMPARE(guessed.err, "verbatrix-cli: Cannot tell the language of a.lng from its name; give "
-                          "--source-language CODE\nTry 'verbatrix-cli --help'.\n");
+                          "--source-language CODE\nTry 'verbatrix-cli export --help'.\n");
     const Run given = cli.run({ "export", "--format", "xliff", "--target", "./b.lng", "--source-language",
                                 "en-GB", "--target-language", "de-CH", "a.lng", "b.lng" });
     QCOMPARE(given.status, 0);
@@ -123,6 +129,87 @@ void tst_XliffCommands::exportTakesLanguagesFromOptions()
     cli.write("pt_BR.lng", utf16("[S]\r\nk=w\r\n"));
     QVERIFY(cli.run({ "export", "--format", "xliff", "--target", "pt_BR.lng", "English.lng", "pt_BR.lng" })
                     .out.contains("source-language=\"en\" target-language=\"pt-BR\""));
+}
+
+void tst_XliffCommands::exportTellsLanguagesFromCommonNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("a language with its country") << "BrazilianPortuguese.lng" << "pt-BR";
+    QTest::newRow("Chinese in simplified script") << "ChineseSimplified.lng" << "zh-Hans";
+    QTest::newRow("Chinese in traditional script") << "ChineseTraditional.lng" << "zh-Hant";
+    QTest::newRow("Norwegian is Bokmål") << "Norwegian.lng" << "nb";
+    QTest::newRow("Serbian in Latin script") << "SerbianLatin.lng" << "sr-Latn";
+    QTest::newRow("Farsi") << "Farsi.lng" << "fa";
+    QTest::newRow("Scottish Gaelic") << "ScottishGaelic.lng" << "gd";
+    QTest::newRow("a name of two words run together") << "NorwegianNynorsk.lng" << "nn";
+    QTest::newRow("a name with an underscore") << "Chinese_Simplified.lng" << "zh-Hans";
+    QTest::newRow("a name in any case") << "GERMAN.lng" << "de";
+    QTest::newRow("a code with a country") << "pt_BR.lng" << "pt-BR";
+    QTest::newRow("a capitalized name that looks like a code") << "Lao.lng" << "lo";
+    QTest::newRow("a code in lower case that is a language's name too") << "ga.lng" << "ga";
+}
+
+void tst_XliffCommands::exportTellsLanguagesFromCommonNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, language);
+    CliFixture cli;
+    cli.write("English.lng", utf16("[S]\r\nk=v\r\n"));
+    cli.write(file, utf16("[S]\r\nk=w\r\n"));
+    const Run run = cli.run({ "export", "--format", "xliff", "--target", file, "English.lng", file });
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.contains(("source-language=\"en\" target-language=\"" + language + "\"").toUtf8()),
+             run.out.constData());
+}
+
+// Ids are made of section and key, not counted, so a key added before others moves no id.
+void tst_XliffCommands::exportIdsStayWhenKeysComeAndGo()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nb=B\r\n[T/U]\r\n%x=X\r\n"));
+    cli.write("de.lng", utf16("[S]\r\nb=Be\r\n"));
+    const QStringList args { "export", "--format", "xliff", "--target", "de.lng", "en.lng", "de.lng" };
+    const QString before = QString::fromUtf8(cli.run(args).out);
+    QVERIFY2(before.contains("<trans-unit id=\"S/b\" resname=\"S/b\" approved=\"yes\"")
+                     && before.contains("<trans-unit id=\"T%2FU/%25x\" resname=\"T/U/%x\""),
+             qPrintable(before));
+    cli.write("en.lng", utf16("[A]\r\nnew=N\r\n[S]\r\na=A\r\nb=B\r\n"));
+    const QString after = QString::fromUtf8(cli.run(args).out);
+    QVERIFY2(after.contains("<trans-unit id=\"A/new\" resname=\"A/new\"")
+                     && after.contains("<trans-unit id=\"S/a\" resname=\"S/a\"")
+                     && after.contains("<trans-unit id=\"S/b\" resname=\"S/b\" approved=\"yes\""),
+             qPrintable(after));
+}
+
+void tst_XliffCommands::exportNamesTheFileRelativeToTheDocument_data()
+{
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("original");
+    QTest::newRow("standard output: relative to the current folder")
+            << QStringList {} << "lang/de.lng" << "lang/de.lng";
+    QTest::newRow("a document beside the file") << QStringList { "-o", "lang/de.xlf" } << "lang/de.lng" << "de.lng";
+    QTest::newRow("a document in another folder") << QStringList { "-o", "out/de.xlf" } << "lang/de.lng" << "../lang/de.lng";
+    QTest::newRow("an absolute path does not leak") << QStringList { "-o", "lang/de.xlf" } << "<absolute>" << "de.lng";
+}
+
+void tst_XliffCommands::exportNamesTheFileRelativeToTheDocument()
+{
+    QFETCH(QStringList, output);
+    QFETCH(QString, target);
+    QFETCH(QString, original);
+    CliFixture cli;
+    QVERIFY(QDir(cli.path(QString())).mkpath("lang") && QDir(cli.path(QString())).mkpath("out"));
+    cli.write("lang/en.lng", utf16("[S]\r\nk=v\r\n"));
+    cli.write("lang/de.lng", utf16("[S]\r\nk=w\r\n"));
+    if (target == u"<absolute>")
+        target = cli.path("lang/de.lng");
+    const Run run = cli.run(QStringList { "export", "--format", "xliff", "--target", target } + output
+                            + QStringList { "lang/en.lng", target });
+    QCOMPARE(run.status, 0);
+    const QByteArray document = output.isEmpty() ? run.out : cli.read(output[1]);
+    QVERIFY2(document.contains(("<file original=\"" + original + "\" ").toUtf8()), document.constData());
 }
 
 void tst_XliffCommands::exportRefusesCharactersXmlCannotCarry()
@@ -309,8 +396,9 @@ void tst_XliffCommands::wrongCommandLinesExitWithTwo_data()
             << "--target must be a later file, not the reference";
     QTest::newRow("--target for json")
             << QStringList { "export", "--target", "de.lng", "en.lng", "de.lng" } << "--target is only for --format xliff";
-    QTest::newRow("-o for csv")
-            << QStringList { "export", "--format", "csv", "-o", "x.csv", "en.lng" } << "--output is only for --format xliff";
+    QTest::newRow("--source-language for csv")
+            << QStringList { "export", "--format", "csv", "--source-language", "en", "en.lng" }
+            << "--source-language is only for --format xliff";
     QTest::newRow("import of xliff without language files")
             << QStringList { "import", "--format", "xliff", "de.xlf" }
             << "import --format xliff takes DOC.xlf and the language files";
@@ -327,7 +415,7 @@ void tst_XliffCommands::wrongCommandLinesExitWithTwo()
     CliFixture cli;
     writeLanguages(cli);
     const Run run = cli.run(args);
-    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli --help'.\n");
+    QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli " + args[0] + " --help'.\n");
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
 }

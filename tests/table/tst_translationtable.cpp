@@ -40,6 +40,8 @@ private slots:
     void findMatchesWholeNamesCaseSensitively_data();
     void findMatchesWholeNamesCaseSensitively();
     void findFollowsEditsAndRemovals();
+    void otherRowWithTheSameNamesIsFoundFromEitherRow_data();
+    void otherRowWithTheSameNamesIsFoundFromEitherRow();
     void fieldNamesAreUniqueWithoutRegardToCase_data();
     void fieldNamesAreUniqueWithoutRegardToCase();
     void longNamesAndValuesAreKept();
@@ -90,6 +92,33 @@ void tst_TranslationTable::findMatchesWholeNamesCaseSensitively()
     table.appendRow("Menu", "Open");
     table.appendRow("Menu", "open2");
     QCOMPARE(table.find(section, key), row);
+}
+
+void tst_TranslationTable::otherRowWithTheSameNamesIsFoundFromEitherRow_data()
+{
+    QTest::addColumn<QStringList>("keys"); // of rows in section "Menu"
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("other");
+
+    QTest::newRow("unique names have no other row") << QStringList { "Open", "File" } << 0 << -1;
+    QTest::newRow("the later of two equal rows finds the first")
+        << QStringList { "File", "Open", "File" } << 2 << 0;
+    QTest::newRow("the first of two equal rows finds the later")
+        << QStringList { "File", "Open", "File" } << 0 << 2;
+    QTest::newRow("names differing in case are not the same")
+        << QStringList { "File", "file" } << 1 << -1;
+}
+
+void tst_TranslationTable::otherRowWithTheSameNamesIsFoundFromEitherRow()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, row);
+    QFETCH(int, other);
+    TranslationTable table;
+    table.open();
+    for (const QString &key : keys)
+        table.appendRow("Menu", key);
+    QCOMPARE(table.findOtherWithSameNames(row), other);
 }
 
 void tst_TranslationTable::findFollowsEditsAndRemovals()

@@ -43,6 +43,8 @@ private slots:
     void colours();
     void selectedColouredCellIsFramed();
     void textSitsTwoPixelsInAndIsClipped();
+    void clippedTextShowsInFullAsToolTip_data();
+    void clippedTextShowsInFullAsToolTip();
 };
 
 void TestDrawColumnCell::colours_data()
@@ -233,6 +235,32 @@ void TestDrawColumnCell::textSitsTwoPixelsInAndIsClipped()
     QVERIFY2(ink.top() >= option.rect.top() + 2, qPrintable(QString::number(ink.top())));
     QCOMPARE(image.pixelColor(option.rect.right() + 1, 15), QColor(Qt::white));
     QCOMPARE(image.pixelColor(option.rect.right(), option.rect.bottom()), moneyGreen);
+}
+
+void TestDrawColumnCell::clippedTextShowsInFullAsToolTip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("toolTip");
+
+    const QString sentence = QStringLiteral("Save the changes to <b>%1</b> before closing?");
+    QTest::newRow("a text that fits has no tooltip") << "Open" << 200 << "";
+    QTest::newRow("a clipped text shows in full, escaped and wrapped")
+        << sentence << 80 << "<qt>" + sentence.toHtmlEscaped() + "</qt>";
+    QTest::newRow("an empty cell has no tooltip") << "" << 0 << "";
+}
+
+void TestDrawColumnCell::clippedTextShowsInFullAsToolTip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, toolTip);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), text);
+    DBGrid1DrawColumnCell delegate(nullptr, nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, 20);
+    QCOMPARE(delegate.toolTip(option, model.index(0, 0)), toolTip);
 }
 
 QTEST_MAIN(TestDrawColumnCell)

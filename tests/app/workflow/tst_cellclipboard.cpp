@@ -35,10 +35,7 @@ public:
 
     void select(int top, int left, int bottom, int right)
     {
-        grid.setCurrentIndex(proxy.index(top, left));
-        grid.selectionModel()->select(
-            QItemSelection(proxy.index(top, left), proxy.index(bottom, right)),
-            QItemSelectionModel::ClearAndSelect);
+        selectBlock(grid, top, left, bottom, right);
     }
 
     TableModel model;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -39,6 +40,7 @@ private slots:
     void marksFailingChecksOnly_data();
     void marksFailingChecksOnly();
     void marksFollowTheReference();
+    void marksFollowThePlaceholderPatterns();
     void paintsTheCornerMark();
     void toolTipNamesTheCheck();
 };
@@ -98,6 +100,26 @@ void tst_CheckMarks::marksFollowTheReference()
     checks.setEnabled(Check::Placeholders, false);
     setting.setChecks(checks);
     QVERIFY(marks.markedFindings(model.index(2, En)).isEmpty());
+}
+
+// A project's placeholder pattern, as the window's --placeholder gives it, marks a cell that
+// drops what it matches.
+void tst_CheckMarks::marksFollowThePlaceholderPatterns()
+{
+    TableModel model;
+    load(model);
+    ReferenceSetting setting;
+    const CheckMarks marks(&setting);
+    QVERIFY(marks.markedFindings(model.index(4, De)).isEmpty());
+    QSignalSpy changed(&setting, &ReferenceSetting::checksChanged);
+    CheckSet checks = setting.checks();
+    checks.addPlaceholderPattern(QRegularExpression(QStringLiteral("\\bdone\\b")));
+    setting.setChecks(checks);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(marks.toolTip(model.index(4, De)),
+        QString("placeholders: the reference has done, this text has none"));
+    setting.setChecks(checks);
+    QCOMPARE(changed.count(), 1);
 }
 
 void tst_CheckMarks::paintsTheCornerMark()

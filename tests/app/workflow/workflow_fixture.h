@@ -2,6 +2,9 @@
 
 #include "table_model.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
 // The sample grid most workflow tests run on; en.lng is the reference.
 //
 //  row  section  key       en.lng       de.lng           fr.lng
@@ -47,6 +50,16 @@ inline QStringList keysOf(const QAbstractItemModel &model)
     for (int row = 0; row < model.rowCount(); ++row)
         keys.append(model.index(row, Key).data(Qt::EditRole).toString());
     return keys;
+}
+
+// Makes the top left cell current and selects the block down to the bottom right one.
+inline void selectBlock(QAbstractItemView &view, int top, int left, int bottom, int right)
+{
+    const QAbstractItemModel *model = view.model();
+    view.setCurrentIndex(model->index(top, left));
+    view.selectionModel()->select(
+        QItemSelection(model->index(top, left), model->index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace WorkflowFixture
