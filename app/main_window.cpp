@@ -12,6 +12,7 @@
 #include <draw_column_cell.h>
 #include <edit_history.h>
 #include <find_bar.h>
+#include <history_marks.h>
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
@@ -133,13 +134,15 @@ QStringList localFiles(const QMimeData *mime)
 // shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
 struct TVerbatrixForm::Workflow
 {
-    explicit Workflow(TranslationModel *model)
+    Workflow(TranslationModel *model, const TranslationTable &table)
         : history(model)
         , recording(&history)
         , filter(&reference)
         , tracker(model, &reference)
+        , marks(table, model)
     {
         filter.setSourceModel(&recording);
+        reference.setHistoryMarks(&marks);
     }
 
     ReferenceSetting reference;
@@ -147,6 +150,7 @@ struct TVerbatrixForm::Workflow
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    HistoryMarks marks;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
 };
@@ -199,6 +203,11 @@ ProgressTracker *TVerbatrixForm::progress() const
     return &m_workflow->tracker;
 }
 
+HistoryMarks *TVerbatrixForm::historyMarks() const
+{
+    return &m_workflow->marks;
+}
+
 TranslationFilterProxy *TVerbatrixForm::filter() const
 {
     return &m_workflow->filter;
@@ -231,7 +240,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1);
+    m_workflow = std::make_unique<Workflow>(DataSource1, kbmMemTable1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
     m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
     connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
@@ -248,11 +257,13 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    TntDBGrid1->setColumnTitles(
-        new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1));
+    auto *titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    titles->setHistoryMarks(&m_workflow->marks);
+    TntDBGrid1->setColumnTitles(titles);
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
+    highlighting->setHistoryMarks(&m_workflow->marks);
     TntDBGrid1->setItemDelegate(highlighting);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
@@ -342,6 +353,15 @@ void TVerbatrixForm::connectWorkflow()
         TntDBGrid1->viewport()->update();
         showProgress();
     });
+    // The outdated marks measure against the first file, the reference of the files' history.
+    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, &workflow.marks,
+        [&workflow](int column) { workflow.marks.setShown(column == FirstLanguageColumn); });
+    connect(&workflow.marks, &HistoryMarks::marksChanged, this, [this] {
+        TntDBGrid1->viewport()->update();
+        TntDBGrid1->horizontalHeader()->viewport()->update();
+        m_workflow->filter.editEnded();
+        showProgress();
+    });
     // A changed reference text changes how the other cells of its row look.
     connect(DataSource1, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -376,6 +396,12 @@ void TVerbatrixForm::addWorkflowActions()
             m_rowPanel->editor()->typeOver(*text);
     });
     onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::MarkUpToDate, [this] {
+        QModelIndexList cells = TntDBGrid1->selectionModel()->selectedIndexes();
+        cells.append(TntDBGrid1->currentIndex());
+        for (const QModelIndex &cell : cells)
+            m_workflow->marks.markUpToDate(cell);
+    });
     on(WorkflowAction::Copy, TntDBGrid1,
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
@@ -439,8 +465,11 @@ void TVerbatrixForm::showProgress()
         m_statusBar->showListState(ListBox1->count());
         return;
     }
-    m_statusBar->showColumn(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()),
-        kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
+    const int column = TntDBGrid1->currentIndex().column();
+    QString text = m_workflow->tracker.statusText(column);
+    if (const int outdated = m_workflow->marks.outdatedCount(column))
+        text += tr(", %n outdated", nullptr, outdated);
+    m_statusBar->showColumn(text, kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
@@ -744,6 +773,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->marks.start(files, encoding(), m_codePage->name());
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));

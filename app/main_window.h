@@ -15,6 +15,7 @@
 
 class EditHistory;
 class FindBar;
+class HistoryMarks;
 class ProgressTracker;
 class QComboBox;
 class QLabel;
@@ -71,6 +72,7 @@ public:
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
+    HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
     QModelIndex gridIndex(const QModelIndex &dataIndex) const;

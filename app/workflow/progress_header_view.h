@@ -5,6 +5,7 @@
 
 class QMenu;
 class ProgressTracker;
+class HistoryMarks;
 class ReferenceSetting;
 
 // The grid's column titles, each language title with a thin bar along its bottom edge: from the
@@ -27,8 +28,11 @@ public:
 
     // The bar of a section inside a section rectangle (header coordinates).
     static QRect barRect(const QRect &sectionRect);
+    // Adds "Mark as up to date" to the context menu; the marks must outlive the view.
+    void setHistoryMarks(HistoryMarks *marks) { m_marks = marks; }
     // The title's context menu; its "Use as reference" is disabled outside language columns and
-    // checked on the reference. The caller owns it.
+    // checked on the reference, "Mark as up to date" clears the column's outdated marks. The
+    // caller owns it.
     QMenu *createContextMenu(int logicalIndex, QWidget *parent);
 
 protected:
@@ -40,4 +44,5 @@ protected:
 private:
     ProgressTracker *m_tracker;
     ReferenceSetting *m_reference;
+    HistoryMarks *m_marks = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "reference_setting.h"
 
+#include "history_marks.h"
+
 #include <language_progress.h>
 
 #include <QAbstractItemModel>
@@ -55,7 +57,8 @@ bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), m_checks);
+    return ::needsWork(referenceCell(index), modelCell(index), m_checks)
+        || (m_marks && m_marks->isOutdated(index));
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -66,7 +69,8 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
     const Cell referenceText = modelCell(model, row, reference);
     for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
         if (column != reference
-            && ::needsWork(referenceText, modelCell(model, row, column), m_checks))
+            && (::needsWork(referenceText, modelCell(model, row, column), m_checks)
+                || (m_marks && m_marks->isOutdated(model->index(row, column)))))
             return true;
     }
     return false;

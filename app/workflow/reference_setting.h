@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+class HistoryMarks;
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -31,8 +33,11 @@ public:
     Cell referenceCell(const QModelIndex &index) const;
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
-    // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
-    // columns.
+    // Outdated translations need work too; the marks must outlive this object.
+    void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
+
+    // Missing, empty, unchanged or failing, as LanguageProgress counts it, or outdated; false
+    // outside checked columns.
     bool needsWork(const QModelIndex &index) const;
     bool rowNeedsWork(const QAbstractItemModel *model, int row) const;
 
@@ -43,4 +48,5 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     CheckSet m_checks;
+    const HistoryMarks *m_marks = nullptr;
 };

@@ -16,6 +16,7 @@ enum class WorkflowAction {
     PreviousUnfinished,
     CopyReference,
     UseAsReference,
+    MarkUpToDate,
     Undo,
     Redo,
     Copy,

@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// A commit date of 2026 at 09:30 UTC.
+inline QDateTime commitDate(int month, int day)
+{
+    return QDateTime(QDate(2026, month, day), QTime(9, 30), Qt::OffsetFromUTC, 0);
+}
+
 // A git repository in a fresh folder, its commits made through libgit2 with the dates given,
 // so that ids and dates are the same in every run.
 class GitFixture
