@@ -143,6 +143,7 @@ struct TVerbatrixForm::Workflow
     {
         filter.setSourceModel(&recording);
         reference.setHistoryMarks(&marks);
+        tracker.setHistoryMarks(&marks);
     }
 
     ReferenceSetting reference;
@@ -465,11 +466,8 @@ void TVerbatrixForm::showProgress()
         m_statusBar->showListState(ListBox1->count());
         return;
     }
-    const int column = TntDBGrid1->currentIndex().column();
-    QString text = m_workflow->tracker.statusText(column);
-    if (const int outdated = m_workflow->marks.outdatedCount(column))
-        text += tr(", %n outdated", nullptr, outdated);
-    m_statusBar->showColumn(text, kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
+    m_statusBar->showColumn(m_workflow->tracker.statusText(TntDBGrid1->currentIndex().column()),
+        kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)

@@ -3,6 +3,7 @@
 
 #include <history_marks.h>
 #include <progress_header_view.h>
+#include <progress_tracker.h>
 #include <reference_setting.h>
 #include <workflow_shortcuts.h>
 
@@ -111,7 +112,8 @@ void TestHistoryMarksInWindow::outdatedCellNeedsWork()
     m_window->goTo("Save", DeColumn);
     m_window->press(Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_window->currentKey(), QStringLiteral("Open"));
-    QVERIFY2(m_window->status().contains(QStringLiteral("1 outdated")), qPrintable(m_window->status()));
+    QVERIFY2(m_window->status().endsWith(QStringLiteral(", 1 outdated")), qPrintable(m_window->status()));
+    QVERIFY(m_window->form.progress()->toolTip(DeColumn).endsWith(QStringLiteral("\nOutdated: 1")));
     m_window->form.findBar()->openBar();
     m_window->form.findBar()->needsWorkBox()->setChecked(true);
     QTRY_COMPARE(m_window->keysInView(), QStringList { "Open" });
