@@ -56,7 +56,9 @@ void HistoryMarks::start(
     auto reading = std::make_shared<Reading>();
     // A thread of its own, not one of Qt's pool: libgit2 gives back a thread's state only when
     // the thread ends.
-    reading->done = std::async(std::launch::async, [this, reading, files, encoding, codePageName,
+    // The thread holds the flag only: the reading is kept (in m_readings) until it is done.
+    const std::atomic<bool> *cancelled = &reading->cancelled;
+    reading->done = std::async(std::launch::async, [this, cancelled, files, encoding, codePageName,
                                                        depth, generation] {
         auto history = std::make_shared<TextHistory>();
         try {
@@ -67,13 +69,13 @@ void HistoryMarks::start(
             request.encoding = encoding;
             request.codePage = &codePage;
             request.depth = depth;
-            request.cancelled = &reading->cancelled;
+            request.cancelled = cancelled;
             *history = readTextHistory(request);
         } catch (const Error &) {
             // A repository that cannot be read gives no marks.
             history = std::make_shared<TextHistory>();
         }
-        if (!reading->cancelled)
+        if (!*cancelled)
             QMetaObject::invokeMethod(
                 this, [this, generation, history] { apply(generation, history); },
                 Qt::QueuedConnection);
