@@ -226,7 +226,9 @@ private:
         inOrderOnOwnThreads(
             count,
             [&](qsizetype i) {
-                return currentFile(m_request.files[i], m_request.encoding, *m_request.codePage);
+                return cancelled()
+                    ? CurrentFile {}
+                    : currentFile(m_request.files[i], m_request.encoding, *m_request.codePage);
             },
             [&](qsizetype i, CurrentFile &&current) {
                 TrackedFile &file = m_files[i];
@@ -386,12 +388,14 @@ private:
             items.size(),
             [&](qsizetype i) -> VersionTexts {
                 const Item &item = items[i];
-                if (!item.blob || item.cached)
+                if (!item.blob || item.cached || cancelled())
                     return item.cached;
                 return parseBlob(m_files[item.file].current.cells, *item.blob);
             },
             [&](qsizetype i, VersionTexts &&texts) {
                 const Item &item = items[i];
+                if (cancelled())
+                    return;
                 if (item.blob)
                     remember(item.file, *item.blob, texts);
                 settle(item, texts);

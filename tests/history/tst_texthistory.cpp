@@ -375,7 +375,7 @@ void tst_TextHistory::cancelledWalkEndsEarly()
     request.cancelled = &cancelled;
     const TextHistory found = readTextHistory(request);
     QCOMPARE(found.commitsRead(), 0);
-    QVERIFY(!found.files[1].find("S", "k")->outdated);
+    QCOMPARE(found.files[1].outdatedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TextHistory)
