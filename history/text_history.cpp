@@ -20,7 +20,7 @@ namespace {
 // every text is settled.
 constexpr int CommitsPerBatch = 64;
 // Parsed versions kept for a file whose blob comes back (a change undone, a branch merged).
-constexpr int CachedVersions = 64;
+constexpr int CachedVersions = 8;
 
 // One version of a file: the text of each key the file holds now, or nullopt where the version
 // lacks the key.

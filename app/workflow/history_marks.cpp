@@ -18,8 +18,9 @@ HistoryMarks::HistoryMarks(const TranslationTable &table, QAbstractItemModel *mo
 {
     connect(model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-            if (roles.isEmpty() || roles.contains(Qt::EditRole))
-                forgetEdited(topLeft, bottomRight);
+            // An edit changes one cell; a range is the row given back what it held (Escape).
+            if (topLeft == bottomRight && (roles.isEmpty() || roles.contains(Qt::EditRole)))
+                forgetEdited(topLeft);
         });
 }
 
@@ -43,10 +44,10 @@ void HistoryMarks::start(
                                  == std::future_status::ready;
                          }),
         m_readings.end());
-    m_marks.clear();
     m_counts.clear();
+    m_removed.clear();
     m_edited.clear();
-    m_history.reset();
+    m_result.reset();
     m_files = files;
     const int generation = ++m_generation;
     emit marksChanged();
@@ -60,7 +61,7 @@ void HistoryMarks::start(
     const std::atomic<bool> *cancelled = &reading->cancelled;
     reading->done = std::async(std::launch::async, [this, cancelled, files, encoding, codePageName,
                                                        depth, generation] {
-        auto history = std::make_shared<TextHistory>();
+        auto result = std::make_shared<Result>();
         try {
             const CodePage codePage(codePageName);
             HistoryRequest request;
@@ -70,14 +71,19 @@ void HistoryMarks::start(
             request.codePage = &codePage;
             request.depth = depth;
             request.cancelled = cancelled;
-            *history = readTextHistory(request);
+            result->history = readTextHistory(request);
+            for (const FileHistory &file : result->history.files)
+                result->outdated.append(file.outdatedCount());
         } catch (const Error &) {
             // A repository that cannot be read gives no marks.
-            history = std::make_shared<TextHistory>();
+            result = std::make_shared<Result>();
         }
         if (!*cancelled)
             QMetaObject::invokeMethod(
-                this, [this, generation, history] { apply(generation, history); },
+                this,
+                [this, generation, result = std::shared_ptr<const Result>(result)] {
+                    apply(generation, result);
+                },
                 Qt::QueuedConnection);
     });
     m_readings.push_back(std::move(reading));
@@ -85,7 +91,7 @@ void HistoryMarks::start(
 
 bool HistoryMarks::isReading() const
 {
-    return !m_readings.empty() && !m_history;
+    return !m_readings.empty() && !m_result;
 }
 
 void HistoryMarks::waitForHistory()
@@ -94,32 +100,61 @@ void HistoryMarks::waitForHistory()
         m_readings.back()->done.wait();
 }
 
-void HistoryMarks::apply(int generation, const std::shared_ptr<TextHistory> &history)
+// The marks are looked up in the history when asked for, so that a history of a million
+// outdated cells costs the window's thread next to nothing; only the cells edited meanwhile and
+// those marked up to date before are looked at here.
+void HistoryMarks::apply(int generation, const std::shared_ptr<const Result> &result)
 {
     if (generation != m_generation)
         return;
-    m_history = history;
-    if (!history->available)
+    m_result = result;
+    if (!result->history.available)
         return;
-    for (int row = 0; row < m_table.rowCount(); ++row) {
-        const RowNames &names = m_table.row(row);
-        const quint64 id = m_table.rowId(row);
-        const Cell reference = m_table.value(row, 0);
-        for (int language = 1; language < m_table.languageCount(); ++language) {
-            const int column = FirstLanguageColumn + language;
-            const CellHistory *cell = language < history->files.size()
-                ? history->files[language].find(names.section, names.key)
-                : nullptr;
-            if (!cell || !cell->outdated || m_edited.contains({ id, column }))
-                continue;
-            const auto cleared = m_cleared.constFind(clearedKey(column, row));
-            if (cleared != m_cleared.cend() && reference == *cleared)
-                continue;
-            m_marks.insert({ id, column }, Mark { *cell, m_table.value(row, language).value_or(QString()) });
-            ++m_counts[column];
-        }
+    for (int language = 1; language < result->outdated.size(); ++language)
+        m_counts[FirstLanguageColumn + language] = result->outdated[language];
+    for (const CellKey &key : std::as_const(m_edited)) {
+        const int row = rowOfId(key.first);
+        if (row >= 0 && isMarked(row, key))
+            removeMark(row, key);
+    }
+    m_edited.clear();
+    for (auto cleared = m_cleared.cbegin(); cleared != m_cleared.cend(); ++cleared) {
+        const QStringList parts = cleared.key().split(QChar(0));
+        int file = -1;
+        for (int i = 1; i < m_files.size() && file < 0; ++i)
+            file = m_files[i].path == parts[0] ? i : -1;
+        const int row = m_table.find(parts[1], parts[2]);
+        if (file < 1 || row < 0 || m_table.value(row, 0) != cleared.value())
+            continue;
+        const CellKey key { m_table.rowId(row), FirstLanguageColumn + file };
+        if (isMarked(row, key))
+            removeMark(row, key);
     }
     emit marksChanged();
+}
+
+int HistoryMarks::rowOfId(quint64 id) const
+{
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        if (m_table.rowId(row) == id)
+            return row;
+    }
+    return -1;
+}
+
+const CellHistory *HistoryMarks::cellHistory(int row, int column) const
+{
+    const int language = column - FirstLanguageColumn;
+    if (!m_result || language < 1 || language >= m_result->history.files.size())
+        return nullptr;
+    const RowNames &names = m_table.row(row);
+    return m_result->history.files[language].find(names.section, names.key);
+}
+
+bool HistoryMarks::isMarked(int row, const CellKey &key) const
+{
+    const CellHistory *cell = cellHistory(row, key.second);
+    return cell && cell->outdated && !m_removed.contains(key);
 }
 
 std::optional<HistoryMarks::CellKey> HistoryMarks::keyOf(const QModelIndex &index) const
@@ -132,45 +167,39 @@ std::optional<HistoryMarks::CellKey> HistoryMarks::keyOf(const QModelIndex &inde
 
 QString HistoryMarks::clearedKey(int column, int row) const
 {
-    const int file = column - FirstLanguageColumn;
     const RowNames &names = m_table.row(row);
-    return m_files.value(file).path + QChar(0) + names.section + QChar(0) + names.key;
+    return QStringList { m_files.value(column - FirstLanguageColumn).path, names.section, names.key }
+        .join(QChar(0));
 }
 
-void HistoryMarks::removeMark(const CellKey &key)
+void HistoryMarks::removeMark(int row, const CellKey &key)
 {
-    if (m_marks.remove(key)) {
-        --m_counts[key.second];
-        emit marksChanged();
-    }
+    if (!isMarked(row, key))
+        return;
+    m_removed.insert(key);
+    --m_counts[key.second];
+    emit marksChanged();
 }
 
-void HistoryMarks::forgetEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+void HistoryMarks::forgetEdited(const QModelIndex &index)
 {
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        for (int column = std::max(topLeft.column(), FirstLanguageColumn + 1);
-             column <= bottomRight.column(); ++column) {
-            const std::optional<CellKey> key = keyOf(m_model->index(row, column));
-            if (!key)
-                continue;
-            if (!m_history) {
-                m_edited.insert(*key);
-                continue;
-            }
-            const auto mark = m_marks.constFind(*key);
-            if (mark != m_marks.cend()
-                && modelCell(m_model, row, column).value_or(QString()) != mark->text)
-                removeMark(*key);
-        }
-    }
+    if (index.column() <= FirstLanguageColumn)
+        return;
+    const std::optional<CellKey> key = keyOf(index);
+    if (!key)
+        return;
+    if (!m_result)
+        m_edited.insert(*key);
+    else
+        removeMark(index.row(), *key);
 }
 
 bool HistoryMarks::isOutdated(const QModelIndex &index) const
 {
-    if (!m_shown || m_marks.isEmpty())
+    if (!m_shown || !m_result)
         return false;
     const std::optional<CellKey> key = keyOf(index);
-    return key && m_marks.contains(*key);
+    return key && isMarked(bottomSourceIndex(index).row(), *key);
 }
 
 int HistoryMarks::outdatedCount(int column) const
@@ -181,11 +210,11 @@ int HistoryMarks::outdatedCount(int column) const
 void HistoryMarks::markUpToDate(const QModelIndex &index)
 {
     const std::optional<CellKey> key = keyOf(index);
-    if (!key || !m_marks.contains(*key))
-        return;
     const int row = bottomSourceIndex(index).row();
+    if (!key || !isMarked(row, *key))
+        return;
     m_cleared.insert(clearedKey(key->second, row), m_table.value(row, 0).value_or(QString()));
-    removeMark(*key);
+    removeMark(row, *key);
 }
 
 void HistoryMarks::markColumnUpToDate(int column)
@@ -240,16 +269,17 @@ QString HistoryMarks::toolTip(const QModelIndex &index) const
 {
     if (!isOutdated(index))
         return {};
-    const Mark &mark = m_marks[*keyOf(index)];
     const int row = bottomSourceIndex(index).row();
+    const CellHistory &cell = *cellHistory(row, bottomSourceIndex(index).column());
+    const TextHistory &history = m_result->history;
     const QString now = m_table.value(row, 0).value_or(QString());
-    const QString then = mark.history.referenceThen.value_or(QString());
+    const QString then = cell.referenceThen.value_or(QString());
     QStringList lines {
         QStringLiteral("<b>outdated</b>: the reference changed after this text was last changed"),
-        QStringLiteral("Reference changed in %1").arg(versionText(*m_history, mark.history.reference).toHtmlEscaped()),
-        QStringLiteral("This text last changed in %1").arg(versionText(*m_history, mark.history.text).toHtmlEscaped()),
+        QStringLiteral("Reference changed in %1").arg(versionText(history, cell.reference).toHtmlEscaped()),
+        QStringLiteral("This text last changed in %1").arg(versionText(history, cell.text).toHtmlEscaped()),
         QStringLiteral("Reference then: %1")
-            .arg(mark.history.referenceThen ? then.toHtmlEscaped() : QStringLiteral("<i>(no such key)</i>")),
+            .arg(cell.referenceThen ? then.toHtmlEscaped() : QStringLiteral("<i>(no such key)</i>")),
         QStringLiteral("Reference now: %1").arg(now.toHtmlEscaped()),
         QStringLiteral("Difference: %1").arg(differenceHtml(then, now)),
     };

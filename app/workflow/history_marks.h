@@ -62,12 +62,13 @@ signals:
     void marksChanged();
 
 private:
-    struct Mark
-    {
-        CellHistory history;
-        QString text; // the cell's text the mark is for
-    };
     using CellKey = std::pair<quint64, int>; // row id, model column
+    // The history as read, with the number of outdated cells of each file.
+    struct Result
+    {
+        TextHistory history;
+        QList<int> outdated;
+    };
 
     struct Reading
     {
@@ -75,12 +76,16 @@ private:
         std::future<void> done;
     };
 
-    void apply(int generation, const std::shared_ptr<TextHistory> &history);
-    void forgetEdited(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void apply(int generation, const std::shared_ptr<const Result> &result);
+    void forgetEdited(const QModelIndex &index);
     std::optional<CellKey> keyOf(const QModelIndex &index) const;
+    // The history of a table cell, nullptr without one.
+    const CellHistory *cellHistory(int row, int column) const;
+    bool isMarked(int row, const CellKey &key) const;
+    int rowOfId(quint64 id) const;
     // What markUpToDate() remembers a cell by: its file and names.
     QString clearedKey(int column, int row) const;
-    void removeMark(const CellKey &key);
+    void removeMark(int row, const CellKey &key);
 
     const TranslationTable &m_table;
     QAbstractItemModel *m_model;
@@ -88,10 +93,11 @@ private:
     std::vector<std::shared_ptr<Reading>> m_readings; // the last one is the current
     int m_generation = 0;
     bool m_shown = true;
-    std::shared_ptr<TextHistory> m_history;
-    QHash<CellKey, Mark> m_marks;
+    std::shared_ptr<const Result> m_result;
     QHash<int, int> m_counts; // by model column
-    // Cells edited since the Load: a history that comes in later leaves them unmarked.
+    // Outdated cells without their mark: edited, or marked up to date.
+    QSet<CellKey> m_removed;
+    // Cells edited while the history is read: it leaves them unmarked.
     QSet<CellKey> m_edited;
     // Cells marked up to date, with the reference text they were marked against.
     QHash<QString, QString> m_cleared;
