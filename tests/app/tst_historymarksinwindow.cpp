@@ -31,6 +31,7 @@ private slots:
     void outdatedCellHasItsMarkAndTooltip();
     void outdatedCellNeedsWork();
     void editClearsTheMark();
+    void rowGivenBackKeepsTheMark();
     void markAsUpToDateLastsUntilTheReferenceChanges();
     void titleMenuMarksTheColumnUpToDate();
     void marksFollowTheFirstFileOnly();
@@ -127,6 +128,16 @@ void TestHistoryMarksInWindow::editClearsTheMark()
     QVERIFY(!isMarked("Open"));
     QCOMPARE(marks()->outdatedCount(DeColumn), 0);
     QVERIFY(cornerColor("Open") != HistoryMarks::markColor());
+}
+
+void TestHistoryMarksInWindow::rowGivenBackKeepsTheMark()
+{
+    // Escape gives the whole row back what it held; its translation was not edited.
+    QVERIFY(m_window->type(m_window->cell("Open", EnColumn), "Open it"));
+    m_window->press(Qt::Key_Escape);
+    QCOMPARE(m_window->form.kbmMemTable1.value(m_window->rowOf("Open"), 0), Cell("Open a file"));
+    QVERIFY(isMarked("Open"));
+    QCOMPARE(marks()->outdatedCount(DeColumn), 1);
 }
 
 void TestHistoryMarksInWindow::markAsUpToDateLastsUntilTheReferenceChanges()
