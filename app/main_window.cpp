@@ -9,13 +9,16 @@
 #include <block_selection.h>
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
+#include <check_menus.h>
 #include <draw_column_cell.h>
 #include <edit_history.h>
+#include <editor_spelling.h>
 #include <find_bar.h>
 #include <history_marks.h>
 #include <language_file.h>
 #include <load.h>
 #include <model_cells.h>
+#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <panel_editor.h>
@@ -23,9 +26,12 @@
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
+#include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
+#include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
+#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
@@ -33,6 +39,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +47,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -154,6 +162,9 @@ struct TVerbatrixForm::Workflow
     HistoryMarks marks;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
+    WindowDictionaries dictionaries;
+    std::unique_ptr<EditorSpelling> spelling;
+    SaveLayoutChoice saveLayout;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -258,25 +269,31 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    auto *titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
-    titles->setHistoryMarks(&m_workflow->marks);
-    TntDBGrid1->setColumnTitles(titles);
+    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
+    TntDBGrid1->setColumnTitles(m_titles);
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
     highlighting->setHistoryMarks(&m_workflow->marks);
     TntDBGrid1->setItemDelegate(highlighting);
+    TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
     m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
+    m_workflow->spelling = std::make_unique<EditorSpelling>(
+        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
+    new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
+    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
     m_findBar->installEventFilter(this);
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
+    m_statusBar->addPermanentWidget(m_workflow->saveLayout.createToggle(m_statusBar));
 }
 
 void TVerbatrixForm::placeComponents()
@@ -326,6 +343,8 @@ void TVerbatrixForm::connectComponents()
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_N), &TVerbatrixForm::Button5Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), &TVerbatrixForm::Button2Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S), &TVerbatrixForm::Button3Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        &TVerbatrixForm::saveKeepingLayoutClick);
     addShortcut(ListBox1, QKeySequence(Qt::Key_Delete), &TVerbatrixForm::Button4Click);
     Button1->setToolTip(QStringLiteral("Ctrl+O"));
     Button5->setToolTip(QStringLiteral("Ctrl+N"));
@@ -371,6 +390,36 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
+        upToDate->setEnabled(m_workflow->marks.outdatedCount(column) > 0);
+        connect(upToDate, &QAction::triggered, &m_workflow->marks,
+            [this, column] { m_workflow->marks.markColumnUpToDate(column); });
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addCheckMenus(menu, m_workflow->reference.columnChecks(),
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        const QAbstractItemModel *rows = TntDBGrid1->model();
+        addDictionaryMenu(menu, &m_workflow->dictionaries,
+            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
+                                           : QString());
+    });
+    m_titles->addMenuSection([this](QMenu *menu, int) {
+        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
+        frozen->setCheckable(true);
+        frozen->setChecked(TntDBGrid1->namesFrozen());
+        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
+    });
+    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
+        [this](int column, const QPoint &at) {
+            QMenu *menu = m_titles->createContextMenu(column, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        });
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
 }
@@ -390,6 +439,10 @@ void TVerbatrixForm::addWorkflowActions()
     onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
     onCell(WorkflowAction::PreviousUnfinished,
         [this] { moveToUnfinishedCell(SearchDirection::Previous); });
+    onCell(WorkflowAction::NextFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
+    onCell(WorkflowAction::PreviousFailing,
+        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
     onCell(WorkflowAction::CopyReference, [this, &reference] {
         if (!m_rowPanel->editor()->hasFocus())
             copyReferenceIntoCell(TntDBGrid1, reference);
@@ -423,6 +476,7 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
         { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
         { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
+        { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Leave the grid"),
@@ -444,13 +498,13 @@ void TVerbatrixForm::showShortcuts()
     dialog->show();
 }
 
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction)
+void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
 {
     // The jump does not go through the grid's row exit: the row is posted before it leaves.
     TntDBGrid1->commitEditing();
     m_rowPanel->commit();
     if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference);
+        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
 }
 
 void TVerbatrixForm::useCurrentColumnAsReference()
@@ -507,6 +561,11 @@ void TVerbatrixForm::Button2Click()
 void TVerbatrixForm::Button3Click()
 {
     runCommand([this] { save(); });
+}
+
+void TVerbatrixForm::saveKeepingLayoutClick()
+{
+    runCommand([this] { save(true); });
 }
 
 void TVerbatrixForm::Button4Click()
@@ -772,6 +831,7 @@ void TVerbatrixForm::load()
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
     m_workflow->marks.start(files, encoding(), m_codePage->name());
+    m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)
         TntDBGrid1->setCurrentIndex(rows->index(0, 0));
@@ -779,7 +839,7 @@ void TVerbatrixForm::load()
     showWarnings(warnings);
 }
 
-bool TVerbatrixForm::save()
+bool TVerbatrixForm::save(bool keepingLayout)
 {
     if (!kbmMemTable1.isOpen())
         return true;
@@ -789,6 +849,7 @@ bool TVerbatrixForm::save()
     options.encoding = encoding();
     options.codePage = m_codePage.get();
     options.listItems = listItems();
+    options.layout = m_workflow->saveLayout.layoutFor(keepingLayout);
     const auto saveAnyway = [this](const QString &question) {
         return ask(question + QStringLiteral("\n\nSave anyway?"),
                    QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
@@ -796,13 +857,26 @@ bool TVerbatrixForm::save()
     };
     options.confirmLoss = saveAnyway;
     options.confirmOverwrite = saveAnyway;
+    options.confirmBreakLinks = saveAnyway;
+    options.chooseLayout = [this](const QString &question) {
+        MessageSetup setup;
+        setup.icon = QMessageBox::Question;
+        setup.text = SaveLayoutChoice::questionText(question);
+        setup.buttons = SaveLayoutChoice::KeepLayoutButton | SaveLayoutChoice::RewriteSortedButton
+            | QMessageBox::Cancel;
+        setup.defaultButton = SaveLayoutChoice::KeepLayoutButton;
+        setup.buttonTexts = { { SaveLayoutChoice::KeepLayoutButton, tr("Keep layout") },
+            { SaveLayoutChoice::RewriteSortedButton, tr("Rewrite sorted") } };
+        return SaveLayoutChoice::layoutOf(m_dialogs.showMessage(this, setup));
+    };
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {
-        // Afterwards the current row is the last row in view, in the sorted order.
+        // After the sorted rewrite the current row is the last row in view, in the sorted
+        // order; a Save that keeps layout or is cancelled leaves the rows as they are.
         const auto lastRow = qScopeGuard([&] {
             const QAbstractItemModel *rows = TntDBGrid1->model();
-            if (rows->rowCount() > 0)
+            if (!result.cancelled && result.layout == SaveLayout::Sorted && rows->rowCount() > 0)
                 TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
         postEditedRow();

@@ -16,6 +16,7 @@
 class EditHistory;
 class FindBar;
 class HistoryMarks;
+class ProgressHeaderView;
 class ProgressTracker;
 class QComboBox;
 class QLabel;
@@ -68,6 +69,7 @@ public:
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
     FindBar *findBar() const { return m_findBar; }
+    ProgressHeaderView *columnTitles() const { return m_titles; }
     RowPanel *rowPanel() const { return m_rowPanel; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
@@ -101,6 +103,8 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    // Ctrl+Shift+S: Save keeping every file's layout, without asking.
+    void saveKeepingLayoutClick();
     void Button4Click();
     void Button5Click();
 
@@ -124,7 +128,7 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
-    void moveToUnfinishedCell(SearchDirection direction);
+    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -157,7 +161,7 @@ private:
     bool settleUnsavedEdits();
     void load();
     // False when the user cancelled.
-    bool save();
+    bool save(bool keepingLayout = false);
     Encoding encoding() const;
     QStringList listItems() const;
     void appendToList(const QStringList &paths);
@@ -166,6 +170,7 @@ private:
 
     StatusLine *m_statusBar = nullptr;
     FindBar *m_findBar = nullptr;
+    ProgressHeaderView *m_titles = nullptr;
     RowPanel *m_rowPanel = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -78,6 +80,8 @@ TranslationGrid::~TranslationGrid()
 
 void TranslationGrid::setUpColumnTitles()
 {
+    // Titles are file paths: the file name at their end is what tells the columns apart.
+    horizontalHeader()->setTextElideMode(Qt::ElideLeft);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
@@ -95,6 +99,8 @@ void TranslationGrid::setColumnTitles(QHeaderView *titles)
 void TranslationGrid::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
+    if (namesFrozen())
+        setUpFrozenViews();
     connect(model, &QAbstractItemModel::modelReset, this, &TranslationGrid::rebuildColumns);
     connect(
         model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
@@ -120,7 +126,9 @@ int TranslationGrid::columnWidth(int field) const
     const QFontMetrics titles(horizontalHeader()->font());
     const int characters
         = model()->headerData(field, Qt::Horizontal, TranslationModel::DisplayWidthRole).toInt();
-    const QString title = model()->headerData(field, Qt::Horizontal).toString();
+    // A title too long for the column is elided from the left; its file name should fit.
+    QString title = model()->headerData(field, Qt::Horizontal).toString();
+    title = title.mid(title.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]"))) + 1);
     return qMax(characters * cells.horizontalAdvance(u'0'), titles.horizontalAdvance(title)) + 4;
 }
 
@@ -129,6 +137,10 @@ void TranslationGrid::applyFieldWidths()
     const int rowHeight = fontMetrics().height() + 4;
     verticalHeader()->setMinimumSectionSize(rowHeight);
     verticalHeader()->setDefaultSectionSize(rowHeight);
+    if (m_frozenCells) {
+        m_frozenCells->verticalHeader()->setMinimumSectionSize(rowHeight);
+        m_frozenCells->verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
     if (!model())
         return;
     for (int field = 0; field < model()->columnCount(); ++field)
@@ -247,4 +259,191 @@ void TranslationGrid::currentChanged(const QModelIndex &current, const QModelInd
     QTableView::currentChanged(current, previous);
     if (current.row() != previous.row())
         verticalHeader()->viewport()->update();
+}
+
+void TranslationGrid::setNamesFrozen(bool frozen)
+{
+    if (frozen == namesFrozen())
+        return;
+    if (!frozen) {
+        delete m_frozenCells;
+        delete m_frozenTitles;
+        m_frozenCells = nullptr;
+        m_frozenTitles = nullptr;
+        setHorizontalScrollMode(ScrollPerItem);
+        return;
+    }
+    // Scrolled by pixels, a column can be brought out from under the frozen ones exactly.
+    setHorizontalScrollMode(ScrollPerPixel);
+    m_frozenCells = new QTableView(viewport());
+    m_frozenCells->setObjectName(QStringLiteral("FrozenCells"));
+    m_frozenCells->setFocusPolicy(Qt::NoFocus);
+    m_frozenCells->setFrameShape(QFrame::NoFrame);
+    m_frozenCells->horizontalHeader()->hide();
+    m_frozenCells->verticalHeader()->hide();
+    m_frozenCells->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenCells->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenCells->setEditTriggers(NoEditTriggers);
+    m_frozenCells->setAutoScroll(false);
+    m_frozenCells->setWordWrap(false);
+    m_frozenCells->setTextElideMode(textElideMode());
+    // The grid takes the clicks: it maps the frozen area to the frozen cells itself.
+    m_frozenCells->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frozenCells->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frozenTitles = new QHeaderView(Qt::Horizontal, horizontalHeader()->viewport());
+    m_frozenTitles->setObjectName(QStringLiteral("FrozenTitles"));
+    m_frozenTitles->setFocusPolicy(Qt::NoFocus);
+    m_frozenTitles->setSectionsClickable(false);
+    m_frozenTitles->setHighlightSections(false);
+    m_frozenTitles->setSectionResizeMode(QHeaderView::Interactive);
+    m_frozenTitles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_frozenTitles, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        emit frozenTitleMenuRequested(
+            m_frozenTitles->logicalIndexAt(at), m_frozenTitles->mapToGlobal(at));
+    });
+    connect(m_frozenTitles, &QHeaderView::sectionResized, this,
+        [this](int logicalIndex, int, int size) {
+            horizontalHeader()->resizeSection(logicalIndex, size);
+        });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_frozenCells,
+        [this] { syncFrozenColumns(); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_frozenCells,
+        [this] { syncFrozenColumns(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCells->verticalScrollBar(),
+        &QScrollBar::setValue);
+    applyFieldWidths();
+    if (model())
+        setUpFrozenViews();
+    m_frozenCells->show();
+    m_frozenTitles->show();
+}
+
+void TranslationGrid::setUpFrozenViews()
+{
+    m_frozenCells->setModel(model());
+    m_frozenCells->setSelectionModel(selectionModel());
+    // Painted the grid's way; the grid's editors and their signals stay the grid's.
+    m_frozenCells->setItemDelegate(itemDelegate());
+    disconnect(itemDelegate(), nullptr, m_frozenCells, nullptr);
+    m_frozenCells->setShowGrid(showGrid());
+    m_frozenTitles->setModel(model());
+    connect(model(), &QAbstractItemModel::modelReset, m_frozenCells, [this] { syncFrozenColumns(); });
+    connect(model(), &QAbstractItemModel::columnsInserted, m_frozenCells,
+        [this] { syncFrozenColumns(); });
+    syncFrozenColumns();
+}
+
+bool TranslationGrid::isFrozenColumn(int logicalIndex) const
+{
+    const int visual = horizontalHeader()->visualIndex(logicalIndex);
+    return namesFrozen() && visual >= 0 && visual < FrozenColumnCount;
+}
+
+int TranslationGrid::frozenWidth() const
+{
+    if (!namesFrozen())
+        return 0;
+    const QHeaderView *titles = horizontalHeader();
+    int width = 0;
+    for (int visual = 0; visual < FrozenColumnCount && visual < titles->count(); ++visual)
+        width += titles->sectionSize(titles->logicalIndex(visual));
+    return width;
+}
+
+void TranslationGrid::syncFrozenColumns()
+{
+    if (!namesFrozen() || !model())
+        return;
+    const QHeaderView *titles = horizontalHeader();
+    for (QHeaderView *frozen : { m_frozenCells->horizontalHeader(), m_frozenTitles }) {
+        const QSignalBlocker quiet(frozen);
+        for (int visual = 0; visual < titles->count() && visual < frozen->count(); ++visual) {
+            const int logical = titles->logicalIndex(visual);
+            frozen->moveSection(frozen->visualIndex(logical), visual);
+            frozen->resizeSection(logical, titles->sectionSize(logical));
+            frozen->setSectionHidden(logical, visual >= FrozenColumnCount);
+        }
+    }
+    updateGeometries();
+}
+
+void TranslationGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!namesFrozen())
+        return;
+    // Scrolling moves the widgets on the viewports with the contents: put them back.
+    const int width = frozenWidth();
+    m_frozenCells->setGeometry(0, 0, width, viewport()->height());
+    m_frozenCells->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozenTitles->setGeometry(0, 0, width, horizontalHeader()->height());
+}
+
+void TranslationGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (namesFrozen())
+        updateGeometries();
+}
+
+QModelIndex TranslationGrid::indexAt(const QPoint &point) const
+{
+    if (!namesFrozen() || point.x() < 0 || point.x() >= frozenWidth() || !model())
+        return QTableView::indexAt(point);
+    const QHeaderView *titles = horizontalHeader();
+    const int row = rowAt(point.y());
+    for (int visual = 0; visual < FrozenColumnCount && row >= 0; ++visual) {
+        const int logical = titles->logicalIndex(visual);
+        const int left = titles->sectionPosition(logical);
+        if (point.x() >= left && point.x() < left + titles->sectionSize(logical))
+            return model()->index(row, logical);
+    }
+    return {};
+}
+
+QRect TranslationGrid::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QTableView::visualRect(index);
+    if (index.isValid() && isFrozenColumn(index.column()))
+        rect.moveLeft(horizontalHeader()->sectionPosition(index.column()));
+    return rect;
+}
+
+void TranslationGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *across = horizontalScrollBar();
+    const int offset = across->value();
+    QTableView::scrollTo(index, hint);
+    if (!namesFrozen() || !index.isValid())
+        return;
+    if (isFrozenColumn(index.column())) {
+        across->setValue(offset);
+        return;
+    }
+    // A column scrolled in under the frozen ones comes out from under them.
+    const int left = columnViewportPosition(index.column());
+    if (left < frozenWidth())
+        across->setValue(across->value() - (frozenWidth() - left));
+}
+
+void TranslationGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect area = rect.normalized();
+    const QModelIndex first = indexAt(area.topLeft());
+    const QModelIndex last = indexAt(area.bottomRight());
+    if (!namesFrozen() || !first.isValid() || !last.isValid())
+        return QTableView::setSelection(rect, command);
+    // The rectangle as the user sees it: from column to column in the order shown.
+    const QHeaderView *titles = horizontalHeader();
+    const int top = qMin(first.row(), last.row());
+    const int bottom = qMax(first.row(), last.row());
+    const int from = qMin(titles->visualIndex(first.column()), titles->visualIndex(last.column()));
+    const int to = qMax(titles->visualIndex(first.column()), titles->visualIndex(last.column()));
+    QItemSelection selection;
+    for (int visual = from; visual <= to; ++visual) {
+        const int column = titles->logicalIndex(visual);
+        selection.append(
+            QItemSelectionRange(model()->index(top, column), model()->index(bottom, column)));
+    }
+    selectionModel()->select(selection, command);
 }

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+class QHeaderView;
+
 #include <functional>
 
 // The data grid over the translation table: one column per field, as wide as the field's
@@ -37,12 +39,29 @@ public:
     // font; done again whenever the model's fields change or the font does.
     void applyFieldWidths();
 
+    // Whether the first two columns (section and key, unless dragged elsewhere) stay at the
+    // left while the others scroll. They are shown by a view of their own laid over the left of
+    // the cells, and by titles of their own over the left of the titles; the grid itself takes
+    // the clicks there and opens its editors there.
+    bool namesFrozen() const { return m_frozenCells != nullptr; }
+    void setNamesFrozen(bool frozen);
+    // The view over the frozen cells (nullptr when not frozen), to give it a delegate.
+    QTableView *frozenCells() const { return m_frozenCells; }
+    QHeaderView *frozenTitles() const { return m_frozenTitles; }
+    static constexpr int FrozenColumnCount = 2;
+
+    QModelIndex indexAt(const QPoint &point) const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void appendRowRequested();
     void deleteRowRequested();
     void cancelRowRequested();
     // Keyboard focus went to a widget outside the grid.
     void left();
+    // The context menu of a frozen column's title was asked for.
+    void frozenTitleMenuRequested(int logicalIndex, const QPoint &globalPosition);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -51,6 +70,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void rebuildColumns();
@@ -62,7 +84,14 @@ private:
     bool mayLeaveRowFor(const QModelIndex &target);
     int lastVisualColumn() const;
     int columnWidth(int field) const;
+    // Pixels at the left of the viewport the frozen columns cover (0 when not frozen).
+    int frozenWidth() const;
+    bool isFrozenColumn(int logicalIndex) const;
+    void setUpFrozenViews();
+    void syncFrozenColumns();
 
     std::function<bool()> m_rowExitCheck;
     QMetaObject::Connection m_focusFollower;
+    QTableView *m_frozenCells = nullptr;
+    QHeaderView *m_frozenTitles = nullptr;
 };

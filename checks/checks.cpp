@@ -16,7 +16,9 @@ struct CheckInfo
 
 const CheckInfo checkInfos[CheckCount] = {
     { Check::Blank, "blank", Severity::Warning, "the text is empty, the reference's is not" },
-    { Check::Unchanged, "unchanged", Severity::Warning, "the text is the reference's" },
+    { Check::Unchanged, "unchanged", Severity::Warning,
+        "the text is the reference's, which holds a word (more than placeholders, digits and "
+        "punctuation)" },
     { Check::Placeholders, "placeholders", Severity::Error,
         "the placeholders (%s %5.2f %%, %1..%9, %n, {0} {name}, [name]) differ" },
     { Check::Accelerators, "accelerators", Severity::Warning,
@@ -29,6 +31,8 @@ const CheckInfo checkInfos[CheckCount] = {
     { Check::Orphan, "orphan", Severity::Warning, "the file has a key the reference lacks" },
     { Check::Duplicate, "duplicate", Severity::Error,
         "the file gives a key again (the first value is the one used)" },
+    { Check::Spelling, "spelling", Severity::Warning,
+        "a word is not in the language's dictionary" },
 };
 
 const CheckInfo &info(Check check)

@@ -21,8 +21,9 @@ enum class Check {
     Missing, // the reference has the key, this file lacks it
     Orphan, // this file has a key the reference lacks
     Duplicate, // this file gives the key more than once (found in the file, not in a cell)
+    Spelling, // a word the language's dictionary lacks: found by spelling/, not by checkCell()
 };
-inline constexpr int CheckCount = int(Check::Duplicate) + 1;
+inline constexpr int CheckCount = int(Check::Spelling) + 1;
 
 enum class Severity { Warning, Error };
 

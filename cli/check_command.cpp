@@ -1,6 +1,7 @@
 #include "cli_support.h"
 #include "history_findings.h"
 #include "json_object.h"
+#include "spelling_findings.h"
 #include "subcommands.h"
 
 #include <checks.h>
@@ -157,11 +158,22 @@ QList<Diagnostic> repeatedKeyDiagnostics(
     return diagnostics;
 }
 
+void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &table,
+    const LoadedFiles &loaded, int language, const KeyLines &lines,
+    const QList<SpellingFinding> &spelling)
+{
+    for (const SpellingFinding &found : spelling) {
+        const RowNames &data = table.row(found.row);
+        diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+            data.section, data.key, found.finding });
+    }
+}
+
 // The findings of one later language: those in its own file by line, then the keys it lacks,
 // which stand at their line in the reference.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
     int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const std::optional<TextHistory> &history)
+    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling)
 {
     const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
@@ -188,6 +200,7 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
                 data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
+    appendSpelling(diagnostics, table, loaded, language, lines, spelling);
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
             const bool aMissing = a.finding.check == Check::Missing;
@@ -235,12 +248,12 @@ CommandLine checkCommandLine()
         "LINE being where the key stands in FILE; a key a file lacks is reported at its line "
         "in the reference, a key a file gives again at the line of the copy. Exit status 1 "
         "when there is an error (with --strict: any finding), 0 otherwise; 2 when a file is "
-        "missing, unreadable, a folder or no language file (each is reported) or the command "
-        "line is wrong. Where the files lie in a git working tree, a translation is reported "
+        "missing, unreadable, a folder or no language file (each is reported), the command "
+        "line is wrong or the check fails otherwise. Where the files lie in a git working tree, a translation is reported "
         "outdated (a warning) when the reference's text changed after it was last changed:\n"
         "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
         "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");
-    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList;
+    commandLine.helpEpilog = QStringLiteral("Checks:") + checkList + QStringLiteral("\n\n") + spellingHelp();
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
@@ -265,6 +278,7 @@ CommandLine checkCommandLine()
         quietOption(),
     };
     commandLine.options += historyOptions();
+    commandLine.options += spellingOptions();
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
@@ -283,10 +297,15 @@ int runCheck(const QStringList &args)
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
+    const QList<QList<SpellingFinding>> spelling
+        = spellingFindings(parser, table, loaded, checks, loaded.warnings);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
+    appendSpelling(diagnostics, table, loaded, 0, referenceLines, spelling[0]);
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
     for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(
-            table, loaded, language, referenceLines, checks[language], history);
+        diagnostics += languageDiagnostics(table, loaded, language, referenceLines,
+            checks[language], history, spelling[language]);
     // Load warns of keys given twice; here they are findings.
     for (const Diagnostic &diagnostic : diagnostics) {
         if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)

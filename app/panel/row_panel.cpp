@@ -212,7 +212,7 @@ void RowPanel::showEditorState()
     const Cell text = !stored && typed.isEmpty() ? Cell() : Cell(typed);
     QStringList lines;
     for (const Finding &finding : checkCell(m_settings->referenceCell(m_index), text,
-             m_settings->checks()))
+             m_settings->checksFor(m_index.model(), m_index.column())))
         lines.append(finding.text());
     m_findings->setText(lines.isEmpty() ? tr("No findings") : lines.join(u'\n'));
 }

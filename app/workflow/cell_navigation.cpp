@@ -19,7 +19,7 @@ QWidget *openEditor(QAbstractItemView *view)
 } // namespace
 
 QModelIndex findUnfinishedCell(const QAbstractItemModel *model, int row, int column,
-    SearchDirection direction, const ReferenceSetting &reference)
+    SearchDirection direction, const ReferenceSetting &reference, CellGoal goal)
 {
     if (!model || !reference.isCheckedColumn(model, column))
         return {};
@@ -28,7 +28,7 @@ QModelIndex findUnfinishedCell(const QAbstractItemModel *model, int row, int col
     for (int offset = 1; offset <= rows; ++offset) {
         const int candidate = ((row + step * offset) % rows + rows) % rows;
         const QModelIndex index = model->index(candidate, column);
-        if (reference.needsWork(index))
+        if (goal == CellGoal::Unfinished ? reference.needsWork(index) : reference.isFailing(index))
             return index;
     }
     return {};
@@ -47,8 +47,8 @@ void commitCurrentEditor(QAbstractItemView *view)
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-bool moveToUnfinishedCell(
-    QAbstractItemView *view, SearchDirection direction, const ReferenceSetting &reference)
+bool moveToUnfinishedCell(QAbstractItemView *view, SearchDirection direction,
+    const ReferenceSetting &reference, CellGoal goal)
 {
     const QModelIndex current = view->currentIndex();
     if (!current.isValid())
@@ -65,7 +65,7 @@ bool moveToUnfinishedCell(
     // candidate going forward.
     if (!stillShown.isValid() && direction == SearchDirection::Next)
         --from;
-    const QModelIndex target = findUnfinishedCell(model, from, column, direction, reference);
+    const QModelIndex target = findUnfinishedCell(model, from, column, direction, reference, goal);
     if (!target.isValid())
         return false;
     view->setCurrentIndex(target);

@@ -15,8 +15,11 @@ CheckMarks::CheckMarks(const ReferenceSetting *reference)
 QList<Finding> CheckMarks::markedFindings(const QModelIndex &index) const
 {
     QList<Finding> marked = m_reference->findings(index);
+    // Blank and unchanged cells have their background colours; an absent cell is sky blue and
+    // counted as missing. The mark is what the counts call failing.
     marked.removeIf([](const Finding &finding) {
-        return finding.check == Check::Blank || finding.check == Check::Unchanged;
+        return finding.check == Check::Blank || finding.check == Check::Unchanged
+            || finding.check == Check::Missing;
     });
     return marked;
 }

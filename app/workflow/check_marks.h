@@ -11,8 +11,9 @@ class QHelpEvent;
 class QPainter;
 class ReferenceSetting;
 
-// The red corner mark of a cell that fails a check other than blank and unchanged (those two
-// have their background colours), and the tooltip that names the check and the difference.
+// The red corner mark of a cell that fails a check other than blank, unchanged and missing
+// (those have their background colours), the cells the progress counts as failing, and the
+// tooltip that names the check and the difference.
 // A delegate calls paint() after painting the cell, and helpEvent() from its own helpEvent().
 class CheckMarks
 {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@ FindBar::FindBar(TranslationFilterProxy *proxy, QWidget *parent)
     , m_findEdit(new QLineEdit(this))
     , m_matchCase(new QCheckBox(tr("Match case"), this))
     , m_needsWork(new QCheckBox(tr("Needs work only"), this))
+    , m_scope(new QComboBox(this))
     , m_closeButton(new QToolButton(this))
 {
     m_findEdit->setPlaceholderText(tr("Find in sections, keys and texts"));
@@ -29,6 +31,7 @@ FindBar::FindBar(TranslationFilterProxy *proxy, QWidget *parent)
     layout->addWidget(m_findEdit, 1);
     layout->addWidget(m_matchCase);
     layout->addWidget(m_needsWork);
+    layout->addWidget(m_scope);
     layout->addWidget(m_closeButton);
     setFocusProxy(m_findEdit);
 
@@ -36,7 +39,10 @@ FindBar::FindBar(TranslationFilterProxy *proxy, QWidget *parent)
     connect(m_matchCase, &QCheckBox::toggled, proxy, [proxy](bool on) {
         proxy->setCaseSensitivity(on ? Qt::CaseSensitive : Qt::CaseInsensitive);
     });
-    connect(m_needsWork, &QCheckBox::toggled, proxy, &TranslationFilterProxy::setNeedsWorkOnly);
+    m_scope->addItems({ tr("in this column"), tr("in any column") });
+    m_scope->setToolTip(tr("Which cells of a row \"Needs work only\" looks at"));
+    connect(m_needsWork, &QCheckBox::toggled, this, &FindBar::applyNeedsWork);
+    connect(m_scope, &QComboBox::activated, this, &FindBar::applyNeedsWork);
     connect(m_closeButton, &QToolButton::clicked, this, &FindBar::closeBar);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     // Wherever the focus is in the window: the bar is what Escape closes first.
@@ -68,6 +74,13 @@ void FindBar::hideEvent(QHideEvent *event)
 {
     qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
+}
+
+void FindBar::applyNeedsWork()
+{
+    const bool thisColumn = m_scope->currentIndex() == ThisColumn && m_currentColumn;
+    m_proxy->setNeedsWorkColumn(thisColumn ? m_currentColumn() : -1);
+    m_proxy->setNeedsWorkOnly(m_needsWork->isChecked());
 }
 
 void FindBar::openBar()

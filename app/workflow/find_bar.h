@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 class TranslationFilterProxy;
@@ -19,6 +22,16 @@ public:
     QLineEdit *findEdit() const { return m_findEdit; }
     QCheckBox *matchCaseBox() const { return m_matchCase; }
     QCheckBox *needsWorkBox() const { return m_needsWork; }
+    // "in this column" (the default) or "in any column".
+    QComboBox *needsWorkScope() const { return m_scope; }
+    enum Scope { ThisColumn, AnyColumn };
+    // Where "this column" is: the grid's current column, asked when "Needs work only" is
+    // switched on or a scope is chosen. Without one, or outside the language columns, "Needs
+    // work only" looks at every column.
+    void setCurrentColumnSource(std::function<int()> currentColumn)
+    {
+        m_currentColumn = std::move(currentColumn);
+    }
 
 public slots:
     // Shows the bar with its text selected, ready to type over (Ctrl+F).
@@ -36,9 +49,13 @@ signals:
     void closed();
 
 private:
+    void applyNeedsWork();
+
     TranslationFilterProxy *m_proxy;
     QLineEdit *m_findEdit;
     QCheckBox *m_matchCase;
     QCheckBox *m_needsWork;
+    QComboBox *m_scope;
+    std::function<int()> m_currentColumn;
     QToolButton *m_closeButton;
 };

@@ -1,7 +1,5 @@
 #include "progress_header_view.h"
 
-#include "history_marks.h"
-
 #include "model_cells.h"
 #include "progress_tracker.h"
 #include "reference_setting.h"
@@ -40,11 +38,9 @@ QMenu *ProgressHeaderView::createContextMenu(int logicalIndex, QWidget *parent)
     useAsReference->setChecked(m_tracker->isReference(logicalIndex));
     connect(useAsReference, &QAction::triggered, m_reference,
         [reference = m_reference, logicalIndex] { reference->setReferenceColumn(logicalIndex); });
-    if (m_marks) {
-        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
-        upToDate->setEnabled(m_marks->outdatedCount(logicalIndex) > 0);
-        connect(upToDate, &QAction::triggered, m_marks,
-            [marks = m_marks, logicalIndex] { marks->markColumnUpToDate(logicalIndex); });
+    for (const MenuSection &addItems : m_menuSections) {
+        menu->addSeparator();
+        addItems(menu, logicalIndex);
     }
     return menu;
 }

@@ -3,9 +3,10 @@
 #include <QColor>
 #include <QHeaderView>
 
+#include <functional>
+
 class QMenu;
 class ProgressTracker;
-class HistoryMarks;
 class ReferenceSetting;
 
 // The grid's column titles, each language title with a thin bar along its bottom edge: from the
@@ -28,12 +29,13 @@ public:
 
     // The bar of a section inside a section rectangle (header coordinates).
     static QRect barRect(const QRect &sectionRect);
-    // Adds "Mark as up to date" to the context menu; the marks must outlive the view.
-    void setHistoryMarks(HistoryMarks *marks) { m_marks = marks; }
     // The title's context menu; its "Use as reference" is disabled outside language columns and
-    // checked on the reference, "Mark as up to date" clears the column's outdated marks. The
-    // caller owns it.
+    // checked on the reference. The caller owns it.
     QMenu *createContextMenu(int logicalIndex, QWidget *parent);
+    // Other tools add items of their own to every title's context menu, each group below a
+    // separator, in the order they were added.
+    using MenuSection = std::function<void(QMenu *menu, int logicalIndex)>;
+    void addMenuSection(MenuSection addItems) { m_menuSections.append(std::move(addItems)); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -44,5 +46,5 @@ protected:
 private:
     ProgressTracker *m_tracker;
     ReferenceSetting *m_reference;
-    HistoryMarks *m_marks = nullptr;
+    QList<MenuSection> m_menuSections;
 };

@@ -116,7 +116,10 @@ void ProgressTracker::rebuild()
 
 ProgressTracker::RowContext ProgressTracker::rowContext() const
 {
-    return { m_reference->referenceColumnIn(m_model), m_reference->checks(), int(m_totals.size()) };
+    RowContext context { m_reference->referenceColumnIn(m_model), {}, int(m_totals.size()) };
+    for (int language = 0; language < context.languages; ++language)
+        context.checks.append(m_reference->checksFor(m_model, FirstLanguageColumn + language));
+    return context;
 }
 
 void ProgressTracker::readCellsFrom(const TranslationTable *table)
@@ -150,7 +153,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context
         if (column == context.reference)
             counts[language].addReferenceCell(text);
         else
-            counts[language].addCell(referenceText, text, context.checks);
+            counts[language].addCell(referenceText, text, context.checks.at(language));
     }
     return counts;
 }

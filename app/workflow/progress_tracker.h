@@ -50,7 +50,7 @@ private:
     struct RowContext
     {
         int reference; // model column
-        CheckSet checks;
+        QList<CheckSet> checks; // per language column
         int languages;
     };
 

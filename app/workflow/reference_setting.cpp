@@ -10,7 +10,9 @@
 
 ReferenceSetting::ReferenceSetting(QObject *parent)
     : QObject(parent)
-{ }
+{
+    connect(&m_columnChecks, &ColumnChecks::changed, this, &ReferenceSetting::checksChanged);
+}
 
 void ReferenceSetting::setReferenceColumn(int column)
 {
@@ -30,10 +32,16 @@ int ReferenceSetting::referenceColumnIn(const QAbstractItemModel *model) const
 
 void ReferenceSetting::setChecks(const CheckSet &checks)
 {
-    if (checks == m_checks)
+    if (checks == m_columnChecks.allColumns())
         return;
-    m_checks = checks;
-    emit checksChanged();
+    m_columnChecks.setAllColumns(checks);
+}
+
+CheckSet ReferenceSetting::checksFor(const QAbstractItemModel *model, int column) const
+{
+    if (!m_columnChecks.hasColumnChoices())
+        return m_columnChecks.allColumns();
+    return m_columnChecks.checksFor(model->headerData(column, Qt::Horizontal).toString());
 }
 
 bool ReferenceSetting::isCheckedColumn(const QAbstractItemModel *model, int column) const
@@ -50,15 +58,23 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return {};
-    return checkCell(referenceCell(index), modelCell(index), m_checks);
+    return checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), m_checks)
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()))
         || (m_marks && m_marks->isOutdated(index));
+}
+
+bool ReferenceSetting::isFailing(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+        return false;
+    return hasFailingFinding(
+        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -69,7 +85,7 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
     const Cell referenceText = modelCell(model, row, reference);
     for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
         if (column != reference
-            && (::needsWork(referenceText, modelCell(model, row, column), m_checks)
+            && (::needsWork(referenceText, modelCell(model, row, column), checksFor(model, column))
                 || (m_marks && m_marks->isOutdated(model->index(row, column)))))
             return true;
     }

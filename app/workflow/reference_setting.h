@@ -1,5 +1,6 @@
 #pragma once
 
+#include "column_checks.h"
 #include "model_cells.h"
 
 #include <checks.h>
@@ -24,8 +25,13 @@ public:
     // one is not in the model (after a Load with fewer files), -1 when it has no language column.
     int referenceColumnIn(const QAbstractItemModel *model) const;
 
-    CheckSet checks() const { return m_checks; }
+    // The checks of all columns, and those switched off in single columns.
+    CheckSet checks() const { return m_columnChecks.allColumns(); }
     void setChecks(const CheckSet &checks);
+    ColumnChecks *columnChecks() { return &m_columnChecks; }
+    const ColumnChecks *columnChecks() const { return &m_columnChecks; }
+    // The checks that run in a column of `model` (named by its title).
+    CheckSet checksFor(const QAbstractItemModel *model, int column) const;
 
     // A language column other than the reference: one whose cells are checked.
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
@@ -39,6 +45,9 @@ public:
     // Missing, empty, unchanged or failing, as LanguageProgress counts it, or outdated; false
     // outside checked columns.
     bool needsWork(const QModelIndex &index) const;
+    // Failing a check other than blank, unchanged and missing, as LanguageProgress counts it
+    // and the red mark shows it; false outside checked columns.
+    bool isFailing(const QModelIndex &index) const;
     bool rowNeedsWork(const QAbstractItemModel *model, int row) const;
 
 signals:
@@ -47,6 +56,6 @@ signals:
 
 private:
     int m_referenceColumn = FirstLanguageColumn;
-    CheckSet m_checks;
+    ColumnChecks m_columnChecks;
     const HistoryMarks *m_marks = nullptr;
 };

@@ -40,8 +40,13 @@ bool TranslationFilterProxy::acceptsSourceRow(int sourceRow) const
         return true;
     if (modelCell(source, sourceRow, KeyColumn).value_or(QString()).isEmpty())
         return true;
-    if (m_needsWorkOnly && !m_reference->rowNeedsWork(source, sourceRow))
-        return false;
+    if (m_needsWorkOnly) {
+        const bool needsWork = m_reference->isCheckedColumn(source, m_needsWorkColumn)
+            ? m_reference->needsWork(source->index(sourceRow, m_needsWorkColumn))
+            : m_reference->rowNeedsWork(source, sourceRow);
+        if (!needsWork)
+            return false;
+    }
     return matchesFindText(sourceRow);
 }
 
@@ -68,6 +73,15 @@ void TranslationFilterProxy::setNeedsWorkOnly(bool on)
         return;
     m_needsWorkOnly = on;
     refilter();
+}
+
+void TranslationFilterProxy::setNeedsWorkColumn(int column)
+{
+    if (column == m_needsWorkColumn)
+        return;
+    m_needsWorkColumn = column;
+    if (m_needsWorkOnly)
+        refilter();
 }
 
 void TranslationFilterProxy::clearFilter()

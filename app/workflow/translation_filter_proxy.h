@@ -9,7 +9,8 @@ class ReferenceSetting;
 
 // Filters the rows of a table model (model_cells.h) down to those whose section, key or any
 // language text contains the find text, and, with needsWorkOnly(), to those with a cell left to
-// do in some language other than the reference. It keeps the source's row order.
+// do in one language column (needsWorkColumn()) or in any language other than the reference.
+// It keeps the source's row order.
 //
 // Three kinds of rows stay in view whatever the filter says, so that no row the user is making
 // disappears from under them: rows inserted while the filter was on (until the filter next
@@ -27,6 +28,8 @@ public:
     QString findText() const { return m_findText; }
     Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
     bool needsWorkOnly() const { return m_needsWorkOnly; }
+    // The language column "Needs work only" looks at; -1 for any column.
+    int needsWorkColumn() const { return m_needsWorkColumn; }
     bool isFiltering() const { return !m_findText.isEmpty() || m_needsWorkOnly; }
 
     // Whether the filter lets this source row through (what filterAcceptsRow() decides).
@@ -42,6 +45,7 @@ public slots:
     void setFindText(const QString &text);
     void setCaseSensitivity(Qt::CaseSensitivity sensitivity);
     void setNeedsWorkOnly(bool on);
+    void setNeedsWorkColumn(int column);
     // Shows every row again.
     void clearFilter();
 
@@ -58,6 +62,7 @@ private:
     QString m_findText;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseInsensitive;
     bool m_needsWorkOnly = false;
+    int m_needsWorkColumn = -1;
     QList<QPersistentModelIndex> m_keptRows;
     QMetaObject::Connection m_keepConnection;
     std::function<int()> m_editedRow;

@@ -14,6 +14,8 @@ enum class WorkflowAction {
     Find,
     NextUnfinished,
     PreviousUnfinished,
+    NextFailing,
+    PreviousFailing,
     CopyReference,
     UseAsReference,
     MarkUpToDate,

@@ -160,18 +160,20 @@ void TestHistoryMarksInWindow::titleMenuMarksTheColumnUpToDate()
 {
     auto *titles = qobject_cast<ProgressHeaderView *>(m_window->grid()->horizontalHeader());
     QVERIFY(titles);
+    const auto upToDate = [&](QMenu *menu) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"Mark as up to date")
+                return action;
+        }
+        return nullptr;
+    };
     std::unique_ptr<QMenu> menu(titles->createContextMenu(DeColumn, titles));
-    QAction *upToDate = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->text() == u"Mark as up to date")
-            upToDate = action;
-    }
-    QVERIFY(upToDate && upToDate->isEnabled());
-    upToDate->trigger();
+    QVERIFY(upToDate(menu.get()) && upToDate(menu.get())->isEnabled());
+    upToDate(menu.get())->trigger();
     QCOMPARE(marks()->outdatedCount(DeColumn), 0);
     QVERIFY(!isMarked("Open"));
     std::unique_ptr<QMenu> again(titles->createContextMenu(DeColumn, titles));
-    QVERIFY(!again->actions().constLast()->isEnabled());
+    QVERIFY(upToDate(again.get()) && !upToDate(again.get())->isEnabled());
 }
 
 void TestHistoryMarksInWindow::marksFollowTheFirstFileOnly()

@@ -95,13 +95,14 @@ void tst_Checks::namesAndSeverities()
         QCOMPARE(checkFromName(checkName(check)), check);
         QVERIFY(!checkDescription(check).isEmpty());
     }
-    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan", "duplicate" }));
+    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan", "duplicate", "spelling" }));
     QCOMPARE(checkFromName(u"Blank"), std::nullopt);
     QCOMPARE(checkSeverity(Check::Placeholders), Severity::Error);
     QCOMPARE(checkSeverity(Check::Missing), Severity::Error);
     QCOMPARE(checkSeverity(Check::Punctuation), Severity::Warning);
     QCOMPARE(checkSeverity(Check::Orphan), Severity::Warning);
     QCOMPARE(checkSeverity(Check::Duplicate), Severity::Error);
+    QCOMPARE(checkSeverity(Check::Spelling), Severity::Warning);
 }
 
 void tst_Checks::blank_data()

@@ -60,8 +60,8 @@ void tst_CheckMarks::marksFailingChecksOnly_data()
     QTest::newRow("an empty text has its colour, no mark") << Cell("Open") << Cell("") << "";
     QTest::newRow("an unchanged text has its colour, no mark")
         << Cell("Open") << Cell("Open") << "";
-    QTest::newRow("a missing text is marked")
-        << Cell("Open") << Absent << "missing: the reference has this key, this file lacks it";
+    QTest::newRow("a missing text has its colour and its count, no mark")
+        << Cell("Open") << Absent << "";
     QTest::newRow("an orphan is marked")
         << Absent << Cell("Extra") << "orphan: the reference lacks this key";
     QTest::newRow("two findings give two lines")
@@ -81,6 +81,8 @@ void tst_CheckMarks::marksFailingChecksOnly()
     const CheckMarks marks(&setting);
     QCOMPARE(marks.toolTip(model.index(0, De)), toolTip);
     QCOMPARE(marks.markedFindings(model.index(0, De)).isEmpty(), toolTip.isEmpty());
+    // A mark is what the progress counts as failing.
+    QCOMPARE(setting.isFailing(model.index(0, De)), !toolTip.isEmpty());
     QVERIFY(marks.markedFindings(model.index(0, En)).isEmpty());
 }
 
@@ -138,7 +140,8 @@ void tst_CheckMarks::paintsTheCornerMark()
     };
     const QList<QColor> marked(3, CheckMarks::markColor());
     QCOMPARE(cornerPixels(2, De), marked); // lost placeholder
-    QCOMPARE(cornerPixels(1, Fr), marked); // missing
+    QCOMPARE(cornerPixels(5, De), marked); // orphan
+    QVERIFY(cornerPixels(1, Fr) != marked); // missing
     QVERIFY(cornerPixels(1, De) != marked); // unchanged
     QVERIFY(cornerPixels(4, De) != marked); // 100% fertig
     // Nothing but the corner: the cell's left side is the grid's.

@@ -5,6 +5,7 @@
 #include <translation_filter_proxy.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -47,6 +48,8 @@ private slots:
     void typingFiltersTheGrid();
     void matchCaseToggle();
     void needsWorkToggle();
+    void needsWorkInThisColumnOrInAny_data();
+    void needsWorkInThisColumnOrInAny();
     void escapeClosesAndRestoresAllRows();
     void reopeningSelectsNothingStale();
 };
@@ -89,6 +92,44 @@ void tst_FindBar::needsWorkToggle()
     QCOMPARE(keysOf(*w.grid.model()), QStringList({ "exit", "files", "title", "extra" }));
     QTest::keyClicks(w.bar.findEdit(), "dialog");
     QCOMPARE(keysOf(*w.grid.model()), QStringList({ "title", "extra" }));
+}
+
+void tst_FindBar::needsWorkInThisColumnOrInAny_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QStringList>("keys");
+
+    const int thisColumn = FindBar::ThisColumn;
+    QTest::newRow("in this column: what de.lng has left to do")
+        << int(De) << thisColumn << QStringList { "exit", "files", "extra" };
+    QTest::newRow("in this column: what fr.lng has left to do")
+        << int(Fr) << thisColumn << QStringList { "exit", "title" };
+    QTest::newRow("in any column: what any language has left to do")
+        << int(De) << int(FindBar::AnyColumn) << QStringList { "exit", "files", "title", "extra" };
+    QTest::newRow("in this column, from the key column: any language")
+        << int(Key) << thisColumn << QStringList { "exit", "files", "title", "extra" };
+}
+
+void tst_FindBar::needsWorkInThisColumnOrInAny()
+{
+    QFETCH(int, current);
+    QFETCH(int, scope);
+    QFETCH(QStringList, keys);
+    FindBarWindow w;
+    w.bar.setCurrentColumnSource([&] { return w.grid.currentIndex().column(); });
+    w.grid.setCurrentIndex(w.proxy.index(0, current));
+    w.bar.openBar();
+    QCOMPARE(w.bar.needsWorkScope()->currentIndex(), int(FindBar::ThisColumn));
+    w.bar.needsWorkScope()->setCurrentIndex(scope);
+    w.bar.needsWorkBox()->click();
+    QCOMPARE(keysOf(*w.grid.model()), keys);
+
+    // Choosing "in this column" again takes the column the cursor is in now.
+    w.grid.setCurrentIndex(w.proxy.index(0, Fr));
+    w.bar.needsWorkScope()->setCurrentIndex(FindBar::ThisColumn);
+    emit w.bar.needsWorkScope()->activated(FindBar::ThisColumn);
+    QCOMPARE(keysOf(*w.grid.model()), (QStringList { "exit", "title" }));
 }
 
 void tst_FindBar::escapeClosesAndRestoresAllRows()

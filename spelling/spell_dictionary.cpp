@@ -1,0 +1,72 @@
+#include "spell_dictionary.h"
+
+#include <verbatrix_error.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <nuspell/dictionary.hxx>
+
+#include <sstream>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the dictionary %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+} // namespace
+
+SpellDictionary::SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name)
+    : m_dictionary(std::move(dictionary))
+    , m_name(std::move(name))
+{ }
+
+SpellDictionary::SpellDictionary(SpellDictionary &&) noexcept = default;
+SpellDictionary &SpellDictionary::operator=(SpellDictionary &&) noexcept = default;
+SpellDictionary::~SpellDictionary() = default;
+
+SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch search)
+{
+    const QFileInfo aff(affPath);
+    const QString dicPath = aff.path() + u'/' + aff.completeBaseName() + QStringLiteral(".dic");
+    QByteArray affText = readAll(affPath);
+    // A later MAXNGRAMSUGS overrides one the file may have; the line is ASCII, which every
+    // dictionary encoding keeps as it is.
+    if (search == SuggestionSearch::TypingErrors)
+        affText += "\nMAXNGRAMSUGS 0\n";
+    std::istringstream affStream(affText.toStdString());
+    std::istringstream dicStream(readAll(dicPath).toStdString());
+    auto dictionary = std::make_unique<nuspell::Dictionary>();
+    try {
+        dictionary->load_aff_dic(affStream, dicStream);
+    } catch (const std::exception &error) {
+        throw Error(QStringLiteral("Cannot load the dictionary %1: %2")
+                        .arg(affPath, QString::fromLocal8Bit(error.what())));
+    }
+    return SpellDictionary(std::move(dictionary), aff.completeBaseName());
+}
+
+bool SpellDictionary::isCorrect(QStringView word) const
+{
+    const QByteArray utf8 = word.toUtf8();
+    return m_dictionary->spell(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+QStringList SpellDictionary::suggestions(QStringView word, int limit) const
+{
+    const QByteArray utf8 = word.toUtf8();
+    std::vector<std::string> found;
+    m_dictionary->suggest(std::string_view(utf8.constData(), size_t(utf8.size())), found);
+    QStringList best;
+    for (const std::string &suggestion : found) {
+        if (best.size() >= limit)
+            break;
+        best << QString::fromStdString(suggestion);
+    }
+    return best;
+}
