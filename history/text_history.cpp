@@ -204,7 +204,7 @@ private:
         const QString folder = QFileInfo(m_request.files[0].path).absolutePath();
         git_repository *repository = nullptr;
         const int status = git_repository_open_ext(
-            &repository, QFile::encodeName(folder).constData(), 0, nullptr);
+            &repository, gitPath(folder).constData(), 0, nullptr);
         m_repository.reset(repository);
         if (status == GIT_ENOTFOUND)
             return false;
@@ -214,7 +214,7 @@ private:
         const char *workTree = git_repository_workdir(m_repository.get());
         if (!workTree)
             return false;
-        m_result.workTree = QDir(QFile::decodeName(workTree)).canonicalPath();
+        m_result.workTree = QDir(fromGitPath(workTree)).canonicalPath();
         m_gitFolder = git_repository_path(m_repository.get());
         return true;
     }

@@ -22,7 +22,7 @@ public:
     GitFixture()
     {
         git_repository *repository = nullptr;
-        if (git_repository_init(&repository, QFile::encodeName(m_dir.path()).constData(), 0) == 0)
+        if (git_repository_init(&repository, gitPath(m_dir.path()).constData(), 0) == 0)
             m_repository.reset(repository);
     }
 
