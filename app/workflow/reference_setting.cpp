@@ -58,7 +58,11 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
         return {};
-    return checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    QList<Finding> found
+        = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    if (m_columnFindings)
+        found += m_columnFindings(index);
+    return found;
 }
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class HistoryMarks;
 
 // The language column that the filter, the progress, the navigation and the check marks measure
@@ -39,6 +41,10 @@ public:
     Cell referenceCell(const QModelIndex &index) const;
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
+    // Findings that need more than the cell and its reference (the rest of its column), which
+    // another tool works out; findings() adds them after the cell's own.
+    using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
+    void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
     // Outdated translations need work too; the marks must outlive this object.
     void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
 
@@ -57,5 +63,6 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
+    ColumnFindings m_columnFindings;
     const HistoryMarks *m_marks = nullptr;
 };

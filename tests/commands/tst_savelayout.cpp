@@ -89,6 +89,7 @@ private slots:
     void keepsTheBytesOfValuesReadWithTheAnsiFallback_data();
     void keepsTheBytesOfValuesReadWithTheAnsiFallback();
     void eachFileInTheEncodingItWasReadIn();
+    void tableAsLoadedWritesNothingWhateverItsOrder();
 };
 
 void tst_SaveLayout::keepLayoutWritesOnlyWhatChanged()
@@ -347,6 +348,32 @@ void tst_SaveLayout::eachFileInTheEncodingItWasReadIn()
     QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("[S]\r\nk=é\r\n"));
     QCOMPARE(fixture.read("de.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
     QCOMPARE(fixture.read("fr.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
+}
+
+// Keeping layout, a column whose cells are what Load read (or what the last Save wrote) is
+// its file's bytes already: sorted, edited and edited back, or converted and saved again.
+void tst_SaveLayout::tableAsLoadedWritesNothingWhateverItsOrder()
+{
+    LangFixture fixture;
+    const QByteArray en("; c\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n");
+    fixture.write("en.lng", en);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Ansi);
+    const SaveOptions keep = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    table.sort(englishCollation());
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+    table.setValue(table.find("A", "a"), 0, QStringLiteral("edited"));
+    table.setValue(table.find("A", "a"), 0, QStringLiteral("2"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+    QCOMPARE(fixture.read("en.lng"), en);
+
+    const SaveOptions toUnicode = optionsFor(fixture, Encoding::Unicode, SaveLayout::KeepLayout);
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList { fixture.path("en.lng") });
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("; c\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n"));
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList());
+    table.setValue(table.find("Z", "z"), 0, QStringLiteral("3"));
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList { fixture.path("en.lng") });
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("; c\r\n[Z]\r\nz=3\r\n[A]\r\na=2\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_SaveLayout)
