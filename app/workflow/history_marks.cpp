@@ -199,7 +199,9 @@ bool HistoryMarks::isOutdated(const QModelIndex &index) const
     if (!m_shown || !m_result)
         return false;
     const std::optional<CellKey> key = keyOf(index);
-    return key && isMarked(bottomSourceIndex(index).row(), *key);
+    // The count first: filtering a big table asks of every cell.
+    return key && m_counts.value(key->second) > 0
+        && isMarked(bottomSourceIndex(index).row(), *key);
 }
 
 int HistoryMarks::outdatedCount(int column) const
