@@ -252,6 +252,7 @@ private:
         }
         m_referenceState = std::make_shared<std::vector<Cell>>(
             reference.texts.begin(), reference.texts.end());
+        m_referenceFirstCame = m_referenceState;
     }
 
     bool translationsUnsettled() const
@@ -446,20 +447,25 @@ private:
                 continue;
             history.text.version = item.version - 1;
             if (item.file > 0)
-                history.referenceThen = referenceText(file, cell);
+                noteReferenceThen(file, cell);
             --file.unsettled;
         }
-        if (item.file == 0)
+        if (item.file == 0) {
             m_referenceState = texts;
+            if (texts)
+                m_referenceFirstCame = texts;
+        }
     }
 
-    // The reference's text of a translation's key in the version compared last.
-    Cell referenceText(const TrackedFile &file, size_t cell) const
+    // The reference's text of a translation's key in the version compared last. Where that
+    // version lacks the reference file (not committed yet, or under another name), nothing is
+    // known of it before: the text it had when it first came is taken.
+    void noteReferenceThen(TrackedFile &file, size_t cell) const
     {
         const int reference = file.referenceCell[cell];
-        if (reference < 0 || !m_referenceState)
-            return std::nullopt;
-        return (*m_referenceState)[size_t(reference)];
+        const VersionTexts &state = m_referenceState ? m_referenceState : m_referenceFirstCame;
+        if (reference >= 0 && state)
+            file.cells[cell].referenceThen = (*state)[size_t(reference)];
     }
 
     // Texts still unchanged where the walk ended became what they are in its oldest version,
@@ -476,7 +482,7 @@ private:
                 if (history.text.version < 0) {
                     history.text = TextChange { oldest, !m_reachedRoot };
                     if (i > 0)
-                        history.referenceThen = referenceText(file, cell);
+                        noteReferenceThen(file, cell);
                 }
             }
         }
@@ -514,6 +520,8 @@ private:
     bool m_reachedRoot = false;
     // The reference's texts in the version compared last; nullptr when it lacked the file.
     VersionTexts m_referenceState;
+    // Those of the oldest version compared that has the reference file.
+    VersionTexts m_referenceFirstCame;
     QHash<QByteArray, VersionTexts> m_cache;
     std::deque<QByteArray> m_cacheOrder;
 };
