@@ -14,6 +14,7 @@
 #include <edit_history.h>
 #include <editor_spelling.h>
 #include <find_bar.h>
+#include <history_marks.h>
 #include <language_file.h>
 #include <inconsistency_marks.h>
 #include <load.h>
@@ -155,14 +156,17 @@ QStringList localFiles(const QMimeData *mime)
 // shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
 struct TVerbatrixForm::Workflow
 {
-    Workflow(TranslationModel *model, const TranslationTable *table)
+    Workflow(TranslationModel *model, const TranslationTable &table)
         : history(model)
         , recording(&history)
         , filter(&reference)
         , tracker(model, &reference)
-        , project(table, &reference, history.undoStack())
+        , project(&table, &reference, history.undoStack())
+        , marks(table, model)
     {
         filter.setSourceModel(&recording);
+        reference.setHistoryMarks(&marks);
+        tracker.setHistoryMarks(&marks);
     }
 
     ReferenceSetting reference;
@@ -171,6 +175,7 @@ struct TVerbatrixForm::Workflow
     TranslationFilterProxy filter;
     ProgressTracker tracker;
     ProjectSession project;
+    HistoryMarks marks;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
     WindowDictionaries dictionaries;
@@ -235,6 +240,11 @@ ProjectSession *TVerbatrixForm::project() const
     return &m_workflow->project;
 }
 
+HistoryMarks *TVerbatrixForm::historyMarks() const
+{
+    return &m_workflow->marks;
+}
+
 TranslationFilterProxy *TVerbatrixForm::filter() const
 {
     return &m_workflow->filter;
@@ -267,7 +277,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1, &kbmMemTable1);
+    m_workflow = std::make_unique<Workflow>(DataSource1, kbmMemTable1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
     m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
     connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
@@ -291,6 +301,7 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
+    highlighting->setHistoryMarks(&m_workflow->marks);
     TntDBGrid1->setItemDelegate(highlighting);
     TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
@@ -396,6 +407,15 @@ void TVerbatrixForm::connectWorkflow()
         TntDBGrid1->viewport()->update();
         showProgress();
     });
+    // The outdated marks measure against the first file, the reference of the files' history.
+    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, &workflow.marks,
+        [&workflow](int column) { workflow.marks.setShown(column == FirstLanguageColumn); });
+    connect(&workflow.marks, &HistoryMarks::marksChanged, this, [this] {
+        TntDBGrid1->viewport()->update();
+        TntDBGrid1->horizontalHeader()->viewport()->update();
+        m_workflow->filter.editEnded();
+        showProgress();
+    });
     // A changed reference text changes how the other cells of its row look.
     connect(DataSource1, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -404,6 +424,12 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
+        upToDate->setEnabled(m_workflow->marks.outdatedCount(column) > 0);
+        connect(upToDate, &QAction::triggered, &m_workflow->marks,
+            [this, column] { m_workflow->marks.markColumnUpToDate(column); });
+    });
     m_titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = TntDBGrid1->model();
         addCheckMenus(menu, m_workflow->reference.columnChecks(),
@@ -470,6 +496,12 @@ void TVerbatrixForm::addWorkflowActions()
             m_rowPanel->editor()->typeOver(*text);
     });
     onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::MarkUpToDate, [this] {
+        QModelIndexList cells = TntDBGrid1->selectionModel()->selectedIndexes();
+        cells.append(TntDBGrid1->currentIndex());
+        for (const QModelIndex &cell : cells)
+            m_workflow->marks.markUpToDate(cell);
+    });
     on(WorkflowAction::Copy, TntDBGrid1,
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
@@ -1005,6 +1037,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->marks.start(files, encoding(), m_codePage->name());
     m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)

@@ -19,6 +19,7 @@ class EditHistory;
 class MemoryTool;
 class QMenu;
 class FindBar;
+class HistoryMarks;
 class ProgressHeaderView;
 class ProgressTracker;
 class ProjectSession;
@@ -92,6 +93,7 @@ public:
     EditHistory *history() const;
     ProgressTracker *progress() const;
     ProjectSession *project() const;
+    HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
     QModelIndex gridIndex(const QModelIndex &dataIndex) const;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+class HistoryMarks;
 class QAbstractItemModel;
 class ReferenceSetting;
 class TranslationTable;
@@ -26,11 +27,14 @@ public:
     // The table the model shows cell for cell (model column = table field, model row = table
     // row): counting then reads the texts from it without a copy of each. Counts again.
     void readCellsFrom(const TranslationTable *table);
+    // Adds the outdated translations to the texts below; the marks must outlive the tracker.
+    void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
     // The counts of a language column (model column); empty ones for any other column.
     LanguageProgress progress(int column) const;
     bool isReference(int column) const;
     // "de.lng: 120 of 130 translated (92.3%), 4 missing, 1 empty, 5 unchanged, 2 failing
-    // checks", or "en.lng: reference, 130 keys"; empty for the section and key columns.
+    // checks" (and ", 3 outdated" when there are), or "en.lng: reference, 130 keys"; empty for
+    // the section and key columns.
     QString statusText(int column) const;
     // The same counts one to a line, for the column title's tooltip.
     QString toolTip(int column) const;
@@ -60,12 +64,14 @@ private:
     void removeRows(int first, int last);
     void addRow(const RowProgress &row, int sign);
     QString columnTitle(int column) const;
+    QString outdatedText(int column, const QString &pattern) const;
     QString describe(
         int column, const QString &referencePattern, const QString &languagePattern) const;
 
     QAbstractItemModel *m_model;
     ReferenceSetting *m_reference;
     const TranslationTable *m_table = nullptr;
+    const HistoryMarks *m_marks = nullptr;
     QList<RowProgress> m_rows;
     RowProgress m_totals;
 };

@@ -1,5 +1,7 @@
 #include "reference_setting.h"
 
+#include "history_marks.h"
+
 #include <language_progress.h>
 
 #include <QAbstractItemModel>
@@ -90,7 +92,8 @@ bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()))
+        || (m_marks && m_marks->isOutdated(index));
 }
 
 bool ReferenceSetting::isFailing(const QModelIndex &index) const
@@ -111,8 +114,9 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
         if (column == reference)
             continue;
         const Cell text = modelCell(model, row, column);
-        if (::needsWork(referenceText, text, checksFor(model, column))
-            && !isAccepted(model, row, column, referenceText, text))
+        if ((::needsWork(referenceText, text, checksFor(model, column))
+                && !isAccepted(model, row, column, referenceText, text))
+            || (m_marks && m_marks->isOutdated(model->index(row, column))))
             return true;
     }
     return false;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class HistoryMarks;
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -57,8 +59,11 @@ public:
     // another tool works out; findings() adds them after the cell's own.
     using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
     void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
-    // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
-    // columns.
+    // Outdated translations need work too; the marks must outlive this object.
+    void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
+
+    // Missing, empty, unchanged or failing, as LanguageProgress counts it, or outdated; false
+    // outside checked columns.
     bool needsWork(const QModelIndex &index) const;
     // Failing a check other than blank, unchanged and missing, as LanguageProgress counts it
     // and the red mark shows it; false outside checked columns.
@@ -74,4 +79,5 @@ private:
     ColumnChecks m_columnChecks;
     ColumnFindings m_columnFindings;
     AcceptedTest m_accepted;
+    const HistoryMarks *m_marks = nullptr;
 };
