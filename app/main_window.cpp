@@ -26,6 +26,7 @@
 #include <reference_setting.h>
 #include <save.h>
 #include <shortcuts_dialog.h>
+#include <spelling_marks.h>
 #include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
@@ -157,6 +158,7 @@ struct TVerbatrixForm::Workflow
     std::unique_ptr<CellClipboard> clipboard;
     WindowDictionaries dictionaries;
     std::unique_ptr<EditorSpelling> spelling;
+    std::unique_ptr<SpellingMarks> spellingMarks;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -268,6 +270,14 @@ void TVerbatrixForm::createComponents()
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
     m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->spellingMarks = std::make_unique<SpellingMarks>(
+        DataSource1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->reference.setSpellingFindings(
+        [marks = m_workflow->spellingMarks.get()](const QModelIndex &index) {
+            return marks->findings(index);
+        });
+    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, TntDBGrid1->viewport(),
+        qOverload<>(&QWidget::update));
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();

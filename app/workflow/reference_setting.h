@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -35,6 +37,12 @@ public:
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
     // The reference cell of the index's row (absent when there is none).
     Cell referenceCell(const QModelIndex &index) const;
+    // Where the spelling findings of a cell come from (they need a dictionary, which checkCell()
+    // has not); they count where the column's spelling check is on.
+    void setSpellingFindings(std::function<QList<Finding>(const QModelIndex &)> source)
+    {
+        m_spellingFindings = std::move(source);
+    }
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
     // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
@@ -52,4 +60,5 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
+    std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
 };

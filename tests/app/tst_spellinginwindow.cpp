@@ -4,6 +4,7 @@
 
 #include <panel_editor.h>
 #include <panel_spelling.h>
+#include <reference_setting.h>
 #include <row_panel.h>
 
 #include <QMenu>
@@ -112,6 +113,11 @@ void tst_SpellingInWindow::rowPanelUnderlinesOverItsMarks()
     QTRY_COMPARE(formatted(editor, true), QStringList { "3+7" });
     QCOMPARE(formatted(editor, false), QStringList { "0+2" }); // the placeholder stays bold
     QTRY_VERIFY(redPixels(editor->viewport()) > 5);
+    // The grid's cell gets its check mark, the panel the finding.
+    const QModelIndex cell = w.gridIndex(w.cell("k", 3));
+    QTRY_COMPARE(w.form.reference()->findings(cell).size(), 1);
+    QCOMPARE(w.form.reference()->findings(cell).constFirst().text(),
+        "spelling: 'Dateein' is not in the de_DE dictionary");
 
     editor->selectAll();
     editor->insertPlainText(QStringLiteral("%1 Dateien"));
