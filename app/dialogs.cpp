@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 
@@ -25,5 +26,9 @@ QMessageBox::StandardButton ModalDialogs::showMessage(QWidget *parent, const Mes
     box.setDetailedText(setup.detailedText);
     if (setup.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(setup.defaultButton);
+    for (const auto &[button, text] : setup.buttonTexts) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(text);
+    }
     return QMessageBox::StandardButton(box.exec());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class QWidget;
 
@@ -26,6 +29,8 @@ struct MessageSetup
     QString detailedText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Texts of their own for some of the buttons ("Keep layout" for Yes).
+    QList<std::pair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
 // Every question the window puts to the user goes through here, so that tests answer them

@@ -25,6 +25,7 @@
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
+#include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
 #include <spelling_marks.h>
 #include <spelling_menu.h>
@@ -38,6 +39,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -159,6 +161,7 @@ struct TVerbatrixForm::Workflow
     WindowDictionaries dictionaries;
     std::unique_ptr<EditorSpelling> spelling;
     std::unique_ptr<SpellingMarks> spellingMarks;
+    SaveLayoutChoice saveLayout;
 };
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
@@ -289,6 +292,7 @@ void TVerbatrixForm::createComponents()
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
+    m_statusBar->addPermanentWidget(m_workflow->saveLayout.createToggle(m_statusBar));
 }
 
 void TVerbatrixForm::placeComponents()
@@ -338,6 +342,8 @@ void TVerbatrixForm::connectComponents()
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_N), &TVerbatrixForm::Button5Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), &TVerbatrixForm::Button2Click);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S), &TVerbatrixForm::Button3Click);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        &TVerbatrixForm::saveKeepingLayoutClick);
     addShortcut(ListBox1, QKeySequence(Qt::Key_Delete), &TVerbatrixForm::Button4Click);
     Button1->setToolTip(QStringLiteral("Ctrl+O"));
     Button5->setToolTip(QStringLiteral("Ctrl+N"));
@@ -448,6 +454,7 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
         { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
         { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
+        { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Leave the grid"),
@@ -532,6 +539,11 @@ void TVerbatrixForm::Button2Click()
 void TVerbatrixForm::Button3Click()
 {
     runCommand([this] { save(); });
+}
+
+void TVerbatrixForm::saveKeepingLayoutClick()
+{
+    runCommand([this] { save(true); });
 }
 
 void TVerbatrixForm::Button4Click()
@@ -804,7 +816,7 @@ void TVerbatrixForm::load()
     showWarnings(warnings);
 }
 
-bool TVerbatrixForm::save()
+bool TVerbatrixForm::save(bool keepingLayout)
 {
     if (!kbmMemTable1.isOpen())
         return true;
@@ -814,6 +826,7 @@ bool TVerbatrixForm::save()
     options.encoding = encoding();
     options.codePage = m_codePage.get();
     options.listItems = listItems();
+    options.layout = m_workflow->saveLayout.layoutFor(keepingLayout);
     const auto saveAnyway = [this](const QString &question) {
         return ask(question + QStringLiteral("\n\nSave anyway?"),
                    QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
@@ -821,13 +834,26 @@ bool TVerbatrixForm::save()
     };
     options.confirmLoss = saveAnyway;
     options.confirmOverwrite = saveAnyway;
+    options.confirmBreakLinks = saveAnyway;
+    options.chooseLayout = [this](const QString &question) {
+        MessageSetup setup;
+        setup.icon = QMessageBox::Question;
+        setup.text = SaveLayoutChoice::questionText(question);
+        setup.buttons = SaveLayoutChoice::KeepLayoutButton | SaveLayoutChoice::RewriteSortedButton
+            | QMessageBox::Cancel;
+        setup.defaultButton = SaveLayoutChoice::KeepLayoutButton;
+        setup.buttonTexts = { { SaveLayoutChoice::KeepLayoutButton, tr("Keep layout") },
+            { SaveLayoutChoice::RewriteSortedButton, tr("Rewrite sorted") } };
+        return SaveLayoutChoice::layoutOf(m_dialogs.showMessage(this, setup));
+    };
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {
-        // Afterwards the current row is the last row in view, in the sorted order.
+        // After the sorted rewrite the current row is the last row in view, in the sorted
+        // order; a Save that keeps layout or is cancelled leaves the rows as they are.
         const auto lastRow = qScopeGuard([&] {
             const QAbstractItemModel *rows = TntDBGrid1->model();
-            if (rows->rowCount() > 0)
+            if (!result.cancelled && result.layout == SaveLayout::Sorted && rows->rowCount() > 0)
                 TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
         postEditedRow();

@@ -101,6 +101,8 @@ public slots:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    // Ctrl+Shift+S: Save keeping every file's layout, without asking.
+    void saveKeepingLayoutClick();
     void Button4Click();
     void Button5Click();
 
@@ -157,7 +159,7 @@ private:
     bool settleUnsavedEdits();
     void load();
     // False when the user cancelled.
-    bool save();
+    bool save(bool keepingLayout = false);
     Encoding encoding() const;
     QStringList listItems() const;
     void appendToList(const QStringList &paths);

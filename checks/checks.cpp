@@ -16,7 +16,9 @@ struct CheckInfo
 
 const CheckInfo checkInfos[CheckCount] = {
     { Check::Blank, "blank", Severity::Warning, "the text is empty, the reference's is not" },
-    { Check::Unchanged, "unchanged", Severity::Warning, "the text is the reference's" },
+    { Check::Unchanged, "unchanged", Severity::Warning,
+        "the text is the reference's, which holds a word (more than placeholders, digits and "
+        "punctuation)" },
     { Check::Placeholders, "placeholders", Severity::Error,
         "the placeholders (%s %5.2f %%, %1..%9, %n, {0} {name}, [name]) differ" },
     { Check::Accelerators, "accelerators", Severity::Warning,

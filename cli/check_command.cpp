@@ -248,8 +248,8 @@ CommandLine checkCommandLine()
         "LINE being where the key stands in FILE; a key a file lacks is reported at its line "
         "in the reference, a key a file gives again at the line of the copy. Exit status 1 "
         "when there is an error (with --strict: any finding), 0 otherwise; 2 when a file is "
-        "missing, unreadable, a folder or no language file (each is reported) or the command "
-        "line is wrong. Where the files lie in a git working tree, a translation is reported "
+        "missing, unreadable, a folder or no language file (each is reported), the command "
+        "line is wrong or the check fails otherwise. Where the files lie in a git working tree, a translation is reported "
         "outdated (a warning) when the reference's text changed after it was last changed:\n"
         "  FILE:LINE: warning: [SECTION] KEY: outdated: the reference changed in abc1234 "
         "(2026-11-02) after this text was last changed in def5678 (2026-03-14)");

@@ -2,13 +2,12 @@
 
 #include <file_store.h>
 #include <load.h>
-#include <save.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -218,11 +217,11 @@ QStringList absentLaterFiles(const LoadedFiles &loaded)
 } // namespace
 
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
     LoadedFiles loaded;
     loaded.names = names;
-    loaded.encoding = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
+    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
@@ -238,11 +237,20 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
-    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement);
+    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement, encodingOption);
     printWarnings(loaded.warnings);
     return loaded;
+}
+
+Encoding encodingReadIn(const LoadedFiles &loaded, int language)
+{
+    QFile file(loaded.files[language].path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return Encoding::Unicode;
+    return loaded.encoding;
 }
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)
@@ -262,31 +270,6 @@ int indexOfFile(const QList<LanguageFile> &files, const QString &name)
             return int(i);
     }
     return -1;
-}
-
-QCommandLineOption allowLossyOption()
-{
-    return QCommandLineOption(QStringLiteral("allow-lossy"),
-        QStringLiteral("Write characters the code page lacks as '?' "
-                       "instead of failing."));
-}
-
-void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-    const CodePage &codePage)
-{
-    SaveOptions options;
-    options.encoding = encoding;
-    options.codePage = &codePage;
-    const bool allowLossy = parser.isSet(QStringLiteral("allow-lossy"));
-    options.confirmLoss = [allowLossy](const QString &question) -> bool {
-        if (!allowLossy)
-            throw Error(question + QStringLiteral("\nGive --allow-lossy to write them anyway."));
-        return true;
-    };
-    const SaveResult result = saveLanguageFiles(table, options, QCollator());
-    printWarnings(result.warnings);
-    for (const QString &path : result.written)
-        writeProgress(QStringLiteral("wrote %1 (%2)").arg(path, encodingName(encoding)));
 }
 
 QCommandLineOption outputOption(const QString &description)

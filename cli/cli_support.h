@@ -73,8 +73,9 @@ enum class FileRequirement {
     AllReadable,
 };
 
-// The files named on the command line, read with --encoding and --codepage into the table;
-// Load's warnings go to standard error once the files meet the requirement.
+// The files named on the command line, read with --encoding (or the option named
+// encodingOption) and --codepage into the table; Load's warnings go to standard error once the
+// files meet the requirement.
 struct LoadedFiles
 {
     QStringList names;
@@ -84,22 +85,22 @@ struct LoadedFiles
     QStringList warnings; // Load's
 };
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement = FileRequirement::None);
+    const QStringList &names, FileRequirement requirement = FileRequirement::None,
+    const QString &encodingOption = QStringLiteral("encoding"));
 // loadCommandLineFiles() without writing the warnings, for a command that writes them itself.
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement);
+    const QStringList &names, FileRequirement requirement,
+    const QString &encodingOption = QStringLiteral("encoding"));
+
+// The encoding a loaded file was read in: UNICODE for one beginning with a UTF-16 byte-order
+// mark, whatever the choice; else the one chosen.
+Encoding encodingReadIn(const LoadedFiles &loaded, int language);
 
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
 // The file a name stands for: the one given with that text, else the one with that path; -1
 // when there is none.
 int indexOfFile(const QList<LanguageFile> &files, const QString &name);
-
-// --allow-lossy, and Save of an open table as convert and import do it: characters the code
-// page lacks fail the command unless --allow-lossy is given; each file written is reported.
-QCommandLineOption allowLossyOption();
-void saveTable(TranslationTable &table, const QCommandLineParser &parser, Encoding encoding,
-    const CodePage &codePage);
 
 // -o, --output OUT: where a command's output goes; "-" or no option is standard output.
 QCommandLineOption outputOption(const QString &description);

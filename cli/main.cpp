@@ -15,6 +15,9 @@ struct Subcommand
     int (*run)(const QStringList &args);
     CommandLine (*commandLine)();
     const char *summary;
+    // The exit status when the command fails: check keeps 1 for its findings, so that a gate
+    // tells a failed check from a failing translation.
+    int failureStatus = ExitFailure;
 };
 
 const Subcommand subcommands[] = {
@@ -26,8 +29,19 @@ const Subcommand subcommands[] = {
       "write language files from a table that export printed, or from an XLIFF document" },
     { "stats", runStats, statsCommandLine, "print how complete each language is" },
     { "check", runCheck, checkCommandLine,
-      "check the languages against the reference: placeholders, accelerators, punctuation..." },
+      "check the languages against the reference: placeholders, accelerators, punctuation...",
+      ExitUsage },
 };
+
+// The subcommand the command line names, or none.
+const Subcommand *subcommandOf(const QStringList &args)
+{
+    for (const Subcommand &command : subcommands) {
+        if (args.value(1) == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
 
 QString usageText()
 {
@@ -73,20 +87,16 @@ int dispatch(const QStringList &args)
         writeOut(QStringLiteral("verbatrix-cli %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
         return ExitOk;
     }
-    for (const Subcommand &command : subcommands) {
-        if (name == QLatin1String(command.name))
-            return command.run(args.mid(1));
-    }
+    if (const Subcommand *command = subcommandOf(args))
+        return command->run(args.mid(1));
     throw UsageError { QStringLiteral("Unknown command \"%1\"").arg(name) };
 }
 
 // Where a wrong command line is explained: the subcommand's help, or the list of commands.
 QString usageHint(const QStringList &args)
 {
-    for (const Subcommand &command : subcommands) {
-        if (args.value(1) == QLatin1String(command.name))
-            return QStringLiteral("Try 'verbatrix-cli %1 --help'.").arg(args[1]);
-    }
+    if (const Subcommand *command = subcommandOf(args))
+        return QStringLiteral("Try 'verbatrix-cli %1 --help'.").arg(QLatin1String(command->name));
     return QStringLiteral("Try 'verbatrix-cli --help'.");
 }
 
@@ -107,6 +117,7 @@ int main(int argc, char *argv[])
         return ExitUsage;
     } catch (const Error &error) {
         writeErr(QStringLiteral("verbatrix-cli: ") + error.message());
-        return ExitFailure;
+        const Subcommand *command = subcommandOf(QCoreApplication::arguments());
+        return command ? command->failureStatus : ExitFailure;
     }
 }

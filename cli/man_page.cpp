@@ -139,7 +139,8 @@ QString manPage(const QList<ManPageCommand> &commands, const QString &version)
         "reference cannot be read), or check found an error (with \\fB\\-\\-strict\\fR: any "
         "finding).\n"
         ".TP\n\\fB2\\fR\nA wrong command line; for check and stats also a file that is missing, "
-        "cannot be read, is a folder or is no language file (each such file is reported).\n");
+        "cannot be read, is a folder or is no language file (each such file is reported); for check "
+        "any other failure too, so that 1 always means findings.\n");
     out += QStringLiteral(".SH SEE ALSO\n\\fBxliff2po\\fR(1), \\fBpocount\\fR(1) and "
                           "\\fBpo2xliff\\fR(1) of Translate Toolkit, \\fBiconv\\fR(1), "
                           "\\fBgit\\fR(1)\n");

@@ -16,6 +16,7 @@ struct LanguageRow
     bool reference = false;
     LanguageProgress progress;
     std::optional<int> outdated; // with a history only
+    Encoding encoding = Encoding::Unicode; // the one the file was read in
 };
 
 QString percentText(const LanguageProgress &progress)
@@ -82,7 +83,9 @@ void printJson(const QList<LanguageRow> &rows)
             .add("failing", p.failing);
         if (rows[i].outdated)
             object.add("outdated", *rows[i].outdated);
-        out += object.addTenths("percentDone", p.percentDone()).text();
+        out += object.addTenths("percentDone", p.percentDone())
+                   .add("encoding", encodingName(rows[i].encoding))
+                   .text();
     }
     out += "\n]}\n";
     writeOut(out);
@@ -110,8 +113,9 @@ CommandLine statsCommandLine()
                            "{\"reference\": FILE, \"languages\": [{\"file\", "
                            "\"reference\", \"keys\", \"translated\", \"missing\", "
                            "\"empty\", \"unchanged\", \"failing\", "
-                           "\"percentDone\"}, ...]}; \"outdated\" follows \"failing\" "
-                           "where there is a history."),
+                           "\"percentDone\", \"encoding\"}, ...]}, encoding being "
+                           "the one the file was read in; \"outdated\" follows "
+                           "\"failing\" where there is a history."),
             QStringLiteral("FORMAT"), QStringLiteral("text")),
         quietOption(),
     };
@@ -135,7 +139,8 @@ int runStats(const QStringList &args)
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
-        rows.append({ names[language], language == 0, languageProgress(table, 0, language), {} });
+        rows.append({ names[language], language == 0, languageProgress(table, 0, language), {},
+            encodingReadIn(loaded, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

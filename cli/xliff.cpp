@@ -191,12 +191,15 @@ XliffUnit XliffReader::readUnit()
     if (!attributes.hasAttribute(QStringLiteral("resname")))
         fail(QStringLiteral("a <trans-unit> without resname"));
     unit.resname = attributes.value(QStringLiteral("resname")).toString();
+    unit.reviewed = attributes.value(QStringLiteral("approved")) != u"no";
     while (m_xml.readNextStartElement()) {
         if (isXliff(u"source")) {
             unit.source = readText();
         } else if (isXliff(u"target")) {
             const QStringView state = m_xml.attributes().value(QStringLiteral("state"));
             const bool translated = state != u"new" && state != u"needs-translation";
+            if (state.startsWith(u"needs-review"))
+                unit.reviewed = false;
             const QString text = readText();
             if (translated)
                 unit.target = text;

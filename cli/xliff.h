@@ -43,6 +43,9 @@ struct XliffUnit
     // The target text when the unit has one that is translated: any state but "new" and
     // "needs-translation", or none.
     std::optional<QString> target;
+    // False when the unit says approved="no" or its target's state is one of needs-review-*:
+    // a translation someone still has to look at.
+    bool reviewed = true;
     int line = 0;
 };
 

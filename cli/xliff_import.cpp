@@ -1,6 +1,7 @@
 #include "xliff_import.h"
 
 #include "cli_support.h"
+#include "save_support.h"
 #include "xliff.h"
 
 #include <load.h>
@@ -90,18 +91,21 @@ QList<TargetChange> targetChanges(
 
 // Only the document's file is written: the other columns are as they were loaded.
 void saveColumn(const TranslationTable &table, int language, const QCommandLineParser &parser,
-    Encoding encoding, const CodePage &codePage)
+    const SaveSettings &settings, const CodePage &codePage)
 {
     TranslationTable column;
     setLanguageFields(column, { table.fieldName(TranslationTable::languageField(language)) });
     column.open();
     column.setLanguageFile(0, table.languageFile(language), table.isLanguageFileReadable(language));
+    if (const std::optional<QByteArray> stamp = table.languageFileStamp(language))
+        column.setLanguageFileStamp(0, *stamp);
+    column.setLanguageFileForm(0, table.languageFileForm(language));
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         if (const Cell value = table.value(row, language))
             column.setValue(column.appendRow(data.section, data.key), 0, value);
     }
-    saveTable(column, parser, encoding, codePage);
+    saveTable(column, parser, settings, codePage);
 }
 
 } // namespace
@@ -112,7 +116,7 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
         throw UsageError { QStringLiteral("import --format xliff takes DOC.xlf and the language "
                                           "files") };
     const Encoding read = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
-    const Encoding write = encodingValue(parser, QStringLiteral("to"), read);
+    const SaveSettings settings = importSaveSettings(parser, read);
     const QString documentName = positional[0];
     try {
         const XliffDocument document = readDocument(documentName);
@@ -126,7 +130,7 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
         }
         writeErr(QStringLiteral("%1: %2 text(s) changed in %3")
                      .arg(documentName, QString::number(changed), loaded.names[target]));
-        saveColumn(table, target, parser, write, *loaded.codePage);
+        saveColumn(table, target, parser, settings, *loaded.codePage);
     } catch (const Error &error) {
         throw Error(error.message() + QStringLiteral("; nothing was written"));
     }

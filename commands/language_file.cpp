@@ -1,8 +1,13 @@
 #include "language_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 QString resolveListItem(const QString &item, const QString &baseFolder)
 {
@@ -22,6 +27,12 @@ QList<LanguageFile> languageFiles(const QStringList &items, const QString &baseF
 
 QString fileIdentity(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    // Hard links share the device and inode, whatever their names.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QStringLiteral("inode:%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+#endif
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;

@@ -16,6 +16,7 @@ struct LanguageFile
 QString resolveListItem(const QString &item, const QString &baseFolder);
 QList<LanguageFile> languageFiles(const QStringList &items, const QString &baseFolder);
 
-// What tells whether two paths name the same file: the path with links resolved when the file
-// exists, else the cleaned absolute path.
+// What tells whether two paths name the same file: its device and inode where the system has
+// them (so hard links are one file), else the path with links resolved when the file exists,
+// else the cleaned absolute path.
 QString fileIdentity(const QString &path);

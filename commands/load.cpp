@@ -1,5 +1,6 @@
 #include "load.h"
 
+#include "cells_digest.h"
 #include "parallel_in_order.h"
 #include "worker_code_page.h"
 
@@ -58,6 +59,7 @@ struct ReadFile
     // Why Save leaves the file as it is; then its column holds nothing of it.
     QString leftAsItIs;
     QByteArray digest;
+    LanguageFileForm form;
     QStringList warnings;
     TextColumn known; // the values of the known rows
     QList<std::pair<Names, QString>> added; // names without a known row, value
@@ -83,13 +85,37 @@ QString whyLeftAsItIs(const FileStore &store, bool hasKeys, const QString &name)
 QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
 {
     QStringList warnings;
+    const IgnoredLines &ignored = store.ignoredLines();
+    if (ignored.beforeFirstSection > 0)
+        warnings << QStringLiteral("%1: %2 line(s) before the first section, not read as keys")
+                            .arg(file.name, QString::number(ignored.beforeFirstSection));
+    if (ignored.withoutKeyName > 0)
+        warnings << QStringLiteral("%1: %2 line(s) with '=' but no key name, not read as keys")
+                            .arg(file.name, QString::number(ignored.withoutKeyName));
     if (store.hasTrailingByte())
         warnings << QStringLiteral("%1: the file ends in half a UTF-16 character, which was ignored")
                             .arg(file.name);
     if (store.invalidUtf8Values() > 0)
-        warnings << QStringLiteral("%1: %2 value(s) not valid UTF-8, read as ANSI text instead")
+        warnings << QStringLiteral("%1: %2 value(s) not valid UTF-8, read as ANSI text instead; "
+                                           "Save keeps their bytes unless they are edited")
                             .arg(file.name, QString::number(store.invalidUtf8Values()));
     return warnings;
+}
+
+LanguageFileForm fileForm(const FileStore &store, Encoding encoding, int duplicates)
+{
+    LanguageFileForm form;
+    form.encoding = int(encoding);
+    form.utf16 = store.isUtf16();
+    form.utf8Mark = store.hasUtf8Mark();
+    form.fourByteUtf8 = store.usesFourByteUtf8();
+    const IgnoredLines &ignored = store.ignoredLines();
+    form.commentLines = ignored.comments;
+    form.linesOutsideSections = ignored.beforeFirstSection;
+    form.linesWithoutKey = ignored.withoutKeyName + ignored.withoutEquals;
+    form.duplicateKeyLines = duplicates;
+    form.keptBytesValues = store.invalidUtf8Values();
+    return form;
 }
 
 // What a file adds, section by section in the order the sections first occur: a section that
@@ -161,6 +187,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     QSet<Names> addedSeen;
     int row = -1;
     qsizetype keyCount = 0;
+    int duplicates = 0;
+    CellsDigest cells;
     const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
         ++keyCount;
         const int part = bySection.partFor(section);
@@ -170,14 +198,18 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             row = found;
             again = knownSeen[found];
             knownSeen[found] = true;
+            if (!again)
+                cells.add(section, key, value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
             again = addedSeen.contains(names);
             if (!again) {
+                cells.add(section, key, value);
                 addedSeen.insert(names);
                 bySection.add(part, std::move(names), std::move(value));
             }
         }
+        duplicates += again;
         if (again)
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
@@ -187,6 +219,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const WorkerCodePage worker(codePage);
     const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
     result.digest = store.digest();
+    result.form = fileForm(store, encoding, duplicates);
+    result.form.cells = cells.value();
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
         result.known = TextColumn();
@@ -206,13 +240,15 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
 {
     table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
     table.setLanguageFileStamp(language, read.digest);
+    table.setLanguageFileForm(language, read.form);
     warnings += read.warnings;
     table.setLanguageColumn(language, std::move(read.known));
     for (auto &[names, value] : read.added)
         table.setValue(table.findOrAppendRow(names.first, names.second), language, value);
 }
 
-// Two list items naming one file would each have a column; Save refuses to write it twice.
+// Two list items naming one file (a link and its target, two hard links) each have a column;
+// Save writes the file once, from the first.
 QStringList sameFileWarnings(const QList<LanguageFile> &files)
 {
     QStringList warnings;
@@ -223,7 +259,7 @@ QStringList sameFileWarnings(const QList<LanguageFile> &files)
         if (first == firstNames.cend())
             firstNames.insert(identity, file.name);
         else
-            warnings << QStringLiteral("%1 and %2 are the same file; Save will not write it twice")
+            warnings << QStringLiteral("%1 and %2 are the same file; Save writes it once, from %1")
                                 .arg(*first, file.name);
     }
     return warnings;
@@ -240,8 +276,11 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     setLanguageFields(table, names);
     table.open();
     QStringList warnings = sameFileWarnings(files);
-    if (files.isEmpty())
+    // The template column keeps no file of an earlier Load, which Save would write.
+    if (files.isEmpty()) {
+        table.setLanguageFile(0, QString());
         return warnings;
+    }
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
     mergeFile(table, 0, files[0], readFile(files[0], encoding, codePage, KnownRows()), warnings);

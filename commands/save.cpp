@@ -1,251 +1,187 @@
 #include "save.h"
 
+#include "cells_digest.h"
 #include "language_file.h"
 #include "parallel_in_order.h"
+#include "save_checks.h"
 #include "worker_code_page.h"
 
+#include <file_layout.h>
 #include <file_store.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
 #include <QCollator>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
+#include <cerrno>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-bool isBlank(QChar c)
+QString columnName(const TranslationTable &table, int language)
 {
-    return c == u' ' || c == u'\t';
+    return table.fieldName(TranslationTable::languageField(language));
 }
 
-bool hasLineBreakOrNul(QStringView text)
+// A column Save writes, and what it knows of its file.
+struct Target
 {
-    for (const QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
+    int language = 0;
+    QString name;
+    QString path;
+    QString writePath; // path with symbolic links resolved
+    QStringList otherLinks; // later list items that are hard links of the file
+    Encoding encoding = Encoding::Unicode; // written in
+    LanguageFileForm form;
+    QByteArray expected; // the stamp the file must still have when it is replaced
+    bool asLoaded = true; // the file is still what Load read
+    int listNames = 1; // list items that name this file
+};
+
+// The encoding a file was read in: a UTF-16 file's, else the choice (UNICODE reads a file
+// without byte-order mark as ANSI, and creates a missing one in UNICODE).
+Encoding encodingAsRead(const LanguageFileForm &form, bool existed)
+{
+    if (form.utf16)
+        return Encoding::Unicode;
+    const Encoding choice = Encoding(form.encoding);
+    return choice == Encoding::Unicode && existed ? Encoding::Ansi : choice;
+}
+
+// The columns Load read from a file that could be read, each file once (the first column that
+// names it).
+std::vector<Target> targetsOf(const TranslationTable &table, const SaveOptions &options,
+                              QStringList &warnings)
+{
+    std::vector<Target> targets;
+    QHash<QString, size_t> byIdentity;
+    for (int language = 0; language < table.languageCount(); ++language) {
+        const QString path = table.languageFile(language);
+        const std::optional<QByteArray> stamp = table.languageFileStamp(language);
+        if (path.isEmpty() || !stamp)
+            continue;
+        const QString name = columnName(table, language);
+        if (!table.isLanguageFileReadable(language)) {
+            warnings << QStringLiteral("%1 could not be read at Load; it was not saved").arg(name);
+            continue;
+        }
+        const QString identity = fileIdentity(path);
+        const auto first = byIdentity.constFind(identity);
+        if (first != byIdentity.cend()) {
+            Target &target = targets[*first];
+            ++target.listNames;
+            if (!QFileInfo(path).isSymLink() && resolvedTarget(path) != target.writePath)
+                target.otherLinks << path;
+            warnings << QStringLiteral("%1 and %2 are the same file; it was saved once, from %1")
+                                .arg(target.name, name);
+            continue;
+        }
+        byIdentity.insert(identity, targets.size());
+        Target target;
+        target.language = language;
+        target.name = name;
+        target.path = path;
+        target.writePath = resolvedTarget(path);
+        target.form = table.languageFileForm(language);
+        target.encoding = options.encodingAsRead ? encodingAsRead(target.form, !stamp->isEmpty())
+                                                 : options.encoding;
+        target.expected = *stamp;
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+bool hasValues(const TranslationTable &table, int language)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.valueView(row, language))
             return true;
     }
     return false;
 }
 
-bool hasBlankEdge(QStringView text)
+// A file that is not there and gets no key is not made, but for the UNICODE file the sorted
+// rewrite writes as its byte-order mark alone.
+bool needsNoFile(const TranslationTable &table, const Target &target, SaveLayout layout)
 {
-    return !text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()));
+    return !hasValues(table, target.language)
+            && (layout == SaveLayout::KeepLayout || target.encoding != Encoding::Unicode);
 }
 
-// Why the layout cannot hold this row's names; empty when it can.
-QString unstorableNames(const RowNames &row)
+// Every target must be a regular file (or none yet) that can be written, in a folder that
+// can; files with names outside the list are returned.
+QStringList checkTargets(const TranslationTable &table, const std::vector<Target> &targets,
+                         SaveLayout layout)
 {
-    if (row.key.isEmpty())
-        return QStringLiteral("Field 'key' must have a value");
-    if (hasLineBreakOrNul(row.section) || hasBlankEdge(row.section) || row.section.contains(u']'))
-        return QStringLiteral("the section name cannot hold a line break, NUL or ']', nor begin "
-                              "or end with a space or tab");
-    if (hasLineBreakOrNul(row.key) || hasBlankEdge(row.key) || row.key.contains(u'=')
-        || row.key.startsWith(u'[') || row.key.startsWith(u';'))
-        return QStringLiteral("the key name cannot hold a line break, NUL or '=', begin with '[' "
-                              "or ';', nor begin or end with a space or tab");
-    return {};
-}
-
-// The message for the first row of the column that the layout cannot hold; empty when it holds
-// them all. Rows are sorted, so rows of equal names are next to each other.
-QString unstorableInColumn(const TranslationTable &table, int language,
-                           const std::vector<QString> &nameReasons)
-{
-    const RowNames *previous = nullptr;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
-        const std::optional<QStringView> value = table.valueView(row, language);
-        if (!value)
+    QStringList linked;
+    for (const Target &target : targets) {
+        const TargetFile file = targetFile(target.writePath);
+        if (!file.exists && needsNoFile(table, target, layout))
             continue;
-        QString reason = nameReasons[row];
-        if (reason.isEmpty() && hasLineBreakOrNul(*value))
-            reason = QStringLiteral("the value cannot hold a line break or NUL");
-        if (reason.isEmpty() && previous && previous->section == data.section
-            && previous->key == data.key)
-            reason = QStringLiteral("the key is in the table more than once");
-        if (!reason.isEmpty())
-            return QStringLiteral("Cannot save \"%1\": [%2] %3: %4")
-                    .arg(table.fieldName(TranslationTable::languageField(language)), data.section,
-                         data.key, reason);
-        previous = &data;
+        const QString cannot = QStringLiteral("Unable to write to %1: %2").arg(target.name);
+        const QString cannotCreate = QStringLiteral("Cannot create file \"%1\". %2")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(target.path).absoluteFilePath()));
+        if (file.exists && !file.regular)
+            throw Error(cannot.arg(QStringLiteral("it is not a regular file")));
+        if (file.exists && !file.writable)
+            throw Error(cannot.arg(QStringLiteral("the file is read-only")));
+        if (!QFileInfo(QFileInfo(target.writePath).absolutePath()).isDir())
+            throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(ENOENT))));
+        if (!file.folderWritable)
+            throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(EACCES))));
+        if (!file.exists && QFile::encodeName(QFileInfo(target.writePath).fileName()).size() > file.nameLimit)
+            throw Error(cannotCreate.arg(QString::fromStdString(std::generic_category().message(ENAMETOOLONG))));
+        if (file.links > target.listNames)
+            linked << QStringLiteral("%1 (%2 names)").arg(target.name, QString::number(file.links));
     }
-    return {};
+    return linked;
 }
 
-// Throws for the first column, in list order, that the layout cannot hold. Names are the same
-// in every column, so they are judged once.
-void checkStorable(const TranslationTable &table)
-{
-    std::vector<QString> nameReasons(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row)
-        nameReasons[row] = unstorableNames(table.row(row));
-    parallelInOrder(
-            table.languageCount(), OnePerThread,
-            [&](qsizetype language) { return unstorableInColumn(table, int(language), nameReasons); },
-            [](qsizetype, const QString &message) {
-                if (!message.isEmpty())
-                    throw Error(message);
-            });
-}
-
-// Per row, how many of its names the code page cannot hold (names are written in the code
-// page in ANSI and UTF-8 mode).
-std::vector<int> lossyNameCounts(const TranslationTable &table, const CodePage &codePage)
-{
-    std::vector<int> counts(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
-        counts[row] = !codePage.canEncode(data.section) + !codePage.canEncode(data.key);
-    }
-    return counts;
-}
-
-// Texts of the column that the code page cannot hold: names in ANSI and UTF-8 mode, values
-// in ANSI mode.
-int lossyTextCount(const TranslationTable &table, int language, Encoding encoding,
-                   const CodePage &codePage, const std::vector<int> &lossyNames)
-{
-    int count = 0;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const std::optional<QStringView> value = table.valueView(row, language);
-        if (!value)
-            continue;
-        count += lossyNames[row];
-        if (encoding == Encoding::Ansi)
-            count += !codePage.canEncode(*value);
-    }
-    return count;
-}
-
-QString lossQuestion(const TranslationTable &table, const SaveOptions &options)
-{
-    if (options.encoding == Encoding::Unicode)
-        return {};
-    const std::vector<int> lossyNames = lossyNameCounts(table, *options.codePage);
-    QStringList lines;
-    parallelInOrder(
-            table.languageCount(), OnePerThread,
-            [&](qsizetype language) {
-                const WorkerCodePage worker(*options.codePage);
-                return lossyTextCount(table, int(language), options.encoding, worker.codePage(),
-                                      lossyNames);
-            },
-            [&](qsizetype language, int count) {
-                if (count > 0)
-                    lines << QStringLiteral("%1: %2 text(s)")
-                                     .arg(table.fieldName(TranslationTable::languageField(int(language))),
-                                          QString::number(count));
-            });
-    if (lines.isEmpty())
-        return {};
-    return QStringLiteral("The code page %1 lacks characters of these files; they will be "
-                          "written as '?':\n%2")
-            .arg(options.codePage->name(), lines.join(u'\n'));
-}
-
-// The file's bytes, built on a worker thread; empty for a column without values in ANSI and
-// UTF-8 mode (a UNICODE file keeps its byte-order mark). The rows are sorted and checked, so
-// the keys come section by section with no name twice, as FileBytes takes them; and no name is
-// copied, which would have every worker count references to the same names at once.
-QByteArray columnBytes(const TranslationTable &table, int language, const SaveOptions &options)
-{
-    const WorkerCodePage worker(*options.codePage);
-    FileBytes bytes(options.encoding, worker.codePage());
-    const QString *section = nullptr;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
-        const std::optional<QStringView> value = table.valueView(row, language);
-        if (!value)
-            continue;
-        if (!section || data.section != *section) {
-            bytes.startSection(data.section);
-            section = &data.section;
-        }
-        bytes.appendKey(data.key, *value);
-    }
-    return bytes.isEmpty() && options.encoding != Encoding::Unicode ? QByteArray() : bytes.take();
-}
-
-// A column's file as Save writes it, with the stamp the file has once written (no file is
-// left for empty bytes).
-struct ColumnFile
-{
-    QByteArray bytes;
-    QByteArray stamp;
-};
-
-ColumnFile columnFile(const TranslationTable &table, int language, const SaveOptions &options)
-{
-    ColumnFile column { columnBytes(table, language, options), {} };
-    if (!column.bytes.isEmpty())
-        column.stamp = fileDigest(column.bytes);
-    return column;
-}
-
-// What the file is now, to compare with the stamp Load recorded.
+// What the file is now, to compare with a stamp Load recorded: empty for no file.
 QByteArray currentStamp(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const CurrentFile file = currentFile(path);
+    if (!file.exists)
         return {};
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("unreadable");
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? fileDigest(bytes)
-                                                : QByteArrayLiteral("unreadable");
+    return file.readError.isEmpty() ? fileDigest(file.bytes) : QByteArrayLiteral("unreadable");
 }
 
-// Columns Save writes: loaded from a file that could be read.
-bool isWritten(const TranslationTable &table, int language)
+// The targets whose file is no longer what `expected` says; the files are read on worker
+// threads. beforeCheck runs for each on this thread first.
+QList<size_t> changedOnDisk(const std::vector<Target> &targets,
+                            const std::function<void(const QString &)> &beforeCheck = nullptr)
 {
-    return !table.languageFile(language).isEmpty() && table.isLanguageFileReadable(language);
-}
-
-// Two columns written to one file would leave only the second.
-void checkDistinctFiles(const TranslationTable &table)
-{
-    QHash<QString, int> columns;
-    for (int language = 0; language < table.languageCount(); ++language) {
-        if (!isWritten(table, language))
-            continue;
-        const QString identity = fileIdentity(table.languageFile(language));
-        const auto first = columns.constFind(identity);
-        if (first != columns.cend())
-            throw Error(QStringLiteral("%1 and %2 are the same file; saving would write one "
-                                       "column over the other")
-                                .arg(table.fieldName(TranslationTable::languageField(*first)),
-                                     table.fieldName(TranslationTable::languageField(language))));
-        columns.insert(identity, language);
+    if (beforeCheck) {
+        for (const Target &target : targets)
+            beforeCheck(target.path);
     }
+    QList<size_t> changed;
+    parallelInOrder(
+            qsizetype(targets.size()), OnePerThread,
+            [&](qsizetype i) { return currentStamp(targets[i].path) != targets[i].expected; },
+            [&](qsizetype i, bool isChanged) {
+                if (isChanged)
+                    changed << size_t(i);
+            });
+    return changed;
 }
 
-QString overwriteQuestion(const TranslationTable &table)
+QString changedQuestion(const std::vector<Target> &targets, const QList<size_t> &changed,
+                        const QString &when)
 {
-    // Every file is read again; the files are read on worker threads.
-    QStringList changed;
-    parallelInOrder(
-            table.languageCount(), OnePerThread,
-            [&](qsizetype language) {
-                const std::optional<QByteArray> stamp = table.languageFileStamp(int(language));
-                return isWritten(table, int(language)) && stamp
-                        && currentStamp(table.languageFile(int(language))) != *stamp;
-            },
-            [&](qsizetype language, bool isChanged) {
-                if (isChanged)
-                    changed << table.fieldName(TranslationTable::languageField(int(language)));
-            });
-    if (changed.isEmpty())
-        return {};
-    return QStringLiteral("These files were changed, created or removed on disk since they were "
-                          "loaded; saving would overwrite that:\n%1")
-            .arg(changed.join(u'\n'));
+    QStringList names;
+    for (const size_t i : changed)
+        names << targets[i].name;
+    return QStringLiteral("These files were changed, created or removed on disk %1; saving would "
+                          "overwrite that:\n%2")
+            .arg(when, names.join(u'\n'));
 }
 
 // Asks through confirm, or fails with the question when there is no one to ask; false when
@@ -259,30 +195,204 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
     return confirm(question);
 }
 
-// name: the column's name, as the messages show it; path: the file.
-void writeFile(const QByteArray &bytes, const QString &name, const QString &path,
-               const SaveOptions &options)
+// Asks about files changed since Load; the ones the user lets Save overwrite are expected as
+// they are now.
+bool confirmOverwrite(std::vector<Target> &targets, const SaveOptions &options)
 {
-    const Encoding encoding = options.encoding;
-    const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(name);
-    // An empty column leaves no ANSI or UTF-8 file behind.
-    if (bytes.isEmpty()) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw Error(unableToWrite);
-        return;
+    const QList<size_t> changed = changedOnDisk(targets);
+    if (changed.isEmpty())
+        return true;
+    if (!confirmed(changedQuestion(targets, changed, QStringLiteral("since they were loaded")),
+                   options.confirmOverwrite))
+        return false;
+    for (const size_t i : changed) {
+        targets[i].expected = currentStamp(targets[i].path);
+        targets[i].asLoaded = false;
     }
-    QSaveFile file(path);
-    const std::unique_ptr<QIODevice> wrapper =
-            options.wrapDevice ? options.wrapDevice(file) : nullptr;
-    QIODevice &device = wrapper ? *wrapper : file;
-    if (!device.open(QIODevice::WriteOnly)) {
-        if (encoding == Encoding::Unicode)
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QFileInfo(path).absoluteFilePath(), device.errorString()));
-        throw Error(unableToWrite);
+    return true;
+}
+
+QString counted(int count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1StringView(count == 1 ? one : many));
+}
+
+QString listed(const QStringList &parts)
+{
+    if (parts.size() <= 1)
+        return parts.value(0);
+    return parts.first(parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+            + parts.back();
+}
+
+QString droppedText(const LanguageFileForm &form)
+{
+    QStringList parts;
+    if (form.commentLines > 0)
+        parts << counted(form.commentLines, "comment line", "comment lines");
+    if (form.linesOutsideSections > 0)
+        parts << counted(form.linesOutsideSections, "line outside any section",
+                         "lines outside any section");
+    if (form.linesWithoutKey > 0)
+        parts << counted(form.linesWithoutKey, "line without a key name", "lines without a key name");
+    if (form.duplicateKeyLines > 0)
+        parts << counted(form.duplicateKeyLines, "duplicate-key line", "duplicate-key lines");
+    if (form.utf8Mark)
+        parts << QStringLiteral("the UTF-8 byte-order mark");
+    return listed(parts);
+}
+
+// Picks the layout: asks when the sorted rewrite would drop anything, or reports the losses
+// when there is no one to ask. nullopt: cancelled.
+std::optional<SaveLayout> chosenLayout(const std::vector<Target> &targets,
+                                       const SaveOptions &options, SaveResult &result)
+{
+    if (options.layout == SaveLayout::KeepLayout)
+        return SaveLayout::KeepLayout;
+    QList<std::pair<QString, QString>> dropped;
+    for (const Target &target : targets) {
+        const QString text = droppedText(target.form);
+        if (!text.isEmpty())
+            dropped.append({ target.name, text });
     }
-    if (!writeInPieces(device, bytes) || !file.commit())
-        throw Error(unableToWrite);
+    if (dropped.isEmpty())
+        return SaveLayout::Sorted;
+    if (!options.chooseLayout) {
+        result.dropped = dropped;
+        return SaveLayout::Sorted;
+    }
+    QStringList parts;
+    for (const auto &[name, text] : dropped)
+        parts << QStringLiteral("%1 from %2").arg(text, name);
+    return options.chooseLayout(QStringLiteral("Save rewrites %1 sorted and drops %2.")
+                                        .arg(counted(int(targets.size()), "file", "files"),
+                                             listed(parts)));
+}
+
+// The file's bytes as the sorted rewrite writes them, values read with the ANSI fallback and
+// not edited keeping their bytes. The rows are sorted and checked, so the keys come section by
+// section with no name twice, as FileBytes takes them.
+QByteArray sortedBytes(const TranslationTable &table, const Target &target,
+                       const QByteArray &current, const CodePage &codePage)
+{
+    const bool keepBytes = target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
+    const std::optional<FileLayout> layout = keepBytes
+            ? std::optional(FileLayout::parse(current, Encoding(target.form.encoding), codePage))
+            : std::nullopt;
+    FileBytes bytes(target.encoding, codePage,
+                    target.form.fourByteUtf8 && target.encoding == Encoding::Utf8);
+    const QString *section = nullptr;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const RowNames &data = table.row(row);
+        const std::optional<QStringView> value = table.valueView(row, target.language);
+        if (!value)
+            continue;
+        if (!section || data.section != *section) {
+            bytes.startSection(data.section);
+            section = &data.section;
+        }
+        const std::optional<QByteArray> kept =
+                layout ? layout->keptValueBytes(data.section, data.key, *value) : std::nullopt;
+        if (kept)
+            bytes.appendKeyKeepingBytes(data.key, *value, *kept);
+        else
+            bytes.appendKey(data.key, *value);
+    }
+    return bytes.take();
+}
+
+QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
+                           const QByteArray &current, const CodePage &codePage)
+{
+    const FileLayout layout = FileLayout::parse(current, Encoding(target.form.encoding), codePage);
+    LayoutEdit edit(layout);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (const std::optional<QStringView> value = table.valueView(row, target.language)) {
+            const RowNames &data = table.row(row);
+            edit.setValue(data.section, data.key, *value);
+        }
+    }
+    const bool fourByte = (target.form.fourByteUtf8 || layout.usesFourByteUtf8())
+            && target.encoding == Encoding::Utf8;
+    return edit.bytes(target.encoding, codePage, fourByte);
+}
+
+QByteArray columnDigest(const TranslationTable &table, int language)
+{
+    CellsDigest cells;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (const std::optional<QStringView> value = table.valueView(row, language)) {
+            const RowNames &data = table.row(row);
+            cells.add(data.section, data.key, *value);
+        }
+    }
+    return cells.value();
+}
+
+// A file's new bytes, built on a worker thread.
+struct BuiltFile
+{
+    SavedFile::Outcome outcome = SavedFile::Unchanged;
+    QByteArray bytes; // empty when unchanged
+    QByteArray stamp; // of the bytes
+    QByteArray cells; // the column's digest
+};
+
+BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
+                  const CodePage &sharedCodePage);
+
+BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
+                    const CodePage &sharedCodePage)
+{
+    const QByteArray cells = columnDigest(table, target.language);
+    // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
+    // bytes Load read: the file need not be read again.
+    if (layout == SaveLayout::KeepLayout && target.asLoaded && cells == target.form.cells
+        && target.encoding == encodingAsRead(target.form, !target.expected.isEmpty()))
+        return BuiltFile { SavedFile::Unchanged, {}, {}, cells };
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage);
+    built.cells = cells;
+    return built;
+}
+
+BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
+                  const CodePage &sharedCodePage)
+{
+    const CurrentFile current = currentFile(target.path);
+    if (!current.readError.isEmpty())
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
+    if (!current.exists && needsNoFile(table, target, layout))
+        return {};
+    const WorkerCodePage worker(sharedCodePage);
+    BuiltFile built;
+    built.bytes = layout == SaveLayout::Sorted
+            ? sortedBytes(table, target, current.bytes, worker.codePage())
+            : keptLayoutBytes(table, target, current.bytes, worker.codePage());
+    if (current.exists && built.bytes == current.bytes)
+        return {};
+    built.outcome = current.exists ? SavedFile::Written : SavedFile::Created;
+    built.stamp = fileDigest(built.bytes);
+    return built;
+}
+
+// What Load would find in the file now.
+LanguageFileForm formAfterSave(LanguageFileForm form, Encoding encoding, SaveLayout layout)
+{
+    const bool sameForm = encoding == Encoding::Unicode
+            ? form.utf16
+            : !form.utf16 && Encoding(form.encoding) == encoding;
+    form.encoding = int(encoding);
+    form.utf16 = encoding == Encoding::Unicode;
+    if (encoding == Encoding::Unicode)
+        form.keptBytesValues = 0;
+    if (layout == SaveLayout::Sorted) {
+        form.commentLines = form.linesOutsideSections = form.linesWithoutKey = 0;
+        form.duplicateKeyLines = 0;
+        form.utf8Mark = false;
+    } else {
+        form.utf8Mark = form.utf8Mark && (sameForm || encoding == Encoding::Utf8);
+    }
+    return form;
 }
 
 QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList &items)
@@ -291,7 +401,7 @@ QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList 
     for (const QString &item : items) {
         bool found = false;
         for (int language = 0; language < table.languageCount() && !found; ++language)
-            found = table.fieldName(TranslationTable::languageField(language)) == item;
+            found = columnName(table, language) == item;
         if (!found)
             missing << QStringLiteral("%1 has no column yet (Load to make one); it was not saved")
                                .arg(item);
@@ -299,7 +409,35 @@ QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList 
     return missing;
 }
 
+// Replaces the files one after the other; a failure names what was saved before it.
+void replaceAll(const std::vector<std::unique_ptr<PendingFile>> &pending,
+                const std::vector<size_t> &pendingTarget, const std::vector<Target> &targets)
+{
+    QStringList replaced;
+    QSet<QString> folders;
+    const auto syncFolders = qScopeGuard([&] {
+        for (const QString &folder : std::as_const(folders))
+            syncFolder(folder);
+    });
+    for (size_t i = 0; i < pending.size(); ++i) {
+        folders.insert(QFileInfo(targets[pendingTarget[i]].writePath).absolutePath());
+        try {
+            pending[i]->replace(targets[pendingTarget[i]].otherLinks);
+        } catch (const Error &error) {
+            if (replaced.isEmpty())
+                throw;
+            throw Error(QStringLiteral("%1; saved before it: %2").arg(error.message(), replaced.join(QStringLiteral(", "))));
+        }
+        replaced << targets[pendingTarget[i]].name;
+    }
+}
+
 } // namespace
+
+QString droppedBySortedRewrite(const TranslationTable &table, int language)
+{
+    return droppedText(table.languageFileForm(language));
+}
 
 SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options,
                              const QCollator &collator)
@@ -308,45 +446,87 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     SaveResult result;
     if (!table.isOpen())
         return result;
-    table.sort(collator);
-    checkStorable(table);
-    checkDistinctFiles(table);
-
-    if (!confirmed(overwriteQuestion(table), options.confirmOverwrite)
-        || !confirmed(lossQuestion(table, options), options.confirmLoss)) {
-        result.cancelled = true;
-        return result;
+    std::vector<Target> targets = targetsOf(table, options, result.warnings);
+    std::vector<int> languages;
+    std::vector<Encoding> encodings;
+    for (const Target &target : targets) {
+        languages.push_back(target.language);
+        encodings.push_back(target.encoding);
     }
-    result.warnings = itemsWithoutColumn(table, options.listItems);
-    // The files' bytes are built on worker threads, one per thread ahead (each holds its file's
-    // bytes); they are written here, one after the other in list order, so a failure leaves the
-    // files after it untouched. The workers read rows only: what the writes change about the
-    // files is judged before they start.
-    std::vector<bool> written(table.languageCount());
-    for (int language = 0; language < table.languageCount(); ++language)
-        written[language] = isWritten(table, language);
+    checkStorable(table, languages);
+    checkNamesStayDistinct(table, languages, encodings, *options.codePage);
+    // Judged for the sorted rewrite, which makes every file the other way makes.
+    const QStringList linked = checkTargets(table, targets, SaveLayout::Sorted);
+
+    result.cancelled = true;
+    if (!confirmOverwrite(targets, options))
+        return result;
+    const std::optional<SaveLayout> layout = chosenLayout(targets, options, result);
+    if (!layout)
+        return result;
+    if (!confirmed(lossQuestion(table, languages, encodings, *options.codePage), options.confirmLoss))
+        return result;
+    if (!linked.isEmpty()
+        && !confirmed(QStringLiteral("These files have other names (hard links) that are not in "
+                                     "the list; saving gives the listed name a new file and "
+                                     "leaves the others as they are:\n%1")
+                              .arg(linked.join(u'\n')),
+                      options.confirmBreakLinks))
+        return result;
+    result.cancelled = false;
+    result.layout = *layout;
+    if (*layout == SaveLayout::Sorted)
+        table.sort(collator);
+    result.warnings += itemsWithoutColumn(table, options.listItems);
+
+    // The files' new bytes are built on worker threads, one per thread ahead (each holds its
+    // file's bytes), and written to temporary files here, one at a time.
+    std::vector<std::unique_ptr<PendingFile>> pending;
+    std::vector<size_t> pendingTarget;
+    std::vector<BuiltFile> built(targets.size());
     parallelInOrder(
-            table.languageCount(), OnePerThread,
-            [&](qsizetype language) {
-                return written[language] ? columnFile(table, int(language), options) : ColumnFile();
-            },
-            [&](qsizetype i, const ColumnFile &column) {
-                const int language = int(i);
-                const QString name = table.fieldName(TranslationTable::languageField(language));
-                const QString path = table.languageFile(language);
-                if (path.isEmpty())
-                    return;
-                if (!table.isLanguageFileReadable(language)) {
-                    result.warnings << QStringLiteral("%1 could not be read at Load; it was not saved")
-                                               .arg(name);
-                    return;
+            qsizetype(targets.size()), OnePerThread,
+            [&](qsizetype i) { return builtFile(table, targets[i], *layout, *options.codePage); },
+            [&](qsizetype i, BuiltFile &&file) {
+                if (file.outcome != SavedFile::Unchanged) {
+                    pending.push_back(std::make_unique<PendingFile>(
+                            targets[i].name, targets[i].writePath, file.bytes, options.wrapDevice));
+                    pendingTarget.push_back(size_t(i));
                 }
-                writeFile(column.bytes, name, path, options);
-                result.written << path;
-                // The file is now what this table wrote; saving again must not take that for a
-                // change.
-                if (table.languageFileStamp(language))
-                    table.setLanguageFileStamp(language, column.stamp);
+                file.bytes = QByteArray();
+                built[i] = std::move(file);
             });
+
+    std::vector<Target> toReplace;
+    for (const size_t i : pendingTarget)
+        toReplace.push_back(targets[i]);
+    for (QList<size_t> changed = changedOnDisk(toReplace, options.beforeLastCheck); !changed.isEmpty();
+         changed = changedOnDisk(toReplace)) {
+        const QString question = changedQuestion(toReplace, changed, QStringLiteral("while they were being saved"));
+        if (!options.confirmOverwrite)
+            throw Error(question + QStringLiteral("\nNo file was saved."));
+        if (!options.confirmOverwrite(question)) {
+            result.cancelled = true;
+            return result;
+        }
+        for (const size_t i : changed)
+            toReplace[i].expected = currentStamp(toReplace[i].path);
+    }
+    replaceAll(pending, pendingTarget, targets);
+
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Target &target = targets[i];
+        result.files.append(SavedFile { target.name, target.path, built[i].outcome, target.encoding });
+        if (built[i].outcome == SavedFile::Unchanged) {
+            table.setLanguageFileStamp(target.language, target.expected);
+            continue;
+        }
+        result.written << target.path;
+        // The file is now what this table wrote; saving again must not take that for a change.
+        table.setLanguageFileStamp(target.language, built[i].stamp);
+        LanguageFileForm form = formAfterSave(target.form, target.encoding, *layout);
+        form.cells = built[i].cells;
+        table.setLanguageFileForm(target.language, form);
+    }
     return result;
 }

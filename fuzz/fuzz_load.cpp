@@ -1,8 +1,10 @@
 // The whole Load of up to four files, then Save and Load again. The first byte picks the
-// encoding Load reads with, the one Save writes and the code page; the files follow, separated
-// by FileSeparator. Load must take any files; Save must either refuse with an Error and leave
-// every file as it was, or write files that Load gives back as the same table, leaving the
-// files that Load did not take for language files as they were.
+// encoding Load reads with, the one Save writes and the code page, and its top bit the
+// keep-layout Save; the files follow, separated by FileSeparator. Load must take any files;
+// Save must either refuse with an Error and leave every file as it was, or write files that
+// Load gives back as the same table, leaving the files that Load did not take for language
+// files as they were. Keeping layout, Save of the table as loaded, each file in the encoding it
+// was read in, must write no file at all; the table is then edited before the Save above.
 
 #include "fuzz_support.h"
 
@@ -103,12 +105,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TranslationTable table;
     loadLanguageFiles(table, files, loadEncoding, codePage);
     checkColumns(table, contents, loadEncoding, codePage);
-    const TableContent loaded = tableContent(table);
-
     SaveOptions options;
     options.encoding = saveEncoding;
     options.codePage = &codePage;
     options.confirmLoss = [](const QString &) { return false; };
+    if (data[0] & 0x80) {
+        options.layout = SaveLayout::KeepLayout;
+        SaveOptions asRead = options;
+        asRead.encodingAsRead = true;
+        // Without Load's digest of the cells, Save cannot tell the table is as loaded and
+        // rewrites every file from its layout, which must give the same bytes.
+        for (int language = 0; language < table.languageCount(); ++language) {
+            LanguageFileForm form = table.languageFileForm(language);
+            form.cells.clear();
+            table.setLanguageFileForm(language, form);
+        }
+        try {
+            const SaveResult result = saveLanguageFiles(table, asRead, collator);
+            fuzzCheck(result.written.isEmpty(), "keep-layout Save of the table as loaded wrote a file");
+        } catch (const Error &) {
+            fuzzCheck(false, "keep-layout Save of the table as loaded was refused");
+        }
+        fuzzCheck(filesUnchanged(files, contents), "keep-layout Save of the table as loaded changed a file");
+        // Edits of a column Save writes: one whose file Load took for a language file.
+        int edited = 0;
+        while (edited < table.languageCount() && !table.isLanguageFileReadable(edited))
+            ++edited;
+        if (table.rowCount() > 0 && edited < table.languageCount()) {
+            table.setValue(0, edited, QStringLiteral("edited"));
+            table.setValue(table.rowCount() - 1, edited, std::nullopt);
+            table.setValue(table.appendRow(QStringLiteral("new section"), QStringLiteral("new key")),
+                           edited, QStringLiteral("added"));
+        }
+    }
+    const TableContent loaded = tableContent(table);
     try {
         if (saveLanguageFiles(table, options, collator).cancelled) {
             fuzzCheck(filesUnchanged(files, contents), "a cancelled Save changed a file");

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
+
 #include <QSet>
 
 #include <cstdio>
@@ -68,7 +70,10 @@ TableContent tableContent(const TranslationTable &table)
     TableContent content;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
-        const bool added = content.emplace(std::pair(data.section, data.key), table.values(row)).second;
+        const QList<Cell> values = table.values(row);
+        if (std::none_of(values.cbegin(), values.cend(), [](const Cell &cell) { return cell.has_value(); }))
+            continue; // a row without values is in no file
+        const bool added = content.emplace(std::pair(data.section, data.key), values).second;
         fuzzCheck(added, "a section and key occur in two rows");
     }
     return content;

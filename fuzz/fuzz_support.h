@@ -24,7 +24,8 @@ Encoding fuzzEncoding(uint8_t choice);
 QList<FileSection> loadedContent(const FileStore &store);
 bool sameContent(const QList<FileSection> &a, const QList<FileSection> &b);
 
-// A table's rows by section and key; a name that occurs twice fails the check.
+// A table's rows that hold a value, by section and key; a name that occurs twice fails the
+// check.
 using TableContent = std::map<std::pair<QString, QString>, QList<Cell>>;
 TableContent tableContent(const TranslationTable &table);
 

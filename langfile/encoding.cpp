@@ -402,6 +402,23 @@ void appendUtf8PerCodeUnit(QByteArray &out, QStringView text)
     out.truncate(bytes - out.constData());
 }
 
+void appendUtf8Standard(QByteArray &out, QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!text[i].isHighSurrogate() || !text[i + 1].isLowSurrogate())
+            continue;
+        appendUtf8PerCodeUnit(out, text.sliced(start, i - start));
+        const char32_t value = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        out += char(0xF0 | (value >> 18));
+        out += char(0x80 | ((value >> 12) & 0x3F));
+        out += char(0x80 | ((value >> 6) & 0x3F));
+        out += char(0x80 | (value & 0x3F));
+        start = ++i + 1;
+    }
+    appendUtf8PerCodeUnit(out, text.sliced(start));
+}
+
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
     QString text(utf16Length(bytes), Qt::Uninitialized);

@@ -84,6 +84,9 @@ private:
 // outside the Basic Multilingual Plane becomes two three-byte sequences.
 QByteArray encodeUtf8PerCodeUnit(QStringView text);
 void appendUtf8PerCodeUnit(QByteArray &out, QStringView text);
+// UTF-8 as other tools write it: a surrogate pair becomes one four-byte sequence (an unpaired
+// surrogate still three bytes of its own, so that it survives).
+void appendUtf8Standard(QByteArray &out, QStringView text);
 // Accepts one-, two- and three-byte sequences (surrogates encoded on their own included) and
 // standard four-byte sequences; nullopt for anything else (bad or missing continuation bytes,
 // overlong forms, bytes that cannot start a sequence).

@@ -1,88 +1,13 @@
 #include "file_store.h"
 
+#include "line_syntax.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 
-namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-bool isQuote(QChar c)
-{
-    return c == u'"' || c == u'\'';
-}
-
-QStringView unquoted(QStringView value)
-{
-    if (value.size() >= 2 && isQuote(value.front()) && value.front() == value.back())
-        return value.sliced(1, value.size() - 2);
-    return value;
-}
-
-// Decodes UTF-16 code unit by code unit, so that unpaired surrogates survive.
-QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
-{
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
-    for (qsizetype i = 0; i < units; ++i, in += 2)
-        out[i] = bigEndian ? char16_t(in[0] << 8 | in[1]) : char16_t(in[1] << 8 | in[0]);
-    return text;
-}
-
-void appendUtf16Le(QByteArray &out, QStringView text)
-{
-    const qsizetype start = out.size();
-    out.resize(start + 2 * text.size());
-    uchar *bytes = reinterpret_cast<uchar *>(out.data() + start);
-    for (const QChar c : text) {
-        *bytes++ = uchar(c.unicode() & 0xFF);
-        *bytes++ = uchar(c.unicode() >> 8);
-    }
-}
-
-// Values the reader would change (surrounding blanks, a pair of quotes) go inside quotes.
-bool needsQuotes(QStringView value)
-{
-    if (value.isEmpty())
-        return false;
-    const bool blankEdge = isBlank(value.front()) || isBlank(value.back());
-    const bool quotedPair = value.size() >= 2 && isQuote(value.front())
-            && value.front() == value.back();
-    return blankEdge || quotedPair;
-}
-
-bool isAscii(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-const QByteArrayView Utf16LeMark("\xFF\xFE", 2);
-const QByteArrayView Utf16BeMark("\xFE\xFF", 2);
-const QByteArrayView Utf8Mark("\xEF\xBB\xBF", 3);
-
-} // namespace
+using namespace LineSyntax;
 
 QByteArray fileDigest(QByteArrayView bytes)
 {
@@ -175,8 +100,10 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
         store.parseText(text, {}, visit);
         return store;
     }
-    if (bytes.startsWith(Utf8Mark))
+    if (bytes.startsWith(Utf8Mark)) {
+        store.m_utf8Mark = true;
         bytes = bytes.sliced(Utf8Mark.size());
+    }
     store.m_holdsNul = bytes.contains('\0');
     if (codePage.isSingleByte()) {
         store.parseSingleByteLines(bytes, codePage, encoding == Encoding::Utf8, visit);
@@ -198,32 +125,23 @@ QString FileStore::valueText(QStringView text, QStringView value, const Utf8Valu
             ? QByteArrayView(encoded)
             : utf8.bytes.sliced(value.data() - text.data(), value.size());
     std::optional<QString> decoded = decodeUtf8(bytes);
-    if (decoded)
+    if (decoded) {
+        if (!m_fourByteUtf8)
+            m_fourByteUtf8 = std::any_of(bytes.begin(), bytes.end(),
+                                         [](char byte) { return uchar(byte) >= 0xF0; });
         return std::move(*decoded);
+    }
     ++m_invalidUtf8Values;
     return value.toString();
 }
 
 namespace {
 
-// Splits text (QStringView or QByteArrayView) into lines at CR, LF and CRLF and hands each line,
-// without its line break, to parseLine.
+// Hands each line of text (QStringView or QByteArrayView), without its line break, to parseLine.
 template <typename Text, typename ParseLine>
 void forEachLine(Text text, const ParseLine &parseLine)
 {
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        const Text line = text.sliced(pos, end - pos);
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-        parseLine(line);
-    }
+    splitLines(text, [&](qsizetype start, qsizetype length, char) { parseLine(text.sliced(start, length)); });
 }
 
 } // namespace
@@ -260,22 +178,33 @@ void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &sta
     if (line.isEmpty())
         return;
     m_holdsText = true;
-    if (line.front() == u';')
+    const LineKind kind = lineKind(line);
+    switch (kind) {
+    case LineKind::Comment:
+        ++m_lines.comments;
         return;
-    if (line.front() == u'[') {
-        qsizetype close = line.indexOf(u']');
-        if (close < 0)
-            close = line.size();
-        state.section = trimmedBlanks(line.sliced(1, close - 1));
+    case LineKind::Section:
+        state.section = sectionName(line);
         state.inSection = true;
+        return;
+    case LineKind::NoEquals:
+    case LineKind::NoKeyName:
+        if (!state.inSection)
+            ++m_lines.beforeFirstSection;
+        else if (kind == LineKind::NoKeyName)
+            ++m_lines.withoutKeyName;
+        else
+            ++m_lines.withoutEquals;
+        return;
+    case LineKind::Key:
+        break;
+    }
+    if (!state.inSection) {
+        ++m_lines.beforeFirstSection;
         return;
     }
     const qsizetype equals = line.indexOf(u'=');
-    if (!state.inSection || equals < 0)
-        return;
     const QStringView key = trimmedBlanks(line.first(equals));
-    if (key.isEmpty())
-        return;
     const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
     visit(state.section, key, valueText(text, value, utf8), state.lineNumber);
 }
@@ -324,72 +253,34 @@ QByteArray FileStoreWriter::toBytes() const
     return bytes.take();
 }
 
-FileBytes::FileBytes(Encoding encoding, const CodePage &codePage)
-    : m_encoding(encoding), m_codePage(codePage)
+FileBytes::FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8)
+    : m_encoder(encoding, codePage, fourByteUtf8)
 {
-    if (m_encoding == Encoding::Unicode)
+    if (encoding == Encoding::Unicode)
         m_bytes += Utf16LeMark.toByteArray();
 }
 
 void FileBytes::startSection(QStringView name)
 {
-    appendAscii(QLatin1StringView("["));
-    appendName(name, u']');
-    appendAscii(QLatin1StringView("]\r\n"));
+    m_encoder.appendAscii(m_bytes, QLatin1StringView("["));
+    m_encoder.appendName(m_bytes, name, u']');
+    m_encoder.appendAscii(m_bytes, QLatin1StringView("]\r\n"));
     m_empty = false;
 }
 
 void FileBytes::appendKey(QStringView key, QStringView value)
 {
-    appendName(key, u'=');
-    appendAscii(QLatin1StringView("="));
+    m_encoder.appendKeyLine(m_bytes, key, value);
+    m_encoder.appendAscii(m_bytes, QLatin1StringView("\r\n"));
+}
+
+void FileBytes::appendKeyKeepingBytes(QStringView key, QStringView value, QByteArrayView valueBytes)
+{
+    m_encoder.appendName(m_bytes, key, u'=');
     const bool quoted = needsQuotes(value);
-    if (quoted)
-        appendAscii(QLatin1StringView("\""));
-    appendValue(value);
-    appendAscii(QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
-}
-
-// A name read in a double-byte code page may end in a lead byte without its trail byte (kept
-// as a byte of its own). Written right before ']' or '=' it could pair with that character and
-// read back as another one; a blank in between, which the reader trims, keeps them apart.
-void FileBytes::appendName(QStringView name, char16_t next)
-{
-    if (m_encoding == Encoding::Unicode) {
-        appendUtf16Le(m_bytes, name);
-        return;
-    }
-    const qsizetype start = m_bytes.size();
-    m_codePage.appendEncoded(m_bytes, name);
-    if (name.isEmpty() || !name.back().isLowSurrogate())
-        return;
-    const QByteArray followed = QByteArrayView(m_bytes).sliced(start).toByteArray() + char(next);
-    if (!m_codePage.decode(followed).endsWith(QChar(next)))
-        m_bytes += ' ';
-}
-
-void FileBytes::appendValue(QStringView value)
-{
-    switch (m_encoding) {
-    case Encoding::Unicode:
-        appendUtf16Le(m_bytes, value);
-        return;
-    case Encoding::Utf8:
-        appendUtf8PerCodeUnit(m_bytes, value);
-        return;
-    case Encoding::Ansi:
-        break;
-    }
-    m_codePage.appendEncoded(m_bytes, value);
-}
-
-// Marks and line ends are ASCII, which every code page holds as itself.
-void FileBytes::appendAscii(QLatin1StringView text)
-{
-    if (m_encoding == Encoding::Unicode)
-        appendUtf16Le(m_bytes, QString(text));
-    else
-        m_bytes += QByteArrayView(text.data(), text.size());
+    m_bytes += quoted ? "=\"" : "=";
+    m_bytes += valueBytes;
+    m_bytes += quoted ? "\"\r\n" : "\r\n";
 }
 
 bool FileStoreWriter::writeTo(QIODevice &device) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encoding.h"
+#include "line_syntax.h"
 
 #include <QHash>
 #include <QList>
@@ -24,6 +25,15 @@ struct FileSection
 {
     QString name;
     QList<FileEntry> entries; // in file order; a key may occur more than once
+};
+
+// Lines of a file that give no key of the table.
+struct IgnoredLines
+{
+    int comments = 0;
+    int beforeFirstSection = 0; // comments and blank lines aside
+    int withoutKeyName = 0; // '=' with no name before it
+    int withoutEquals = 0;
 };
 
 // One language file as read from disk: its sections in file order, each with its keys and
@@ -58,7 +68,12 @@ public:
 
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
+    // In UTF-8 mode: whether a value holds a character outside the Basic Multilingual Plane as
+    // one four-byte sequence (the design's writer makes two three-byte ones).
+    bool usesFourByteUtf8() const { return m_fourByteUtf8; }
     bool isUtf16() const { return m_utf16; }
+    bool hasUtf8Mark() const { return m_utf8Mark; }
+    const IgnoredLines &ignoredLines() const { return m_lines; }
     // A NUL byte (a NUL character in a UTF-16 file) says the file is no text file at all.
     bool holdsNul() const { return m_holdsNul; }
     // Whether the file holds anything besides blanks and line breaks: comments and lines that
@@ -101,7 +116,10 @@ private:
 
     QList<FileSection> m_sections;
     int m_invalidUtf8Values = 0;
+    bool m_fourByteUtf8 = false;
     bool m_utf16 = false;
+    bool m_utf8Mark = false;
+    IgnoredLines m_lines;
     bool m_trailingByte = false;
     bool m_holdsNul = false;
     bool m_holdsText = false;
@@ -143,23 +161,19 @@ private:
 class FileBytes
 {
 public:
-    // A UNICODE file begins with FF FE.
-    FileBytes(Encoding encoding, const CodePage &codePage);
+    // A UNICODE file begins with FF FE. fourByteUtf8: see LineSyntax::LineEncoder.
+    FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8 = false);
 
     void startSection(QStringView name);
     void appendKey(QStringView key, QStringView value);
+    // A key whose value keeps the bytes it was read from (value is what they were read as).
+    void appendKeyKeepingBytes(QStringView key, QStringView value, QByteArrayView valueBytes);
     // True while no section is started.
     bool isEmpty() const { return m_empty; }
     QByteArray take() { return std::move(m_bytes); }
 
 private:
-    // next: the character written right after the name (']' or '=').
-    void appendName(QStringView name, char16_t next);
-    void appendValue(QStringView value);
-    void appendAscii(QLatin1StringView text);
-
-    Encoding m_encoding;
-    const CodePage &m_codePage;
+    LineSyntax::LineEncoder m_encoder;
     QByteArray m_bytes;
     bool m_empty = true;
 };

@@ -80,7 +80,12 @@ void TranslationTable::removeLastField()
 
 void TranslationTable::setLanguageFile(int language, const QString &path, bool readable)
 {
-    m_languageFiles[language] = LanguageFileState { path, readable, std::nullopt };
+    m_languageFiles[language] = LanguageFileState { path, readable, std::nullopt, {} };
+}
+
+void TranslationTable::setLanguageFileForm(int language, const LanguageFileForm &form)
+{
+    m_languageFiles[language].form = form;
 }
 
 void TranslationTable::setLanguageFileStamp(int language, const QByteArray &stamp)

@@ -30,6 +30,24 @@ struct RowNames
     QString key; // an empty key is a missing key
 };
 
+// What Load found in a column's file besides its keys, so that Save can write the file back in
+// its own form and tell what a sorted rewrite would drop.
+struct LanguageFileForm
+{
+    int encoding = 1; // the encoding choice the file was read in (langfile's Encoding)
+    bool utf16 = false; // it began with a UTF-16 byte-order mark
+    bool utf8Mark = false;
+    bool fourByteUtf8 = false; // characters outside the BMP as four-byte UTF-8 sequences
+    // Lines that give no key of the table, and values read with the ANSI fallback.
+    int commentLines = 0;
+    int linesOutsideSections = 0;
+    int linesWithoutKey = 0;
+    int duplicateKeyLines = 0;
+    int keptBytesValues = 0;
+    // A digest of the cells Load took from the file (commands' CellsDigest).
+    QByteArray cells;
+};
+
 // The one table in which all language files are merged: the fields "section" and "key", then
 // one language column per file. Rows are kept in the order they were appended until sort().
 //
@@ -83,6 +101,8 @@ public:
         return m_languageFiles.value(language).stamp;
     }
     void setLanguageFileStamp(int language, const QByteArray &stamp);
+    LanguageFileForm languageFileForm(int language) const { return m_languageFiles.value(language).form; }
+    void setLanguageFileForm(int language, const LanguageFileForm &form);
 
     int rowCount() const { return int(m_rows.size()); }
     const RowNames &row(int row) const { return m_rows.at(row).names; }
@@ -162,6 +182,7 @@ private:
         QString path;
         bool readable = true;
         std::optional<QByteArray> stamp;
+        LanguageFileForm form;
     };
     QList<LanguageFileState> m_languageFiles;
     QList<StoredRow> m_rows;

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -14,6 +15,8 @@ private slots:
     void printsJson();
     void wrongCommandLinesExitWithTwo_data();
     void wrongCommandLinesExitWithTwo();
+    void inputsThatCannotBeCheckedExitWithTwo_data();
+    void inputsThatCannotBeCheckedExitWithTwo();
 };
 
 // One reference file en.lng and one later file de.lng per row (UTF-16, CRLF, as Save writes
@@ -174,6 +177,43 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo()
     QCOMPARE(run.status, 2);
     QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli check --help'.\n");
     QVERIFY(run.out.isEmpty());
+}
+
+// 1 is kept for findings: a check that cannot run says so and exits with 2, with nothing on
+// standard output for a gate to mistake for a report.
+void tst_CheckCommand::inputsThatCannotBeCheckedExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a mistyped reference")
+            << QStringList { "Englsh.lng", "de.lng" } << "verbatrix-cli: Englsh.lng: no such file\n";
+    QTest::newRow("each file that cannot be checked")
+            << QStringList { "en.lng", "sub", "it.lng", "binary.lng" }
+            << "verbatrix-cli: sub: is a folder, not a language file\n"
+               "verbatrix-cli: it.lng: no such file\n"
+               "verbatrix-cli: binary.lng: is not a language file (it holds NUL bytes)\n";
+    QTest::newRow("a text file without a key")
+            << QStringList { "en.lng", "notes.txt" } << "verbatrix-cli: notes.txt: holds no key; is it a language file?\n";
+    QTest::newRow("one file given twice under names that differ in case")
+            << QStringList { "en.lng", "EN.lng" } << "verbatrix-cli: Duplicate field name 'EN.lng'\n";
+}
+
+void tst_CheckCommand::inputsThatCannotBeCheckedExitWithTwo()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, err);
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
+    cli.write("de.lng", utf16("[S]\r\nk=%1\r\n"));
+    cli.write("binary.lng", QByteArray("\x7F" "ELF\0\0[S]\nk=v\n", 14));
+    cli.write("notes.txt", "just notes\n");
+    QVERIFY(QDir(cli.path(QString())).mkdir("sub"));
+    for (const QString &format : { "text", "json" }) {
+        const Run run = cli.run(QStringList { "check", "--format", format } + files);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.status, 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

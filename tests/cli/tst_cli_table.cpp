@@ -165,12 +165,15 @@ void tst_CliTable::quietLeavesOutProgressOnly()
     cli.write("bad.lng", "[S]\r\nk=caf\xE9\r\n");
     const Run loud = cli.run({ "convert", "--from", "utf-8", "--to", "utf-8", "bad.lng" });
     QCOMPARE(loud.status, 0);
-    QCOMPARE(loud.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n"
-                       "wrote " + cli.path("bad.lng") + " (UTF-8)\n");
+    // The value keeps the bytes it was read from, so the file stays as it is.
+    QCOMPARE(loud.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; "
+                       "Save keeps their bytes unless they are edited\n"
+                       "unchanged " + cli.path("bad.lng") + "\n");
     cli.write("bad.lng", "[S]\r\nk=caf\xE9\r\n");
     const Run quiet = cli.run({ "convert", "-q", "--from", "utf-8", "--to", "utf-8", "bad.lng" });
     QCOMPARE(quiet.status, 0);
-    QCOMPARE(quiet.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n");
+    QCOMPARE(quiet.err, "warning: bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; "
+                        "Save keeps their bytes unless they are edited\n");
     QCOMPARE(cli.run({ "convert", "--quiet", "--to", "utf-8", "en.lng" }).err, QString());
 }
 
@@ -180,7 +183,7 @@ void tst_CliTable::warningsGoToStandardError()
     cli.write("en.lng", "[S]\r\nk=caf\xE9\r\n");
     const Run run = cli.run({ "export", "--encoding", "utf-8", "en.lng" });
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err, "warning: en.lng: 1 value(s) not valid UTF-8, read as ANSI text instead\n");
+    QCOMPARE(run.err, "warning: en.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited\n");
     QVERIFY(run.out.contains("caf\xC3\xA9"));
 }
 
@@ -237,7 +240,9 @@ void tst_CliTable::exportThenImportIsTheIdentity()
     QVERIFY(exported.out.contains("x\\udc01\\u0001y"));
     cli.write("table.json", exported.out);
     const Run imported = cli.run({ "import", "table.json" });
-    QCOMPARE(imported.err.count("wrote "), 3);
+    // Nothing changed: import writes no file.
+    QCOMPARE(imported.err.count("unchanged "), 3);
+    QCOMPARE(imported.err.count("wrote "), 0);
     QCOMPARE(imported.status, 0);
     const Run again = cli.run({ "export", "en.lng", "de.lng", "odd.lng" });
     QCOMPARE(again.status, 0);
@@ -265,12 +270,12 @@ void tst_CliTable::importRejectsOtherDocuments()
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
     CliFixture cli;
-    cli.write("a.lng", "keep");
+    cli.write("a.lng", "[S]\r\nk=keep\r\n");
     cli.write("table.json", json);
     const Run run = cli.run({ "import", "table.json" });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
-    QCOMPARE(cli.read("a.lng"), QByteArray("keep"));
+    QCOMPARE(cli.read("a.lng"), QByteArray("[S]\r\nk=keep\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliTable)

@@ -140,8 +140,8 @@ void tst_HistoryCommands::statsCountsOutdatedTranslations_data()
     QTest::newRow("a field after failing in json")
         << QStringList { "--format", "json" }
         << QByteArray("{\"reference\": \"en.lng\", \"languages\": [\n"
-                      "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 2, \"translated\": 2, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"outdated\": 0, \"percentDone\": 100.0},\n"
-                      "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 2, \"translated\": 2, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"outdated\": 1, \"percentDone\": 100.0}\n"
+                      "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 2, \"translated\": 2, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"outdated\": 0, \"percentDone\": 100.0, \"encoding\": \"UTF-8\"},\n"
+                      "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 2, \"translated\": 2, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"outdated\": 1, \"percentDone\": 100.0, \"encoding\": \"UTF-8\"}\n"
                       "]}\n");
 }
 

@@ -28,6 +28,7 @@ private slots:
     void prints_data();
     void prints();
     void jsonHasOneObjectPerLanguage();
+    void jsonSaysWhichEncodingEachFileWasReadIn();
 };
 
 void tst_StatsCommand::prints_data()
@@ -95,14 +96,31 @@ void tst_StatsCommand::jsonHasOneObjectPerLanguage()
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(run.out),
              QStringLiteral("{\"reference\": \"en.lng\", \"languages\": [\n"
-                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 4, \"translated\": 4, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0},\n"
-                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 5, \"translated\": 2, \"missing\": 0, \"empty\": 1, \"unchanged\": 1, \"failing\": 2, \"percentDone\": 50.0},\n"
-                            "  {\"file\": \"fr.lng\", \"reference\": false, \"keys\": 1, \"translated\": 1, \"missing\": 3, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 25.0}\n"
+                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 4, \"translated\": 4, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0, \"encoding\": \"UNICODE\"},\n"
+                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 5, \"translated\": 2, \"missing\": 0, \"empty\": 1, \"unchanged\": 1, \"failing\": 2, \"percentDone\": 50.0, \"encoding\": \"UNICODE\"},\n"
+                            "  {\"file\": \"fr.lng\", \"reference\": false, \"keys\": 1, \"translated\": 1, \"missing\": 3, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 25.0, \"encoding\": \"UNICODE\"}\n"
                             "]}\n"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(document.object().value("languages").toArray().size(), 3);
+}
+
+// A byte-order mark of UTF-16 decides whatever the choice; the other files are read as chosen.
+void tst_StatsCommand::jsonSaysWhichEncodingEachFileWasReadIn()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
+    cli.write("de.lng", "[S]\r\nk=\xC3\xA4\r\n");
+    for (const QString &encoding : { "ansi", "utf-8", "unicode" }) {
+        const Run run = cli.run({ "stats", "--format", "json", "--encoding", encoding, "en.lng", "de.lng" });
+        QCOMPARE(run.status, 0);
+        const QJsonArray languages = QJsonDocument::fromJson(run.out).object().value("languages").toArray();
+        QCOMPARE(languages.size(), 2);
+        QCOMPARE(languages[0].toObject().value("encoding").toString(), QString("UNICODE"));
+        QCOMPARE(languages[1].toObject().value("encoding").toString(),
+                 encoding == u"utf-8" ? QString("UTF-8") : encoding == u"ansi" ? QString("ANSI") : QString("UNICODE"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_StatsCommand)

@@ -253,6 +253,9 @@ void tst_XliffCommands::roundTripChangesExactlyTheChangedCells()
     QCOMPARE(cells(cli, files), expected);
     QCOMPARE(cli.read("en.lng"), en);
     QCOMPARE(cli.read("fr.lng"), fr);
+    // The changed line changes in place, the new key follows the last key of its section.
+    QCOMPARE(cli.read("de.lng"), utf16("[Menu]\r\nOpen=&Öffnen\r\nQuote=\r\nExit=&Beenden\r\n[Extra]\r\nOnly=de\r\n"));
+    QCOMPARE(cli.run(QStringList { "import", "--sorted", "--format", "xliff", "de.xlf" } + files).status, 0);
     QCOMPARE(cli.read("de.lng"), utf16("[Extra]\r\nOnly=de\r\n[Menu]\r\nExit=&Beenden\r\nOpen=&Öffnen\r\nQuote=\r\n"));
 }
 
@@ -318,7 +321,7 @@ void tst_XliffCommands::importKeepsTheEncodingItRead()
     const Run run = cli.run({ "import", "--format", "xliff", "--encoding", "utf-8", "de.xlf", "en.lng", "de.lng" });
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.endsWith("de.lng (UTF-8)\n"), qPrintable(run.err));
-    QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nExit=&Schlie\xC3\x9F\x65n\r\nOpen=\xC3\x96\x66\x66nen\r\n"));
+    QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nOpen=\xC3\x96\x66\x66nen\r\nExit=&Schlie\xC3\x9F\x65n\r\n"));
 }
 
 void tst_XliffCommands::badDocumentsWriteNothing_data()
@@ -402,8 +405,8 @@ void tst_XliffCommands::wrongCommandLinesExitWithTwo_data()
     QTest::newRow("import of xliff without language files")
             << QStringList { "import", "--format", "xliff", "de.xlf" }
             << "import --format xliff takes DOC.xlf and the language files";
-    QTest::newRow("--encoding for json")
-            << QStringList { "import", "--encoding", "ansi", "table.json" } << "--encoding is only for --format xliff";
+    QTest::newRow("--keep-layout with --sorted")
+            << QStringList { "import", "--keep-layout", "--sorted", "table.json" } << "--keep-layout and --sorted exclude each other";
     QTest::newRow("an unknown import format")
             << QStringList { "import", "--format", "csv", "table.csv" } << "--format takes json or xliff, not \"csv\"";
 }

@@ -20,6 +20,7 @@ private slots:
     void warnsOncePerFileAboutInvalidUtf8();
     void warnsAboutRepeatedKeysAndUnreadableFiles();
     void warnsInListOrderAndFileOrder();
+    void warnsAboutLinesItDoesNotTake();
     void filesLeftAsTheyAreAddNothing_data();
     void filesLeftAsTheyAreAddNothing();
     void readsManyFilesInADoubleByteCodePage();
@@ -170,13 +171,13 @@ void tst_Load::warnsOncePerFileAboutInvalidUtf8()
     fixture.write("de.lng", "[S]\r\na=K\xE4se\r\nb=M\xFC\x6Cl\r\nc=ok\r\n");
     TranslationTable table;
     const QStringList warnings = fixture.load(table, { "en.lng", "de.lng" }, Encoding::Utf8);
-    QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead" });
+    QCOMPARE(warnings, QStringList { "de.lng: 2 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited" });
 
     // A file name that looks like a placeholder stays as it is.
     fixture.write("100%2.lng", "[S]\r\na=K\xE4se\r\n");
     TranslationTable other;
     QCOMPARE(fixture.load(other, { "100%2.lng" }, Encoding::Utf8),
-             QStringList { "100%2.lng: 1 value(s) not valid UTF-8, read as ANSI text instead" });
+             QStringList { "100%2.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited" });
     QCOMPARE(describeRows(table), (QStringList { "S/a: \"café\" | \"Käse\"", "S/b: - | \"Müll\"",
                                                  "S/c: - | \"ok\"" }));
 }
@@ -193,6 +194,21 @@ void tst_Load::warnsAboutRepeatedKeysAndUnreadableFiles()
     QVERIFY2(warnings[1].startsWith("Cannot read folder.lng: "), qPrintable(warnings[1]));
     QVERIFY(table.isLanguageFileReadable(0));
     QVERIFY(!table.isLanguageFileReadable(1));
+}
+
+void tst_Load::warnsAboutLinesItDoesNotTake()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "Title=before any section\r\n; a comment\r\n[S]\r\n=no key\r\n = none\r\nk=v\r\nnoise\r\n");
+    fixture.write("de.lng", "; only comments and keys\r\n[S]\r\nk=w\r\n");
+    TranslationTable table;
+    QCOMPARE(fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi),
+             (QStringList { "en.lng: 1 line(s) before the first section, not read as keys",
+                            "en.lng: 2 line(s) with '=' but no key name, not read as keys" }));
+    const LanguageFileForm form = table.languageFileForm(0);
+    QCOMPARE(form.commentLines, 1);
+    QCOMPARE(form.linesOutsideSections, 1);
+    QCOMPARE(form.linesWithoutKey, 3);
 }
 
 // More files than threads, each with a repeated key of its own before a repeated key of the

@@ -141,7 +141,7 @@ private slots:
     void keepsNamesAndValuesByteForByte_data();
     void keepsNamesAndValuesByteForByte();
     void addsAKeyOnTheNextSave();
-    void emptyColumnLeavesOnlyTheMarkOrNoFile();
+    void emptyColumnLeavesOnlyTheMarkOrAnEmptyFile();
     void doesNothingBeforeTheFirstLoad();
     void leavesTheTableSorted();
     void refusesWhatTheLayoutCannotHold_data();
@@ -149,9 +149,11 @@ private slots:
     void asksBeforeLosingCharacters();
     void writesColumnsToTheFilesTheyCameFrom();
     void leavesUnreadableFilesAlone();
-    void failedFileStopsSaveAndLeavesLaterFilesAlone();
+    void targetThatIsNoFileStopsSaveBeforeAnyFileIsWritten();
     void saveThenLoadGivesTheTableBack_data();
     void saveThenLoadGivesTheTableBack();
+    void keepLayoutSaveThenLoadGivesTheTableBack_data();
+    void keepLayoutSaveThenLoadGivesTheTableBack();
 };
 
 void tst_Save::writesSortedFilesByteExact_data()
@@ -261,7 +263,9 @@ void tst_Save::addsAKeyOnTheNextSave()
     QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16("[Menu]\r\nExit=Выход\r\nOpen=Открыть\r\n"));
 }
 
-void tst_Save::emptyColumnLeavesOnlyTheMarkOrNoFile()
+// Save never removes a file: the column of a file that exists and holds no value any more
+// leaves an empty file (or the byte-order mark alone in UNICODE).
+void tst_Save::emptyColumnLeavesOnlyTheMarkOrAnEmptyFile()
 {
     LangFixture fixture;
     fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=v\r\n"));
@@ -270,8 +274,11 @@ void tst_Save::emptyColumnLeavesOnlyTheMarkOrNoFile()
     save(table, fixture, Encoding::Unicode);
     QCOMPARE(fixture.read("new.lng"), QByteArray("\xFF\xFE"));
     save(table, fixture, Encoding::Ansi);
-    QVERIFY(!QFile::exists(fixture.path("new.lng")));
+    QCOMPARE(fixture.read("new.lng"), QByteArray(""));
     QCOMPARE(fixture.read("en.lng"), QByteArray("[S]\r\nk=v\r\n"));
+    table.setValue(0, 0, std::nullopt);
+    save(table, fixture, Encoding::Utf8);
+    QCOMPARE(fixture.read("en.lng"), QByteArray(""));
 }
 
 void tst_Save::doesNothingBeforeTheFirstLoad()
@@ -396,7 +403,7 @@ void tst_Save::leavesUnreadableFilesAlone()
     QVERIFY(QFileInfo(fixture.path("de.lng")).isDir());
 }
 
-void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
+void tst_Save::targetThatIsNoFileStopsSaveBeforeAnyFileIsWritten()
 {
     LangFixture fixture;
     fixture.write("a.lng", LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
@@ -407,13 +414,12 @@ void tst_Save::failedFileStopsSaveAndLeavesLaterFilesAlone()
     QFile::remove(fixture.path("b.lng"));
     QDir(fixture.path("")).mkdir("b.lng");
 
-    const QString message = saveError(table, fixture, Encoding::Unicode, true);
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(fixture.path("b.lng"))),
-             qPrintable(message));
-    QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\ny=2\r\nz=1\r\n"));
+    const QString message = QStringLiteral("Unable to write to b.lng: it is not a regular file");
+    QCOMPARE(saveError(table, fixture, Encoding::Unicode, true), message);
+    QCOMPARE(fixture.read("a.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
     QVERIFY(QFileInfo(fixture.path("b.lng")).isDir());
     QCOMPARE(fixture.read("c.lng"), LangFixture::utf16("[S]\r\nz=1\r\ny=2\r\n"));
-    QCOMPARE(saveError(table, fixture, Encoding::Ansi, true), QStringLiteral("Unable to write to b.lng"));
+    QCOMPARE(saveError(table, fixture, Encoding::Ansi, true), message);
     QCOMPARE(QDir(fixture.path("")).entryList(QDir::Files),
              (QStringList { "a.lng", "c.lng" }));
 }
@@ -440,7 +446,10 @@ void tst_Save::saveThenLoadGivesTheTableBack()
     generator.fill(table, 3, 30);
     LangFixture fixture;
     for (int language = 0; language < table.languageCount(); ++language)
+    {
         table.setLanguageFile(language, fixture.path(table.fieldName(table.languageField(language))));
+        table.setLanguageFileStamp(language, QByteArray()); // as Load records a missing file
+    }
     const QStringList before = savableRows(table);
 
     save(table, fixture, Encoding(encoding));
@@ -449,6 +458,74 @@ void tst_Save::saveThenLoadGivesTheTableBack()
                                               Encoding(encoding));
     QCOMPARE(warnings, QStringList());
     QCOMPARE(savableRows(loaded), before);
+}
+
+void tst_Save::keepLayoutSaveThenLoadGivesTheTableBack_data()
+{
+    saveThenLoadGivesTheTableBack_data();
+}
+
+// The round-trip law of the keep-layout Save: of a table as loaded it writes nothing; of a
+// changed table (values changed, removed, added, new keys and sections), Load then gives the
+// table back. The files hold comments and blank lines between their keys.
+void tst_Save::keepLayoutSaveThenLoadGivesTheTableBack()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, seed);
+    const Encoding chosen = Encoding(encoding);
+    TableGenerator generator(quint32(seed), chosen != Encoding::Unicode);
+    TranslationTable table;
+    generator.fill(table, 3, 30);
+    LangFixture fixture;
+    const QStringList names { "lang0.lng", "lang1.lng", "lang2.lng" };
+    for (int language = 0; language < table.languageCount(); ++language) {
+        table.setLanguageFile(language, fixture.path(names[language]));
+        table.setLanguageFileStamp(language, QByteArray());
+    }
+    save(table, fixture, chosen);
+    for (const QString &name : names) {
+        const QByteArray line = chosen == Encoding::Unicode ? LangFixture::utf16("; note\r\n\r\n").mid(2)
+                                                            : QByteArray("; note\r\n\r\n");
+        QByteArray bytes = fixture.read(name);
+        const qsizetype second = bytes.indexOf(chosen == Encoding::Unicode ? QByteArray("\r\0\n\0", 4) : "\r\n");
+        bytes.insert(second + (chosen == Encoding::Unicode ? 4 : 2), line);
+        fixture.write(name, bytes + line);
+    }
+
+    TranslationTable loaded;
+    fixture.load(loaded, names, chosen);
+    SaveOptions options;
+    options.encoding = chosen;
+    options.codePage = &fixture.codePage();
+    options.layout = SaveLayout::KeepLayout;
+    QCOMPARE(saveLanguageFiles(loaded, options, englishCollation()).written, QStringList());
+
+    QRandomGenerator random { quint32(seed) };
+    for (int row = 0; row < loaded.rowCount(); ++row) {
+        for (int language = 0; language < loaded.languageCount(); ++language) {
+            switch (random.bounded(6)) {
+            case 0:
+                loaded.setValue(row, language, generator.text(12));
+                break;
+            case 1:
+                loaded.setValue(row, language, std::nullopt);
+                break;
+            }
+        }
+    }
+    for (int added = 0; added < 5; ++added) {
+        const int row = loaded.findOrAppendRow(generator.name(false), generator.name(true));
+        loaded.setValue(row, random.bounded(3), generator.text(12));
+    }
+    saveLanguageFiles(loaded, options, englishCollation());
+    for (const QString &name : names)
+        QVERIFY2(fixture.read(name).contains(chosen == Encoding::Unicode ? LangFixture::utf16("; note").mid(2)
+                                                                         : QByteArray("; note")),
+                 "comments stay");
+    const QStringList before = savableRows(loaded);
+    TranslationTable again;
+    fixture.load(again, names, chosen);
+    QCOMPARE(savableRows(again), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Save)

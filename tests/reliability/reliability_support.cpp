@@ -64,7 +64,9 @@ QStringList CliRun::messages() const
 {
     QStringList lines;
     for (const QString &line : errorLines) {
-        if (!line.startsWith(QStringLiteral("wrote ")))
+        const bool outcome = line.startsWith(QStringLiteral("wrote "))
+            || line.startsWith(QStringLiteral("unchanged ")) || line.startsWith(QStringLiteral("created "));
+        if (!outcome)
             lines << line;
     }
     return lines;

@@ -20,7 +20,8 @@ struct CliRun
     int exitCode = -1;
     QStringList errorLines; // standard error, line by line
 
-    // Standard error without the lines that say which file was written.
+    // Standard error without the lines that say what became of each file (wrote, unchanged,
+    // created).
     QStringList messages() const;
 };
 

@@ -126,9 +126,9 @@ void TestBadInputs::badFiles()
     QTest::newRow("empty file is an empty column and written anew")
         << bad << Fixture::File << QByteArray("") << Encoding::Ansi << Encoding::Unicode
         << QStringList() << 0 << 0 << QStringList() << After::Written << QByteArray("\xFF\xFE");
-    QTest::newRow("empty file written in ANSI is removed, having no key")
+    QTest::newRow("empty file written in ANSI stays, Save never removing a file")
         << bad << Fixture::File << QByteArray("") << Encoding::Ansi << Encoding::Ansi
-        << QStringList() << 0 << 0 << QStringList() << After::Absent << QByteArray();
+        << QStringList() << 0 << 0 << QStringList() << After::Written << QByteArray("");
     QTest::newRow("binary file is left out and left as it is")
         << bad << Fixture::File << binaryFile() << Encoding::Ansi << Encoding::Unicode
         << notLanguageFile << 0 << 0 << warned(notLanguageFile) << After::Unchanged << QByteArray();
@@ -179,12 +179,14 @@ void TestBadInputs::badFiles()
         << bad << Fixture::File << QByteArray("[Menu]\rb=2\na=1\r\nc=3") << Encoding::Ansi
         << Encoding::Ansi << QStringList() << 3 << 0 << QStringList() << After::Written
         << QByteArray("[Menu]\r\na=1\r\nb=2\r\nc=3\r\n");
-    QTest::newRow("UTF-8 byte-order mark is skipped and not written back")
+    QTest::newRow("UTF-8 byte-order mark is skipped and not written back by the sorted rewrite")
         << bad << Fixture::File << QByteArray("\xEF\xBB\xBF[Menu]\r\nOpen=\xC3\xA9\r\n")
-        << Encoding::Utf8 << Encoding::Utf8 << QStringList() << 1 << 0 << QStringList()
+        << Encoding::Utf8 << Encoding::Utf8 << QStringList() << 1 << 0
+        << QStringList { QStringLiteral("warning: bad.lng: the UTF-8 byte-order mark dropped; "
+                                        "--keep-layout keeps it") }
         << After::Written << QByteArray("[Menu]\r\nOpen=\xC3\xA9\r\n");
     const QStringList notUtf8 { QStringLiteral(
-        "bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead") };
+        "bad.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited") };
     QTest::newRow("overlong UTF-8 is read as ANSI text, with a warning")
         << bad << Fixture::File << QByteArray("[Menu]\r\nOpen=\xC0\xAF\r\n") << Encoding::Utf8
         << Encoding::Unicode << notUtf8 << 1 << 0
@@ -204,15 +206,15 @@ void TestBadInputs::badFiles()
         << bad << Fixture::NamedPipe << QByteArray() << Encoding::Ansi << Encoding::Unicode << pipe
         << 0 << 0 << warned(pipe) << After::Unchanged << QByteArray();
     const QString sameFile = QStringLiteral("./good.lng and good.lng are the same file; ");
-    QTest::newRow("one file listed twice under two names is not written over itself")
+    QTest::newRow("one file listed twice under two names is written once, from the first")
         << QStringLiteral("./good.lng") << Fixture::Nothing << GoodFile << Encoding::Ansi
         << Encoding::Unicode
-        << QStringList { sameFile + QStringLiteral("Save will not write it twice") } << 1 << 1
+        << QStringList { sameFile + QStringLiteral("Save writes it once, from ./good.lng") } << 1 << 0
         << QStringList { QStringLiteral("warning: ") + sameFile
-                   + QStringLiteral("Save will not write it twice"),
-               QStringLiteral("verbatrix-cli: ") + sameFile
-                   + QStringLiteral("saving would write one column over the other") }
-        << After::Unchanged << QByteArray();
+                   + QStringLiteral("Save writes it once, from ./good.lng"),
+               QStringLiteral("warning: ") + sameFile
+                   + QStringLiteral("it was saved once, from ./good.lng") }
+        << After::Written << convertedGoodFile(Encoding::Unicode);
     QTest::newRow("file in a missing folder cannot be created and nothing is written")
         << QStringLiteral("missing/bad.lng") << Fixture::Nothing << QByteArray()
         << Encoding::Unicode << Encoding::Unicode << QStringList() << 0 << 1
@@ -385,17 +387,13 @@ void TestBadInputs::import_data()
                                                                         "Open: the key is in the "
                                                                         "table more than once"))
                                                                  << QByteArray();
-    QTest::newRow("a file that is a folder cannot be created") << QByteArray(
+    QTest::newRow("a file that is a folder is read first and refused") << QByteArray(
         R"({"files": ["folder.lng", "target.lng"], "rows": [{"section": "Menu", "key": "Open", "values": ["a", "b"]}]})")
-                                                               << QStringList { QStringLiteral(
-                                                                      "folder.lng") }
-                                                               << 1
-                                                               << failed(QStringLiteral(
-                                                                      "Cannot create file "
-                                                                      "\"%1/folder.lng\". Filename "
-                                                                      "refers to a "
-                                                                      "directory"))
-                                                               << QByteArray();
+        << QStringList { QStringLiteral("folder.lng") } << 1
+        << QStringList { QStringLiteral("warning: Cannot read folder.lng: it is a folder"),
+               QStringLiteral("verbatrix-cli: folder.lng cannot be written: it is no language "
+                              "file that could be read") }
+        << QByteArray();
     QTest::newRow("a file in a missing folder cannot be created") << QByteArray(
         R"({"files": ["missing/a.lng", "target.lng"], "rows": [{"section": "Menu", "key": "Open", "values": ["a", "b"]}]})")
                                                                   << QStringList() << 1
@@ -405,15 +403,15 @@ void TestBadInputs::import_data()
                                                                          "such file or "
                                                                          "directory"))
                                                                   << QByteArray();
-    QTest::newRow("unpaired surrogates are written in UNICODE") << QByteArray(
+    // target.lng is an ANSI file, and import keeps the encoding it was read in.
+    QTest::newRow("unpaired surrogates for a file read as ANSI are a loss to confirm") << QByteArray(
         R"({"files": ["target.lng"], "rows": [{"section": "Menu", "key": "Open", "values": ["\ud800x\udc00"]}]})")
-                                                                << QStringList() << 0
-                                                                << QStringList()
-                                                                << utf16File(QStringLiteral(
-                                                                                 "[Menu]\r\nOpen=")
-                                                                       + QChar(0xD800) + u'x'
-                                                                       + QChar(0xDC00)
-                                                                       + QStringLiteral("\r\n"));
+        << QStringList() << 1
+        << QStringList { QStringLiteral("verbatrix-cli: The code page windows-1252 lacks characters of "
+                                        "these files; they will be written as '?':"),
+               QStringLiteral("target.lng: 1 text(s)"),
+               QStringLiteral("Give --allow-lossy to write them anyway.") }
+        << QByteArray();
 }
 
 // import writes target.lng, which holds a file of its own before; it must be byte-identical

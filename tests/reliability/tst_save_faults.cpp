@@ -180,29 +180,33 @@ void TestSaveFaults::failedWriteLeavesFilesAsTheyWere_data()
     QTest::addColumn<QString>("error"); // %1: the folder
     QTest::addColumn<QStringList>("after");
 
-    const QString unableToWrite = QStringLiteral("Unable to write to %1");
+    // Save is all or nothing: whichever file fails, every file stays as it was.
+    const QString unableToWrite = QStringLiteral("Unable to write to %1: No space left on device");
+    const QStringList allOld { "old", "old", "old" };
     QTest::newRow("full device before the first byte")
         << Encoding::Unicode << 0 << qint64(0) << QString() << unableToWrite.arg(Names[0])
-        << QStringList { "old", "old", "old" };
+        << allOld;
     QTest::newRow("full device part way through the large second file")
         << Encoding::Unicode << 1 << qint64(100000) << QString() << unableToWrite.arg(Names[1])
-        << QStringList { "new", "old", "old" };
+        << allOld;
     QTest::newRow("full device one byte short of the last file, in UTF-8")
         << Encoding::Utf8 << 2 << qint64(-1) << QString() << unableToWrite.arg(Names[2])
-        << QStringList { "new", "new", "old" };
+        << allOld;
     QTest::newRow("full device in ANSI after the first piece of the large file")
         << Encoding::Ansi << 1 << qint64(64 * 1024 + 1) << QString() << unableToWrite.arg(Names[1])
-        << QStringList { "new", "old", "old" };
+        << allOld;
     QTest::newRow("device with room for every byte")
         << Encoding::Unicode << -1 << qint64(0) << QString() << QString()
         << QStringList { "new", "new", "new" };
     QTest::newRow("folder that cannot be written, in UNICODE")
         << Encoding::Unicode << 0 << qint64(0) << QStringLiteral("Permission denied")
-        << QStringLiteral("Cannot create file \"%1/a.lng\". Permission denied")
-        << QStringList { "old", "old", "old" };
-    QTest::newRow("folder that cannot be written, in ANSI")
+        << QStringLiteral("Cannot create file \"%1/a.lng\". Permission denied") << allOld;
+    QTest::newRow("folder that cannot be written, in ANSI, names the file and the reason too")
         << Encoding::Ansi << 0 << qint64(0) << QStringLiteral("Permission denied")
-        << unableToWrite.arg(Names[0]) << QStringList { "old", "old", "old" };
+        << QStringLiteral("Cannot create file \"%1/a.lng\". Permission denied") << allOld;
+    QTest::newRow("second file that cannot be created leaves the first as it was")
+        << Encoding::Utf8 << 1 << qint64(0) << QStringLiteral("File name too long")
+        << QStringLiteral("Cannot create file \"%1/b.lng\". File name too long") << allOld;
 }
 
 void TestSaveFaults::failedWriteLeavesFilesAsTheyWere()
@@ -226,8 +230,10 @@ void TestSaveFaults::failedWriteLeavesFilesAsTheyWere()
             + (bytesIntoIt < 0 ? saved[failingFile].size() + bytesIntoIt : bytesIntoIt);
     const auto capacity = std::make_shared<qint64>(room);
     SaveOptions faulty = options(encoding);
-    faulty.wrapDevice = [capacity, openError](QSaveFile &file) {
-        return std::make_unique<FaultyDevice>(file, capacity, openError);
+    int opened = 0;
+    faulty.wrapDevice = [capacity, openError, failingFile, &opened](QFile &file) {
+        const bool fails = opened++ == failingFile;
+        return std::make_unique<FaultyDevice>(file, capacity, fails ? openError : QString());
     };
     QCOMPARE(saveError(table, faulty), QString(error).replace(QStringLiteral("%1"), folder.path()));
     QCOMPARE(states(readFiles(folder.path()), before, saved), after);

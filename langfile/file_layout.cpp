@@ -1,0 +1,320 @@
+#include "file_layout.h"
+
+#include "line_syntax.h"
+
+#include <algorithm>
+
+using namespace LineSyntax;
+
+namespace {
+
+qsizetype endingUnits(char ending)
+{
+    return ending == 'c' ? 2 : ending ? 1 : 0;
+}
+
+QLatin1StringView endingText(char ending)
+{
+    switch (ending) {
+    case '\n':
+        return QLatin1StringView("\n");
+    case '\r':
+        return QLatin1StringView("\r");
+    case 'c':
+        return QLatin1StringView("\r\n");
+    default:
+        return {};
+    }
+}
+
+bool holdsFourByteSequence(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0xF0; });
+}
+
+} // namespace
+
+FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const CodePage &codePage)
+{
+    FileLayout layout;
+    layout.m_bytes = bytes;
+    const QByteArrayView all(bytes);
+    const bool bigEndian = all.startsWith(Utf16BeMark);
+    if (all.startsWith(Utf16LeMark) || bigEndian) {
+        layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
+        layout.m_textStart = 2;
+        const QString text = decodeUtf16(all.sliced(2), bigEndian);
+        splitLines(QStringView(text), [&](qsizetype start, qsizetype length, char ending) {
+            layout.parseLine(QStringView(text).sliced(start, length), {}, start, length, ending,
+                             codePage);
+        });
+    } else {
+        layout.m_utf8Mark = all.startsWith(Utf8Mark);
+        layout.m_textStart = layout.m_utf8Mark ? Utf8Mark.size() : 0;
+        layout.m_form = readAs == Encoding::Utf8 ? Form::Utf8 : Form::Ansi;
+        layout.m_singleByte = codePage.isSingleByte();
+        const QByteArrayView text = all.sliced(layout.m_textStart);
+        QString line;
+        splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
+            const QByteArrayView lineBytes = text.sliced(start, length);
+            if (layout.m_singleByte)
+                codePage.decodeSingleByte(lineBytes, line);
+            else
+                line = codePage.decode(lineBytes);
+            layout.parseLine(line, lineBytes, start, length, ending, codePage);
+        });
+    }
+    layout.m_finalBreak = layout.m_lines.empty() || layout.m_lines.back().ending != 0;
+    for (const Line &line : layout.m_lines) {
+        if (line.ending) {
+            layout.m_ending = endingText(line.ending);
+            break;
+        }
+    }
+    return layout;
+}
+
+int FileLayout::sectionIndex(QStringView name)
+{
+    const QString text = name.toString();
+    auto found = m_sectionIndex.constFind(text);
+    if (found == m_sectionIndex.cend()) {
+        found = m_sectionIndex.insert(text, int(m_sections.size()));
+        m_sections.append(Section { text, -1, -1 });
+    }
+    return *found;
+}
+
+QString FileLayout::valueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
+                              bool *keptBytes) const
+{
+    if (m_form != Form::Utf8 || isAscii(decoded))
+        return decoded.toString();
+    const QByteArray encoded = bytes.isNull() ? codePage.encode(decoded) : QByteArray();
+    std::optional<QString> text = decodeUtf8(bytes.isNull() ? QByteArrayView(encoded) : bytes);
+    if (text)
+        return std::move(*text);
+    if (keptBytes)
+        *keptBytes = true;
+    return decoded.toString();
+}
+
+void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype start,
+                           qsizetype length, char ending, const CodePage &codePage)
+{
+    const int index = int(m_lines.size());
+    Line line;
+    line.start = start;
+    line.length = length;
+    line.ending = ending;
+    line.section = m_currentSection;
+    const QStringView trimmed = trimmedBlanks(text);
+    const LineKind kind = trimmed.isEmpty() ? LineKind::NoEquals : lineKind(trimmed);
+    if (trimmed.isEmpty()) {
+        line.kind = Kind::Blank;
+        line.text = text.toString();
+    } else if (kind == LineKind::Section) {
+        line.kind = Kind::Section;
+        line.text = text.toString();
+        m_currentSection = line.section = sectionIndex(sectionName(trimmed));
+        m_sections[m_currentSection].lastHeader = index;
+        m_inSection = true;
+    } else if (kind != LineKind::Key || !m_inSection) {
+        line.kind = kind == LineKind::Comment ? Kind::Comment : Kind::Other;
+        line.text = valueText(text, lineBytes, codePage, nullptr);
+    } else {
+        line.kind = Kind::Key;
+        line.key = int(m_keys.size());
+        m_keys.push_back(keyLine(text, lineBytes, index, codePage));
+        m_sections[m_currentSection].lastKey = index;
+    }
+    m_lines.push_back(std::move(line));
+}
+
+FileLayout::KeyLine FileLayout::keyLine(QStringView text, QByteArrayView lineBytes, int index,
+                                        const CodePage &codePage)
+{
+    KeyLine key;
+    key.line = index;
+    const qsizetype equals = text.indexOf(u'=');
+    qsizetype valueBegin = equals + 1;
+    while (valueBegin < text.size() && isBlank(text[valueBegin]))
+        ++valueBegin;
+    key.prefix = text.first(valueBegin).toString();
+    const QStringView rest = text.sliced(valueBegin);
+    if (m_form == Form::Utf16Le || m_form == Form::Utf16Be || m_singleByte)
+        key.prefixUnits = valueBegin;
+    else
+        key.prefixUnits = qMin(codePage.encode(key.prefix).size(), lineBytes.size());
+    const QByteArrayView restBytes =
+            lineBytes.isNull() ? QByteArrayView() : lineBytes.sliced(key.prefixUnits);
+    key.rest = valueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage, &key.keptBytes);
+    const QStringView value = unquoted(trimmedBlanks(key.rest));
+    key.valueStart = value.data() - key.rest.constData();
+    key.valueLength = value.size();
+    if (key.keptBytes) {
+        key.restBytes = m_singleByte ? restBytes.toByteArray() : codePage.encode(rest);
+        key.valueBytes = m_singleByte ? restBytes.sliced(key.valueStart, key.valueLength).toByteArray()
+                                      : codePage.encode(value);
+    }
+
+    const Names names { m_sections[m_currentSection].name, trimmedBlanks(text.first(equals)).toString() };
+    const auto first = m_firstKey.constFind(names);
+    if (first != m_firstKey.cend()) {
+        key.first = *first;
+        return key;
+    }
+    m_firstKey.insert(names, int(m_keys.size()));
+    m_keptValues += key.keptBytes;
+    if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8 && !restBytes.isNull())
+        m_fourByteUtf8 = holdsFourByteSequence(restBytes);
+    return key;
+}
+
+QByteArrayView FileLayout::unitsBytes(qsizetype start, qsizetype length) const
+{
+    const int size = unitSize();
+    return QByteArrayView(m_bytes).sliced(m_textStart + start * size, length * size);
+}
+
+std::optional<QByteArray> FileLayout::keptValueBytes(const QString &section, const QString &key,
+                                                     QStringView value) const
+{
+    const auto first = m_firstKey.constFind(Names { section, key });
+    if (first == m_firstKey.cend())
+        return std::nullopt;
+    const KeyLine &line = m_keys[*first];
+    if (!line.keptBytes || line.value() != value)
+        return std::nullopt;
+    return line.valueBytes;
+}
+
+LayoutEdit::LayoutEdit(const FileLayout &layout)
+    : m_layout(layout), m_values(layout.m_keys.size()), m_addedTo(layout.m_sections.size())
+{
+}
+
+void LayoutEdit::setValue(const QString &section, const QString &key, QStringView value)
+{
+    const auto found = m_layout.m_firstKey.constFind(FileLayout::Names { section, key });
+    if (found != m_layout.m_firstKey.cend()) {
+        m_values[*found] = value;
+        return;
+    }
+    const int existing = m_layout.m_sectionIndex.value(section, -1);
+    if (existing >= 0) {
+        m_addedTo[existing].append(Added { key, value });
+        return;
+    }
+    auto fresh = m_newSectionIndex.constFind(section);
+    if (fresh == m_newSectionIndex.cend()) {
+        fresh = m_newSectionIndex.insert(section, m_newSections.size());
+        m_newSections.append(NewSection { section, {} });
+    }
+    m_newSections[*fresh].keys.append(Added { key, value });
+}
+
+QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8) const
+{
+    using Form = FileLayout::Form;
+    const FileLayout &layout = m_layout;
+    const Form target = encoding == Encoding::Unicode ? Form::Utf16Le
+            : encoding == Encoding::Utf8              ? Form::Utf8
+                                                      : Form::Ansi;
+    const bool same = target == layout.m_form;
+    const LineEncoder encoder(encoding, codePage, fourByteUtf8);
+
+    QByteArray out;
+    out.reserve(layout.m_bytes.size() + 256);
+    if (encoding == Encoding::Unicode)
+        out += Utf16LeMark;
+    else if (layout.m_utf8Mark && (same || encoding == Encoding::Utf8))
+        out += Utf8Mark;
+    QByteArray newLine;
+    encoder.appendAscii(newLine, layout.m_ending);
+
+    // Length of the line break the last line written ended in; 0 for none (the last line of a
+    // file without a final line break), -1 before the first line.
+    qsizetype lastBreak = -1;
+    const auto beginLine = [&] {
+        if (lastBreak == 0)
+            out += newLine;
+    };
+    const auto endLine = [&](QByteArrayView lineBreak) {
+        out += lineBreak;
+        lastBreak = lineBreak.size();
+    };
+    const auto appendAdded = [&](const Added &added) {
+        beginLine();
+        encoder.appendKeyLine(out, added.key, added.value);
+        endLine(newLine);
+    };
+
+    std::vector<int> anchorOf(layout.m_lines.size(), -1);
+    for (qsizetype section = 0; section < layout.m_sections.size(); ++section) {
+        const FileLayout::Section &where = layout.m_sections[section];
+        anchorOf[where.lastKey >= 0 ? where.lastKey : where.lastHeader] = int(section);
+    }
+
+    QByteArray lineBreak;
+    for (qsizetype index = 0; index < qsizetype(layout.m_lines.size()); ++index) {
+        const FileLayout::Line &line = layout.m_lines[index];
+        const FileLayout::KeyLine *key = line.kind == FileLayout::Kind::Key ? &layout.m_keys[line.key] : nullptr;
+        const std::optional<QStringView> value = key ? m_values[key->first < 0 ? line.key : key->first]
+                                                     : std::nullopt;
+        if (!key || value) {
+            beginLine();
+            const bool changed = key && key->first < 0 && *value != key->value();
+            if (changed) {
+                if (same)
+                    out += layout.unitsBytes(line.start, key->prefixUnits);
+                else
+                    encoder.appendName(out, key->prefix, 0);
+                const bool quoted = needsQuotes(*value);
+                if (quoted)
+                    encoder.appendAscii(out, QLatin1StringView("\""));
+                encoder.appendValue(out, *value);
+                if (quoted)
+                    encoder.appendAscii(out, QLatin1StringView("\""));
+            } else if (same) {
+                out += layout.unitsBytes(line.start, line.length);
+            } else if (key) {
+                encoder.appendName(out, key->prefix, 0);
+                if (key->keptBytes && encoding != Encoding::Unicode)
+                    out += key->restBytes;
+                else
+                    encoder.appendValue(out, key->rest);
+            } else if (line.kind == FileLayout::Kind::Section) {
+                encoder.appendName(out, line.text, 0);
+            } else {
+                encoder.appendValue(out, line.text);
+            }
+            if (same) {
+                endLine(layout.unitsBytes(line.start + line.length, endingUnits(line.ending)));
+            } else {
+                lineBreak.clear();
+                encoder.appendAscii(lineBreak, endingText(line.ending));
+                endLine(lineBreak);
+            }
+        }
+        if (anchorOf[index] >= 0) {
+            for (const Added &added : m_addedTo[anchorOf[index]])
+                appendAdded(added);
+        }
+    }
+    for (const NewSection &section : m_newSections) {
+        beginLine();
+        encoder.appendAscii(out, QLatin1StringView("["));
+        encoder.appendName(out, section.name, u']');
+        encoder.appendAscii(out, QLatin1StringView("]"));
+        endLine(newLine);
+        for (const Added &added : section.keys)
+            appendAdded(added);
+    }
+    if (!layout.m_finalBreak && lastBreak > 0)
+        out.chop(lastBreak);
+    // A UTF-16 file's odd last byte, which the reader ignores.
+    if (same && layout.unitSize() == 2 && layout.m_bytes.size() % 2 != 0)
+        out += layout.m_bytes.back();
+    return out;
+}

@@ -1,0 +1,83 @@
+#include "line_syntax.h"
+
+namespace LineSyntax {
+
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    for (qsizetype i = 0; i < units; ++i, in += 2)
+        out[i] = bigEndian ? char16_t(in[0] << 8 | in[1]) : char16_t(in[1] << 8 | in[0]);
+    return text;
+}
+
+void appendUtf16Le(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    uchar *bytes = reinterpret_cast<uchar *>(out.data() + start);
+    for (const QChar c : text) {
+        *bytes++ = uchar(c.unicode() & 0xFF);
+        *bytes++ = uchar(c.unicode() >> 8);
+    }
+}
+
+// A name read in a double-byte code page may end in a lead byte without its trail byte (kept
+// as a byte of its own). Written right before ']' or '=' it could pair with that character and
+// read back as another one; a blank in between, which the reader trims, keeps them apart.
+void LineEncoder::appendName(QByteArray &out, QStringView name, char16_t next) const
+{
+    if (m_encoding == Encoding::Unicode) {
+        appendUtf16Le(out, name);
+        return;
+    }
+    const qsizetype start = out.size();
+    m_codePage.appendEncoded(out, name);
+    if (next == 0 || name.isEmpty() || !name.back().isLowSurrogate())
+        return;
+    const QByteArray followed = QByteArrayView(out).sliced(start).toByteArray() + char(next);
+    if (!m_codePage.decode(followed).endsWith(QChar(next)))
+        out += ' ';
+}
+
+void LineEncoder::appendValue(QByteArray &out, QStringView value) const
+{
+    switch (m_encoding) {
+    case Encoding::Unicode:
+        appendUtf16Le(out, value);
+        return;
+    case Encoding::Utf8:
+        if (m_fourByteUtf8)
+            appendUtf8Standard(out, value);
+        else
+            appendUtf8PerCodeUnit(out, value);
+        return;
+    case Encoding::Ansi:
+        break;
+    }
+    m_codePage.appendEncoded(out, value);
+}
+
+void LineEncoder::appendAscii(QByteArray &out, QLatin1StringView text) const
+{
+    if (m_encoding == Encoding::Unicode)
+        appendUtf16Le(out, QString(text));
+    else
+        out += QByteArrayView(text.data(), text.size());
+}
+
+void LineEncoder::appendKeyLine(QByteArray &out, QStringView key, QStringView value) const
+{
+    appendName(out, key, u'=');
+    appendAscii(out, QLatin1StringView("="));
+    const bool quoted = needsQuotes(value);
+    if (quoted)
+        appendAscii(out, QLatin1StringView("\""));
+    appendValue(out, value);
+    if (quoted)
+        appendAscii(out, QLatin1StringView("\""));
+}
+
+} // namespace LineSyntax

@@ -1,0 +1,353 @@
+#include "lang_fixture.h"
+
+#include <save.h>
+#include <verbatrix_error.h>
+
+#include <QCollator>
+#include <QDateTime>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <optional>
+
+Q_DECLARE_METATYPE(Encoding)
+Q_DECLARE_METATYPE(SaveLayout)
+
+namespace {
+
+const QCollator &englishCollation()
+{
+    static const QCollator collator { QLocale(QLocale::English) };
+    return collator;
+}
+
+SaveOptions optionsFor(const LangFixture &fixture, Encoding encoding,
+                       SaveLayout layout = SaveLayout::Sorted)
+{
+    SaveOptions options;
+    options.encoding = encoding;
+    options.codePage = &fixture.codePage();
+    options.layout = layout;
+    return options;
+}
+
+QString saveError(TranslationTable &table, const SaveOptions &options)
+{
+    try {
+        saveLanguageFiles(table, options, englishCollation());
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QStringList outcomes(const SaveResult &result)
+{
+    static const char *const words[] = { "unchanged", "written", "created" };
+    QStringList list;
+    for (const SavedFile &file : result.files)
+        list << file.name + u' ' + QLatin1StringView(words[file.outcome]);
+    return list;
+}
+
+void makeOld(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+}
+
+QDateTime modified(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+} // namespace
+
+// What Save writes besides the sorted rewrite: the keep-layout Save, the question that picks
+// one, and no write the user did not ask for.
+class tst_SaveLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepLayoutWritesOnlyWhatChanged();
+    void sortedSaveOfUnchangedFilesWritesNothing();
+    void asksBeforeTheSortedRewriteDrops_data();
+    void asksBeforeTheSortedRewriteDrops();
+    void reportsDropsWhenNoOneIsAsked();
+    void emptyFileListLoadLeavesTheEarlierFileAlone();
+    void columnNotLoadedFromAFileIsNeverWritten();
+    void fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn_data();
+    void fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn();
+    void namesThatBecomeOneInTheCodePageAreRefused();
+    void keepsTheFormOfFourByteUtf8_data();
+    void keepsTheFormOfFourByteUtf8();
+    void keepsTheBytesOfValuesReadWithTheAnsiFallback_data();
+    void keepsTheBytesOfValuesReadWithTheAnsiFallback();
+    void eachFileInTheEncodingItWasReadIn();
+};
+
+void tst_SaveLayout::keepLayoutWritesOnlyWhatChanged()
+{
+    LangFixture fixture;
+    const QByteArray en("; English\r\n[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
+    const QByteArray de("[Menu]\r\n; Menü\r\nOpen=\xD6\x66\x66nen\r\n");
+    fixture.write("en.lng", en);
+    fixture.write("de.lng", de);
+    makeOld(fixture.path("en.lng"));
+    makeOld(fixture.path("de.lng"));
+    const QDateTime before = modified(fixture.path("en.lng"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng", "fr.lng" }, Encoding::Ansi);
+    table.setValue(table.find("Menu", "Exit"), 1, QStringLiteral("Beenden"));
+
+    const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
+                                                englishCollation());
+    QCOMPARE(outcomes(result), (QStringList { "en.lng unchanged", "de.lng written", "fr.lng unchanged" }));
+    QCOMPARE(result.written, QStringList { fixture.path("de.lng") });
+    QCOMPARE(fixture.read("en.lng"), en);
+    QCOMPARE(modified(fixture.path("en.lng")), before);
+    QCOMPARE(fixture.read("de.lng"), de + "Exit=Beenden\r\n");
+    QVERIFY(!QFile::exists(fixture.path("fr.lng")));
+    // The table keeps its order: the keep-layout Save does not sort.
+    QCOMPARE(table.row(0).key, QStringLiteral("Open"));
+
+    table.setValue(table.find("Menu", "Open"), 2, QStringLiteral("Ouvrir"));
+    const SaveResult created = saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
+                                                 englishCollation());
+    QCOMPARE(outcomes(created), (QStringList { "en.lng unchanged", "de.lng unchanged", "fr.lng created" }));
+    QCOMPARE(fixture.read("fr.lng"), QByteArray("[Menu]\r\nOpen=Ouvrir\r\n"));
+}
+
+void tst_SaveLayout::sortedSaveOfUnchangedFilesWritesNothing()
+{
+    LangFixture fixture;
+    const QByteArray sorted = LangFixture::utf16("[A]\r\na=1\r\n[B]\r\nb=2\r\n");
+    fixture.write("en.lng", sorted);
+    makeOld(fixture.path("en.lng"));
+    const QDateTime before = modified(fixture.path("en.lng"));
+    TranslationTable table;
+    fixture.load(table, { "en.lng" });
+    const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Unicode), englishCollation());
+    QCOMPARE(outcomes(result), QStringList { "en.lng unchanged" });
+    QCOMPARE(modified(fixture.path("en.lng")), before);
+}
+
+void tst_SaveLayout::asksBeforeTheSortedRewriteDrops_data()
+{
+    QTest::addColumn<std::optional<SaveLayout>>("answer");
+    QTest::addColumn<QByteArray>("enAfter");
+    QTest::addColumn<QString>("firstKey"); // of the table afterwards
+
+    const QByteArray en("; comment\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n");
+    QTest::newRow("Cancel writes nothing and leaves the table's order")
+            << std::optional<SaveLayout>() << en << "z";
+    QTest::newRow("Keep layout writes only what changed")
+            << std::optional(SaveLayout::KeepLayout) << QByteArray(en).replace("a=2", "a=3") << "z";
+    QTest::newRow("Rewrite sorted writes sorted and sorts the table")
+            << std::optional(SaveLayout::Sorted) << QByteArray("[A]\r\na=3\r\n[Z]\r\nz=1\r\n") << "a";
+}
+
+void tst_SaveLayout::asksBeforeTheSortedRewriteDrops()
+{
+    QFETCH(std::optional<SaveLayout>, answer);
+    QFETCH(QByteArray, enAfter);
+    QFETCH(QString, firstKey);
+    LangFixture fixture;
+    fixture.write("en.lng", "; comment\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n");
+    fixture.write("de.lng", "\xEF\xBB\xBF[Z]\r\nz=1\r\nz=2\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    table.setValue(table.find("A", "a"), 0, QStringLiteral("3"));
+
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi);
+    QStringList questions;
+    options.chooseLayout = [&](const QString &question) {
+        questions << question;
+        return answer;
+    };
+    const SaveResult result = saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(questions, QStringList { "Save rewrites 2 files sorted and drops 1 comment line from en.lng "
+                                      "and 1 duplicate-key line and the UTF-8 byte-order mark from de.lng." });
+    QCOMPARE(result.cancelled, !answer.has_value());
+    QCOMPARE(fixture.read("en.lng"), enAfter);
+    QCOMPARE(table.row(0).key, firstKey);
+}
+
+void tst_SaveLayout::reportsDropsWhenNoOneIsAsked()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "x=outside\r\n; a\r\n;b\r\n[S]\r\nnoise\r\n=v\r\nk=1\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Ansi);
+    const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi), englishCollation());
+    QCOMPARE(result.dropped.size(), 1);
+    QCOMPARE(result.dropped[0].first, QStringLiteral("en.lng"));
+    QCOMPARE(result.dropped[0].second, QStringLiteral("2 comment lines, 1 line outside any section and "
+                                                      "2 lines without a key name"));
+    QCOMPARE(fixture.read("en.lng"), QByteArray("[S]\r\nk=1\r\n"));
+}
+
+// Load with an empty file list, then Save: the template column keeps its name, but no file.
+void tst_SaveLayout::emptyFileListLoadLeavesTheEarlierFileAlone()
+{
+    for (const Encoding encoding : { Encoding::Unicode, Encoding::Ansi }) {
+        LangFixture fixture;
+        fixture.write("en.lng", "[S]\r\nk=v\r\n");
+        TranslationTable table;
+        fixture.load(table, { "en.lng" }, encoding);
+        fixture.load(table, {}, encoding);
+        const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, encoding), englishCollation());
+        QCOMPARE(result.written, QStringList());
+        QCOMPARE(fixture.read("en.lng"), QByteArray("[S]\r\nk=v\r\n"));
+    }
+}
+
+void tst_SaveLayout::columnNotLoadedFromAFileIsNeverWritten()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "untouched");
+    TranslationTable table;
+    setLanguageFields(table, { "en.lng" });
+    table.open();
+    table.setLanguageFile(0, fixture.path("en.lng"));
+    table.setValue(table.appendRow("S", "k"), 0, QStringLiteral("v"));
+    QCOMPARE(saveLanguageFiles(table, optionsFor(fixture, Encoding::Unicode), englishCollation()).written,
+             QStringList());
+    QCOMPARE(fixture.read("en.lng"), QByteArray("untouched"));
+}
+
+void tst_SaveLayout::fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("a symbolic link and its target") << false;
+    QTest::newRow("two hard links") << true;
+}
+
+void tst_SaveLayout::fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn()
+{
+    QFETCH(bool, hardLink);
+    LangFixture fixture;
+    fixture.write("de.lng", "[S]\r\nk=alt\r\n");
+    if (hardLink) {
+#ifdef Q_OS_UNIX
+        QVERIFY(::link(QFile::encodeName(fixture.path("de.lng")).constData(),
+                       QFile::encodeName(fixture.path("other.lng")).constData()) == 0);
+#else
+        QSKIP("hard links are made here with POSIX link()");
+#endif
+    } else {
+        QVERIFY(QFile::link(fixture.path("de.lng"), fixture.path("other.lng")));
+    }
+    TranslationTable table;
+    const QStringList warnings = fixture.load(table, { "de.lng", "other.lng" }, Encoding::Ansi);
+    QCOMPARE(warnings, QStringList { "de.lng and other.lng are the same file; Save writes it once, from de.lng" });
+    table.setValue(0, 0, QStringLiteral("neu"));
+    table.setValue(0, 1, QStringLiteral("ignored"));
+    const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
+                                                englishCollation());
+    QCOMPARE(result.warnings, QStringList { "de.lng and other.lng are the same file; it was saved once, from de.lng" });
+    QCOMPARE(fixture.read("de.lng"), QByteArray("[S]\r\nk=neu\r\n"));
+    // Both names still name one file, a link stays a link.
+    QCOMPARE(fixture.read("other.lng"), QByteArray("[S]\r\nk=neu\r\n"));
+    QCOMPARE(QFileInfo(fixture.path("other.lng")).isSymLink(), !hardLink);
+    QVERIFY(!QFileInfo(fixture.path("de.lng")).isSymLink());
+    QCOMPARE(fileIdentity(fixture.path("de.lng")), fileIdentity(fixture.path("other.lng")));
+}
+
+void tst_SaveLayout::namesThatBecomeOneInTheCodePageAreRefused()
+{
+    LangFixture fixture;
+    const QByteArray ru = LangFixture::utf16("[S]\r\nДа=1\r\nНе=2\r\n");
+    fixture.write("ru.lng", ru);
+    TranslationTable table;
+    fixture.load(table, { "ru.lng" });
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi);
+    options.confirmLoss = [](const QString &) { return true; };
+    QCOMPARE(saveError(table, options),
+             QStringLiteral("Cannot save \"ru.lng\": [S] Да and [S] Не would become the same name in the "
+                            "code page windows-1252, which lacks some of their characters"));
+    QCOMPARE(fixture.read("ru.lng"), ru);
+}
+
+void tst_SaveLayout::keepsTheFormOfFourByteUtf8_data()
+{
+    QTest::addColumn<SaveLayout>("layout");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray fourBytes("[S]\r\na=\xF0\x9F\x98\x80\r\n");
+    const QByteArray sixBytes("[S]\r\na=\xED\xA0\xBD\xED\xB8\x80\r\n");
+    QTest::newRow("four-byte sequences stay four bytes in the sorted rewrite") << SaveLayout::Sorted << fourBytes;
+    QTest::newRow("four-byte sequences stay four bytes keeping layout") << SaveLayout::KeepLayout << fourBytes;
+    QTest::newRow("per-code-unit sequences stay as they are") << SaveLayout::Sorted << sixBytes;
+}
+
+void tst_SaveLayout::keepsTheFormOfFourByteUtf8()
+{
+    QFETCH(SaveLayout, layout);
+    QFETCH(QByteArray, file);
+    LangFixture fixture;
+    fixture.write("en.lng", file);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Utf8);
+    // A new value shows which form the rewrite picks.
+    table.setValue(table.appendRow("T", "b"), 0, QString::fromUtf8("\xF0\x9F\x98\x81"));
+    saveLanguageFiles(table, optionsFor(fixture, Encoding::Utf8, layout), englishCollation());
+    const bool four = file.contains("\xF0");
+    QCOMPARE(fixture.read("en.lng"),
+             file + (four ? QByteArray("[T]\r\nb=\xF0\x9F\x98\x81\r\n") : QByteArray("[T]\r\nb=\xED\xA0\xBD\xED\xB8\x81\r\n")));
+}
+
+void tst_SaveLayout::keepsTheBytesOfValuesReadWithTheAnsiFallback_data()
+{
+    QTest::addColumn<SaveLayout>("layout");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QByteArray>("after");
+    // Cyrillic in windows-1251 bytes, no UTF-8: read in the code page (windows-1252 here).
+    const QByteArray file("[S]\r\nb=\xCF\xF0\xE8\xE2\xE5\xF2\r\na=x\r\n");
+    QTest::newRow("sorted rewrite in UTF-8 writes the bytes it read")
+            << SaveLayout::Sorted << Encoding::Utf8 << QByteArray("[S]\r\na=y\r\nb=\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+    QTest::newRow("keep-layout Save in UTF-8 writes them too")
+            << SaveLayout::KeepLayout << Encoding::Utf8 << QByteArray(file).replace("a=x", "a=y");
+    QTest::newRow("ANSI writes them as the code page reads them")
+            << SaveLayout::Sorted << Encoding::Ansi << QByteArray("[S]\r\na=y\r\nb=\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+}
+
+void tst_SaveLayout::keepsTheBytesOfValuesReadWithTheAnsiFallback()
+{
+    QFETCH(SaveLayout, layout);
+    QFETCH(Encoding, encoding);
+    QFETCH(QByteArray, after);
+    LangFixture fixture;
+    fixture.write("ru.lng", "[S]\r\nb=\xCF\xF0\xE8\xE2\xE5\xF2\r\na=x\r\n");
+    TranslationTable table;
+    fixture.load(table, { "ru.lng" }, Encoding::Utf8);
+    table.setValue(table.find("S", "a"), 0, QStringLiteral("y"));
+    SaveOptions options = optionsFor(fixture, encoding, layout);
+    options.confirmLoss = [](const QString &) { return true; };
+    saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(fixture.read("ru.lng"), after);
+}
+
+void tst_SaveLayout::eachFileInTheEncodingItWasReadIn()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16("[S]\r\nk=v\r\n"));
+    fixture.write("de.lng", "[S]\r\nk=w\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng", "fr.lng" }, Encoding::Utf8);
+    for (int language = 0; language < 3; ++language)
+        table.setValue(0, language, QStringLiteral("é"));
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    options.encodingAsRead = true;
+    saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("[S]\r\nk=é\r\n"));
+    QCOMPARE(fixture.read("de.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
+    QCOMPARE(fixture.read("fr.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_SaveLayout)
+#include "tst_savelayout.moc"
