@@ -279,8 +279,15 @@ void TVerbatrixForm::createComponents()
         [marks = m_workflow->spellingMarks.get()](const QModelIndex &index) {
             return marks->findings(index);
         });
-    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, TntDBGrid1->viewport(),
-        qOverload<>(&QWidget::update));
+    m_workflow->tracker.setSpellingFailing(
+        [marks = m_workflow->spellingMarks.get()](int row, int column) {
+            return marks->isMisspelt(row, column);
+        });
+    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, this,
+        [this](int first, int last) {
+            m_workflow->tracker.spellingChanged(first, last);
+            TntDBGrid1->viewport()->update();
+        });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();

@@ -119,22 +119,43 @@ void ProgressTracker::readCellsFrom(const TranslationTable *table)
     rebuild();
 }
 
+void ProgressTracker::spellingChanged(int first, int last)
+{
+    if (first < 0)
+        rebuild();
+    else
+        updateRows(first, last);
+}
+
+// A cell failing another check is failing once, however many words are misspelt.
+template <typename Text>
+void ProgressTracker::addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+    const Text &text, const CheckSet &checks) const
+{
+    const int failing = counts.failing;
+    counts.addCell(reference, text, checks);
+    if (counts.failing == failing && m_misspelt && reference && text && !text->isEmpty()
+        && checks.isEnabled(Check::Spelling) && m_misspelt(row, column))
+        ++counts.failing;
+}
+
 ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
 {
     if (m_table) {
-        return countRow(context, [&](int column) {
+        return countRow(row, context, [&](int column) {
             return column >= FirstLanguageColumn && row < m_table->rowCount()
                     && column < m_table->fieldCount()
                 ? m_table->valueView(row, TranslationTable::languageOfField(column))
                 : CellView();
         });
     }
-    return countRow(context, [&](int column) { return modelCell(m_model, row, column); });
+    return countRow(row, context, [&](int column) { return modelCell(m_model, row, column); });
 }
 
 // cellAt(column) gives the cell of the row in a model column, as a Cell or a CellView.
 template <typename CellAt>
-ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context, const CellAt &cellAt) const
+ProgressTracker::RowProgress ProgressTracker::countRow(
+    int row, const RowContext &context, const CellAt &cellAt) const
 {
     const auto referenceText = cellAt(context.reference);
     RowProgress counts(context.languages);
@@ -144,7 +165,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(const RowContext &context
         if (column == context.reference)
             counts[language].addReferenceCell(text);
         else
-            counts[language].addCell(referenceText, text, context.checks.at(language));
+            addCell(counts[language], row, column, referenceText, text, context.checks.at(language));
     }
     return counts;
 }

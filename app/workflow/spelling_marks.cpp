@@ -116,7 +116,7 @@ void SpellingMarks::storeColumn(
         return;
     m_misspelt.insert(column, misspelt);
     m_dictionaryNames.insert(column, dictionary);
-    emit marksChanged();
+    emit marksChanged(-1, -1);
 }
 
 void SpellingMarks::checkRows(int first, int last)
@@ -134,7 +134,13 @@ void SpellingMarks::checkRows(int first, int last)
                 column->insert(row, words);
         }
     }
-    emit marksChanged();
+    emit marksChanged(first, last);
+}
+
+bool SpellingMarks::isMisspelt(int row, int column) const
+{
+    const auto found = m_misspelt.constFind(column);
+    return found != m_misspelt.cend() && found->contains(row);
 }
 
 QList<Finding> SpellingMarks::findings(const QModelIndex &index) const

@@ -30,12 +30,16 @@ public:
     // The spelling findings of a cell of the model or of a proxy over it, one per misspelt
     // word: "'Dateein' is not in the de_DE dictionary".
     QList<Finding> findings(const QModelIndex &index) const;
+    // Whether the cell at a row and column of the model holds a misspelt word. May be called
+    // from other threads while this one waits.
+    bool isMisspelt(int row, int column) const;
     // True while a column's pass runs.
     bool isBusy() const { return m_running > 0; }
 
 signals:
-    // Cells' findings changed: after a column's pass and after a cell was checked again.
-    void marksChanged();
+    // Cells' findings changed in these rows: every row (first < 0) after a column's pass, the
+    // rows of cells checked again after an edit.
+    void marksChanged(int first, int last);
 
 private:
     void checkAll();

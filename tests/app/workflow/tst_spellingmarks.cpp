@@ -4,6 +4,7 @@
 
 #include <check_marks.h>
 #include <column_checks.h>
+#include <progress_tracker.h>
 #include <reference_setting.h>
 #include <spelling_marks.h>
 #include <window_dictionaries.h>
@@ -64,6 +65,7 @@ private slots:
     void anEditedCellIsCheckedAgainAtOnce();
     void aChangedReferenceTextIsLookedAtAgain();
     void theColumnsSpellingCheckSwitchesThemOff();
+    void progressCountsMisspeltCellsAsFailing();
 };
 
 void tst_SpellingMarks::misspeltCellsGetASpellingFinding()
@@ -104,6 +106,32 @@ void tst_SpellingMarks::theColumnsSpellingCheckSwitchesThemOff()
     t.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
     QCOMPARE(t.findings(2, De), QStringList {});
     QVERIFY(!t.reference.isFailing(t.model.index(2, De)));
+}
+
+// Wired as the window wires them: misspelt cells count as failing, once per cell.
+void tst_SpellingMarks::progressCountsMisspeltCellsAsFailing()
+{
+    MarkedTable t;
+    ProgressTracker tracker(&t.model, &t.reference);
+    tracker.setSpellingFailing(
+        [&t](int row, int column) { return t.marks->isMisspelt(row, column); });
+    QObject::connect(t.marks.get(), &SpellingMarks::marksChanged, &tracker,
+        &ProgressTracker::spellingChanged);
+    QCOMPARE(t.findings(2, De), QStringList { Dateein });
+    QCOMPARE(tracker.progress(De).failing, 1);
+    QCOMPARE(tracker.progress(En).failing, 0);
+
+    // Misspelt and failing another check: still one failing cell.
+    QVERIFY(t.model.setData(t.model.index(2, De), QStringLiteral("Dateein.")));
+    QCOMPARE(t.reference.findings(t.model.index(2, De)).size(), 2);
+    QCOMPARE(tracker.progress(De).failing, 1);
+    QVERIFY(t.model.setData(t.model.index(2, De), QStringLiteral("Datei")));
+    QCOMPARE(tracker.progress(De).failing, 0);
+    QVERIFY(t.model.setData(t.model.index(0, De), QStringLiteral("Dateein öffnen")));
+    QCOMPARE(tracker.progress(De).failing, 1);
+
+    t.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
+    QCOMPARE(tracker.progress(De).failing, 0);
 }
 
 QTEST_MAIN(tst_SpellingMarks)
