@@ -46,6 +46,15 @@ SpellingMarks::SpellingMarks(QAbstractItemModel *model, const ReferenceSetting *
     , m_dictionaries(dictionaries)
 {
     m_pool.setMaxThreadCount(2);
+    // What was found no longer fits the rows once they change; it is forgotten before the
+    // progress counts them again.
+    const auto forget = [this] { forgetAll(); };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
+    connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
     const auto again = [this] { checkAll(); };
     connect(model, &QAbstractItemModel::modelReset, this, again);
     connect(model, &QAbstractItemModel::layoutChanged, this, again);
@@ -72,11 +81,17 @@ SpellingMarks::~SpellingMarks()
     m_pool.waitForDone();
 }
 
-void SpellingMarks::checkAll()
+void SpellingMarks::forgetAll()
 {
     ++m_generation;
     m_misspelt.clear();
     m_dictionaryNames.clear();
+}
+
+void SpellingMarks::checkAll()
+{
+    const bool hadMarks = !m_misspelt.isEmpty();
+    forgetAll();
     const int reference = m_reference->referenceColumnIn(m_model);
     for (int column = FirstLanguageColumn; column < m_model->columnCount(); ++column) {
         const QString fileName = m_model->headerData(column, Qt::Horizontal).toString();
@@ -106,6 +121,9 @@ void SpellingMarks::checkAll()
                 Qt::QueuedConnection);
         });
     }
+    // Marks that are gone for good (a column switched off) are not brought back by a pass.
+    if (hadMarks)
+        emit marksChanged(-1, -1);
 }
 
 void SpellingMarks::storeColumn(

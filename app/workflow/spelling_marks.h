@@ -42,6 +42,7 @@ signals:
     void marksChanged(int first, int last);
 
 private:
+    void forgetAll();
     void checkAll();
     void checkRows(int first, int last);
     void storeColumn(int generation, int column, const QString &dictionary,

@@ -130,6 +130,20 @@ void tst_SpellingMarks::progressCountsMisspeltCellsAsFailing()
     QVERIFY(t.model.setData(t.model.index(0, De), QStringLiteral("Dateein öffnen")));
     QCOMPARE(tracker.progress(De).failing, 1);
 
+    // A column checked with no dictionary any more keeps no misspelt cells.
+    t.dictionaries.chooseDictionary(QStringLiteral("de.lng"), QStringLiteral("off"));
+    QCOMPARE(tracker.progress(De).failing, 0);
+    t.dictionaries.chooseDictionary(QStringLiteral("de.lng"), t.installed.affPath(QStringLiteral("de_DE")));
+    QTRY_COMPARE(tracker.progress(De).failing, 1);
+
+    // Nor does a table loaded in place of the one checked.
+    t.model.load({ QStringLiteral("en.lng"), QStringLiteral("xx.lng") },
+        { tableRow("S", "a", { "Open", "Qqqqqq" }), tableRow("S", "b", { "Open", "Dateein" }) });
+    QCOMPARE(tracker.progress(De).failing, 0);
+    QVERIFY(t.reference.findings(t.model.index(0, De)).isEmpty());
+
+    t.model.load({ QStringLiteral("en.lng"), QStringLiteral("de.lng") },
+        { tableRow("S", "a", { "Open", "Dateein" }) });
     t.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
     QCOMPARE(tracker.progress(De).failing, 0);
 }
