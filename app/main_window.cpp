@@ -15,7 +15,9 @@
 #include <editor_spelling.h>
 #include <find_bar.h>
 #include <language_file.h>
+#include <inconsistency_marks.h>
 #include <load.h>
+#include <memory_tool.h>
 #include <model_cells.h>
 #include <panel_spelling.h>
 #include <progress_header_view.h>
@@ -191,6 +193,9 @@ TVerbatrixForm::~TVerbatrixForm()
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
     delete m_rowPanel;
+    m_workflow->reference.setColumnFindings({});
+    m_workflow->reference.setSpellingFindings({});
+    delete m_memory;
     delete TntDBGrid1;
     delete m_findBar;
     m_workflow.reset();
@@ -263,6 +268,8 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
     m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
     TntDBGrid1->setColumnTitles(m_titles);
+    m_titles->addMenuSection(
+        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
@@ -292,6 +299,13 @@ void TVerbatrixForm::createComponents()
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
     new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
+    m_memory = new MemoryTool(
+        &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
+    m_rowPanel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
+    connect(m_rowPanel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
+    m_workflow->reference.setColumnFindings(
+        [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
     m_findBar = new FindBar(&m_workflow->filter, this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
@@ -450,6 +464,57 @@ void TVerbatrixForm::addWorkflowActions()
     QUndoStack *steps = m_workflow->history.undoStack();
     applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
     applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
+    addMemoryActions();
+}
+
+void TVerbatrixForm::addMemoryActions()
+{
+    for (int number = 1; number <= MemoryTool::SuggestionCount; ++number) {
+        auto *action = new QAction(TntDBGrid1);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, number] {
+            m_rowPanel->commit();
+            m_memory->insertSuggestion(number);
+        });
+        TntDBGrid1->addAction(action);
+        m_rowPanel->addAction(action);
+    }
+}
+
+void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
+{
+    QAction *fill = menu->addAction(tr("Fill exact matches"));
+    fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
+    connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
+    QAction *add = menu->addAction(tr("Add memory files..."));
+    connect(add, &QAction::triggered, this, &TVerbatrixForm::addMemoryFiles);
+}
+
+void TVerbatrixForm::fillExactMatches(int column)
+{
+    postEditedRow();
+    m_rowPanel->commit();
+    const MemoryTool::Filled result = m_memory->fillExactMatches(column);
+    m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
+                                 .arg(result.filled)
+                                 .arg(result.open)
+                                 .arg(QFileInfo(DataSource1->headerData(column, Qt::Horizontal)
+                                                    .toString()).fileName()));
+}
+
+void TVerbatrixForm::addMemoryFiles()
+{
+    FileDialogSetup setup;
+    setup.filter = tr("Translation memories (*.tmx *.xlf *.xliff);;All Files (*.*)");
+    const QStringList files = m_dialogs.askForFiles(this, setup);
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : files)
+        runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    if (!files.isEmpty())
+        m_statusBar->showMessage(tr("Memory files: %1").arg(m_memory->memoryFiles().join(u", ")));
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
@@ -466,6 +531,10 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
+        { tr("Type a suggestion of the row panel into the cell"),
+            keys({ Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2, Qt::CTRL | Qt::Key_3,
+                Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_5 }),
+            {}, grid },
     };
     entries.append(workflowShortcuts());
     return entries;

@@ -14,6 +14,8 @@
 #include <memory>
 
 class EditHistory;
+class MemoryTool;
+class QMenu;
 class FindBar;
 class ProgressHeaderView;
 class ProgressTracker;
@@ -70,6 +72,7 @@ public:
     FindBar *findBar() const { return m_findBar; }
     ProgressHeaderView *columnTitles() const { return m_titles; }
     RowPanel *rowPanel() const { return m_rowPanel; }
+    MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
@@ -121,6 +124,11 @@ private:
     void createWorkflow();
     void connectWorkflow();
     void addWorkflowActions();
+    // The translation memory's entries of a title's context menu and its Ctrl+1..5.
+    void addMemoryActions();
+    void addToTitleMenu(QMenu *menu, int column);
+    void fillExactMatches(int column);
+    void addMemoryFiles();
     void placeClientArea();
     void placeRowPanel();
     void showProgress();
@@ -170,6 +178,7 @@ private:
     FindBar *m_findBar = nullptr;
     ProgressHeaderView *m_titles = nullptr;
     RowPanel *m_rowPanel = nullptr;
+    MemoryTool *m_memory = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<Workflow> m_workflow;
     Dialogs &m_dialogs;

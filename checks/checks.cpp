@@ -33,6 +33,8 @@ const CheckInfo checkInfos[CheckCount] = {
         "the file gives a key again (the first value is the one used)" },
     { Check::Spelling, "spelling", Severity::Warning,
         "a word is not in the language's dictionary" },
+    { Check::Inconsistent, "inconsistent", Severity::Warning,
+        "another key with the same reference text is translated differently" },
 };
 
 const CheckInfo &info(Check check)

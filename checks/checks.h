@@ -22,15 +22,17 @@ enum class Check {
     Orphan, // this file has a key the reference lacks
     Duplicate, // this file gives the key more than once (found in the file, not in a cell)
     Spelling, // a word the language's dictionary lacks: found by spelling/, not by checkCell()
+    Inconsistent, // another row with the same reference text has another translation
 };
-inline constexpr int CheckCount = int(Check::Spelling) + 1;
+inline constexpr int CheckCount = int(Check::Inconsistent) + 1;
 
 enum class Severity { Warning, Error };
 
 // The checks in the order their findings are reported.
 std::array<Check, CheckCount> allChecks();
 // "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation",
-// "missing", "orphan", "duplicate": the names the command line and the messages use.
+// "missing", "orphan", "duplicate", "inconsistent": the names the command line and the
+// messages use.
 QString checkName(Check check);
 std::optional<Check> checkFromName(QStringView name);
 // One line saying what the check finds, for help texts.

@@ -6,6 +6,7 @@
 
 #include <checks.h>
 #include <file_store.h>
+#include <inconsistency.h>
 #include <table_json.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -69,8 +70,8 @@ struct Diagnostic
     QString text() const
     {
         return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(file, QString::number(line), severityName(severity()), section, key,
-                checkName(), finding.message);
+            .arg(terminalText(file), QString::number(line), severityName(severity()),
+                terminalText(section), terminalText(key), checkName(), terminalText(finding.message));
     }
 
     QByteArray json() const
@@ -201,6 +202,13 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
                 /* outdated, so the check named is not read */ true });
     }
     appendSpelling(diagnostics, table, loaded, language, lines, spelling);
+    if (checks.isEnabled(Check::Inconsistent)) {
+        for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
+            const RowNames &data = table.row(found.row);
+            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
+                data.section, data.key, found.finding });
+        }
+    }
     std::stable_sort(
         diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
             const bool aMissing = a.finding.check == Check::Missing;

@@ -255,7 +255,12 @@ Encoding encodingReadIn(const LoadedFiles &loaded, int language)
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)
 {
-    return languageFiles(names, QDir::currentPath());
+    // Without it, relative names would resolve against the root folder.
+    const QString current = QDir::currentPath();
+    if (current.isEmpty())
+        throw Error(QStringLiteral("The current folder cannot be read (is its path longer than "
+                                   "the system allows?); no file name is taken relative to it"));
+    return languageFiles(names, current);
 }
 
 int indexOfFile(const QList<LanguageFile> &files, const QString &name)
@@ -314,6 +319,22 @@ void Output::commit()
     QSaveFile &file = m_file->file;
     if (!file.commit())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+QString terminalText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || unit == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
+        else if (unit >= 0x80 && unit <= 0x9F)
+            shown += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 void writeOut(const QByteArray &bytes)

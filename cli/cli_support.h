@@ -122,6 +122,10 @@ private:
     std::unique_ptr<File> m_file;
 };
 
+// Text for a terminal: control characters (C0, DEL, C1), which could move the cursor or
+// change what the reader sees, as \xNN (\u0085 for C1).
+QString terminalText(QStringView text);
+
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed
 // pipe).

@@ -1,12 +1,15 @@
 #include "cli_support.h"
 #include "subcommands.h"
 #include "table_output.h"
-#include "xliff.h"
 
+#include <memory_files.h>
+#include <tmx.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
+#include <xliff.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -71,6 +74,19 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     output.commit();
 }
 
+void exportTmx(const QCommandLineParser &parser, const QStringList &names)
+{
+    TranslationTable table;
+    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    writeTmx(buffer, tableAsTmx(table, 0), QCoreApplication::applicationVersion());
+    Output output(parser);
+    writeOut(document);
+    output.commit();
+}
+
 } // namespace
 
 CommandLine exportCommandLine()
@@ -80,12 +96,15 @@ CommandLine exportCommandLine()
         "Loads the language files into one table and prints it, or writes one XLIFF 1.2 "
         "document for the language of --target: source is the reference text, target the "
         "language's text, state \"needs-translation\" for absent or empty texts and "
-        "\"translated\" otherwise, resname \"SECTION/KEY\".");
+        "\"translated\" otherwise, resname \"SECTION/KEY\". --format tmx writes the table "
+        "as a TMX 1.4 translation memory: a <tu tuid=\"SECTION/KEY\"> per key the reference "
+        "has a text for, with that text and every translation of it (texts that are absent, "
+        "empty or still the reference's are left out); languages from the file names.");
     commandLine.options = {
         readEncodingOption(),
         codePageOption(),
         QCommandLineOption(QStringLiteral("format"),
-            QStringLiteral("json (default), csv or xliff. CSV cannot tell an "
+            QStringLiteral("json (default), csv, xliff or tmx. CSV cannot tell an "
                            "absent cell from an empty text: both print as an "
                            "empty field."),
             QStringLiteral("FORMAT"), QStringLiteral("json")),
@@ -104,30 +123,63 @@ CommandLine exportCommandLine()
             QStringLiteral("xliff: the target's language code (default: from "
                            "its file name)."),
             QStringLiteral("CODE")),
+        QCommandLineOption(QStringLiteral("csv-raw"),
+            QStringLiteral("csv: print every cell as it is. Without it a cell that begins "
+                           "with =, +, -, @, a tab or a carriage return, which a spreadsheet "
+                           "would run as a formula, is printed with a leading ' (as OWASP "
+                           "advises against CSV injection).")),
         quietOption(),
     };
     commandLine.arguments = { languageFilesArgument() };
     return commandLine;
 }
 
+namespace {
+
+// -o naming one of the language files would write the export over its own input.
+void requireOutputIsNoInput(const QCommandLineParser &parser, const QStringList &names)
+{
+    const QString output = parser.value(QStringLiteral("output"));
+    if (output.isEmpty() || output == u"-")
+        return;
+    const QString written = fileIdentity(QFileInfo(output).absoluteFilePath());
+    for (const LanguageFile &file : commandLineFiles(names)) {
+        if (fileIdentity(file.path) == written)
+            throw UsageError { QStringLiteral("-o %1 names one of the language files; export does "
+                                              "not write over its input")
+                                   .arg(output) };
+    }
+}
+
+} // namespace
+
 int runExport(const QStringList &args)
 {
     QCommandLineParser parser;
     if (!parseSubcommand(parser, args, exportCommandLine()))
         return ExitOk;
-    const QString format = formatValue(
-        parser, { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff") });
+    const QString format = formatValue(parser,
+        { QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xliff"),
+            QStringLiteral("tmx") });
     const QStringList names = requiredFiles(parser);
+    requireOutputIsNoInput(parser, names);
+    if (parser.isSet(QStringLiteral("csv-raw")) && format != u"csv")
+        throw UsageError { QStringLiteral("--csv-raw is only for --format csv") };
     if (format == u"xliff") {
         exportXliff(parser, names);
         return ExitOk;
     }
     requireNoXliffOptions(parser);
+    if (format == u"tmx") {
+        exportTmx(parser, names);
+        return ExitOk;
+    }
     TranslationTable table;
     loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
     Output output(parser);
     if (format == u"csv")
-        printTableCsv(table, names);
+        printTableCsv(table, names,
+            parser.isSet(QStringLiteral("csv-raw")) ? CsvCells::Raw : CsvCells::GuardFormulas);
     else
         printTableJson(table, names);
     output.commit();

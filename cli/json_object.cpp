@@ -31,6 +31,13 @@ JsonObject &JsonObject::add(const char *name, bool value)
     return *this;
 }
 
+JsonObject &JsonObject::addJson(const char *name, const QByteArray &json)
+{
+    addName(name);
+    m_text += json;
+    return *this;
+}
+
 JsonObject &JsonObject::addTenths(const char *name, double number)
 {
     addName(name);

@@ -14,6 +14,8 @@ public:
     JsonObject &add(const char *name, const char *text) = delete;
     // A number with one decimal, as in 66.6.
     JsonObject &addTenths(const char *name, double number);
+    // A value that is JSON already (an array, another object).
+    JsonObject &addJson(const char *name, const QByteArray &json);
     QByteArray text() const { return m_text + '}'; }
 
 private:

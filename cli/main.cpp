@@ -5,7 +5,15 @@
 #include <verbatrix_error.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
+#include <QThreadPool>
+
+#include <new>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -22,7 +30,7 @@ struct Subcommand
 
 const Subcommand subcommands[] = {
     { "export", runExport, exportCommandLine,
-      "print the merged table of language files as JSON or CSV, or one language as XLIFF" },
+      "print the merged table of language files as JSON or CSV, one language as XLIFF, or a TMX memory" },
     { "convert", runConvert, convertCommandLine,
       "load language files and save them in another encoding" },
     { "import", runImport, importCommandLine,
@@ -31,6 +39,10 @@ const Subcommand subcommands[] = {
     { "check", runCheck, checkCommandLine,
       "check the languages against the reference: placeholders, accelerators, punctuation...",
       ExitUsage },
+    { "suggest", runSuggest, suggestCommandLine,
+      "print translations from the files and translation memories for texts that need one" },
+    { "pretranslate", runPretranslate, pretranslateCommandLine,
+      "fill absent and empty texts with translations of the same reference text" },
 };
 
 // The subcommand the command line names, or none.
@@ -48,7 +60,7 @@ QString usageText()
     QString text = QStringLiteral("Usage: verbatrix-cli COMMAND [OPTIONS] FILE...\n\nCommands:\n");
     for (const Subcommand &command : subcommands)
         text += QStringLiteral("  %1  %2\n")
-                        .arg(QLatin1String(command.name), -8)
+                        .arg(QLatin1String(command.name), -12)
                         .arg(QLatin1String(command.summary));
     text += QStringLiteral("\n'verbatrix-cli COMMAND --help' describes a command.\n");
     return text;
@@ -100,14 +112,50 @@ QString usageHint(const QStringList &args)
     return QStringLiteral("Try 'verbatrix-cli --help'.");
 }
 
+// An argument the locale's encoding cannot decode exactly would name another file than the one
+// given.
+void checkArgumentsAreExact(int argc, char *argv[])
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != argc)
+        return;
+    for (int i = 1; i < argc; ++i) {
+        if (QFile::encodeName(arguments[i]) != QByteArray(argv[i]))
+            throw Error(QStringLiteral("The argument \"%1\" holds bytes that are not valid in "
+                                       "the locale's encoding, so it cannot be taken exactly")
+                                .arg(QString::fromLatin1(QByteArray(argv[i]).toPercentEncoding("/.-_ "))));
+    }
+}
+
 } // namespace
+
+// Each worker thread holds a file descriptor for its event dispatcher and one for the file it
+// reads; under a low limit on open files (ulimit -n) the workers are fewer, so that the files
+// still open instead of the program aborting.
+void fitThreadsToOpenFileLimit()
+{
+#ifdef Q_OS_UNIX
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    constexpr rlim_t Reserved = 10; // standard streams, the main thread, a file being written
+    const rlim_t room = limit.rlim_cur > Reserved ? (limit.rlim_cur - Reserved) / 2 : 1;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(int(qBound<rlim_t>(1, room, rlim_t(pool->maxThreadCount()))));
+#endif
+}
 
 int main(int argc, char *argv[])
 {
+    // A one-shot program needs no GLib event loop, whose set-up aborts when no file descriptor
+    // is left.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
+    fitThreadsToOpenFileLimit();
     QCoreApplication::setApplicationName(QStringLiteral("verbatrix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
     try {
+        checkArgumentsAreExact(argc, argv);
         return dispatch(QCoreApplication::arguments());
     } catch (const UsageError &error) {
         writeErr(QStringLiteral("verbatrix-cli: ") + error.message);
@@ -119,5 +167,8 @@ int main(int argc, char *argv[])
         writeErr(QStringLiteral("verbatrix-cli: ") + error.message());
         const Subcommand *command = subcommandOf(QCoreApplication::arguments());
         return command ? command->failureStatus : ExitFailure;
+    } catch (const std::bad_alloc &) {
+        writeErr(QStringLiteral("verbatrix-cli: out of memory"));
+        return ExitFailure;
     }
 }

@@ -46,7 +46,7 @@ void printText(const QList<LanguageRow> &rows)
         lines.front().insert(7, QStringLiteral("outdated"));
     for (const LanguageRow &row : rows) {
         const LanguageProgress &p = row.progress;
-        const QString file = row.reference ? row.file + QStringLiteral(" (reference)") : row.file;
+        const QString file = terminalText(row.reference ? row.file + QStringLiteral(" (reference)") : row.file);
         lines.append({ file, QString::number(p.keys), QString::number(p.translated),
             QString::number(p.missing), QString::number(p.empty), QString::number(p.unchanged),
             QString::number(p.failing), percentText(p) });

@@ -17,3 +17,7 @@ int runStats(const QStringList &args);
 CommandLine statsCommandLine();
 int runCheck(const QStringList &args);
 CommandLine checkCommandLine();
+int runSuggest(const QStringList &args);
+CommandLine suggestCommandLine();
+int runPretranslate(const QStringList &args);
+CommandLine pretranslateCommandLine();

@@ -2,11 +2,11 @@
 
 #include "cli_support.h"
 #include "save_support.h"
-#include "xliff.h"
 
 #include <load.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
+#include <xliff.h>
 
 #include <QFile>
 #include <QHash>

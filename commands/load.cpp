@@ -6,6 +6,7 @@
 
 #include <file_store.h>
 #include <translation_table.h>
+#include <verbatrix_error.h>
 
 #include <QFileInfo>
 #include <QSet>
@@ -217,7 +218,12 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             result.known.setText(found, value);
     };
     const WorkerCodePage worker(codePage);
-    const FileStore store = FileStore::read(file.path, encoding, worker.codePage(), visit);
+    FileStore store;
+    try {
+        store = FileStore::read(file.path, encoding, worker.codePage(), visit);
+    } catch (const std::bad_alloc &) {
+        throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
+    }
     result.digest = store.digest();
     result.form = fileForm(store, encoding, duplicates);
     result.form.cells = cells.value();

@@ -302,7 +302,7 @@ QByteArray sortedBytes(const TranslationTable &table, const Target &target,
 }
 
 QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
-                           const QByteArray &current, const CodePage &codePage)
+                           const QByteArray &current, const CodePage &codePage, int *lost)
 {
     const FileLayout layout = FileLayout::parse(current, Encoding(target.form.encoding), codePage);
     LayoutEdit edit(layout);
@@ -314,7 +314,7 @@ QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
     }
     const bool fourByte = (target.form.fourByteUtf8 || layout.usesFourByteUtf8())
             && target.encoding == Encoding::Utf8;
-    return edit.bytes(target.encoding, codePage, fourByte);
+    return edit.bytes(target.encoding, codePage, fourByte, lost);
 }
 
 QByteArray columnDigest(const TranslationTable &table, int language)
@@ -336,6 +336,7 @@ struct BuiltFile
     QByteArray bytes; // empty when unchanged
     QByteArray stamp; // of the bytes
     QByteArray cells; // the column's digest
+    int lost = 0; // characters of the file's own lines the code page lacks
 };
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
@@ -367,7 +368,7 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
     BuiltFile built;
     built.bytes = layout == SaveLayout::Sorted
             ? sortedBytes(table, target, current.bytes, worker.codePage())
-            : keptLayoutBytes(table, target, current.bytes, worker.codePage());
+            : keptLayoutBytes(table, target, current.bytes, worker.codePage(), &built.lost);
     if (current.exists && built.bytes == current.bytes)
         return {};
     built.outcome = current.exists ? SavedFile::Written : SavedFile::Created;
@@ -496,6 +497,22 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 file.bytes = QByteArray();
                 built[i] = std::move(file);
             });
+
+    // Lines the table does not hold (comments, most often) re-encoded in a code page that lacks
+    // some of their characters: asked about as a loss of the table's texts is.
+    QStringList lossy;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (built[i].lost > 0)
+            lossy << QStringLiteral("%1: %2 character(s)").arg(targets[i].name).arg(built[i].lost);
+    }
+    if (!lossy.isEmpty()
+        && !confirmed(QStringLiteral("The code page %1 lacks characters of the comments and other "
+                                     "lines of these files; they will be written as '?':\n%2")
+                              .arg(options.codePage->name(), lossy.join(u'\n')),
+                      options.confirmLoss)) {
+        result.cancelled = true;
+        return result;
+    }
 
     std::vector<Target> toReplace;
     for (const size_t i : pendingTarget)

@@ -214,7 +214,8 @@ void LayoutEdit::setValue(const QString &section, const QString &key, QStringVie
     m_newSections[*fresh].keys.append(Added { key, value });
 }
 
-QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8) const
+QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8,
+                             int *lostCharacters) const
 {
     using Form = FileLayout::Form;
     const FileLayout &layout = m_layout;
@@ -279,15 +280,17 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
             } else if (same) {
                 out += layout.unitsBytes(line.start, line.length);
             } else if (key) {
-                encoder.appendName(out, key->prefix, 0);
+                // The table holds a first line's names and value; a later copy is the file's.
+                int *loss = key->first < 0 ? nullptr : lostCharacters;
+                encoder.appendName(out, key->prefix, 0, loss);
                 if (key->keptBytes && encoding != Encoding::Unicode)
                     out += key->restBytes;
                 else
-                    encoder.appendValue(out, key->rest);
+                    encoder.appendValue(out, key->rest, loss);
             } else if (line.kind == FileLayout::Kind::Section) {
-                encoder.appendName(out, line.text, 0);
+                encoder.appendName(out, line.text, 0, lostCharacters);
             } else {
-                encoder.appendValue(out, line.text);
+                encoder.appendValue(out, line.text, lostCharacters);
             }
             if (same) {
                 endLine(layout.unitsBytes(line.start + line.length, endingUnits(line.ending)));

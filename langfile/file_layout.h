@@ -117,7 +117,11 @@ public:
     // (later copies included, which would be read in its place), a new key goes after the last
     // key line of its section, a new section to the end of the file. In another encoding than
     // the file's every line is written in that encoding. fourByteUtf8: see LineEncoder.
-    QByteArray bytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8) const;
+    // lostCharacters (if given) counts the characters of lines that hold no value of the table
+    // (comments, section lines, later copies of keys, other lines) that the code page lacks and
+    // were written as '?'.
+    QByteArray bytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8,
+                     int *lostCharacters = nullptr) const;
 
 private:
     struct Added

@@ -27,14 +27,14 @@ void appendUtf16Le(QByteArray &out, QStringView text)
 // A name read in a double-byte code page may end in a lead byte without its trail byte (kept
 // as a byte of its own). Written right before ']' or '=' it could pair with that character and
 // read back as another one; a blank in between, which the reader trims, keeps them apart.
-void LineEncoder::appendName(QByteArray &out, QStringView name, char16_t next) const
+void LineEncoder::appendName(QByteArray &out, QStringView name, char16_t next, int *lossCount) const
 {
     if (m_encoding == Encoding::Unicode) {
         appendUtf16Le(out, name);
         return;
     }
     const qsizetype start = out.size();
-    m_codePage.appendEncoded(out, name);
+    m_codePage.appendEncoded(out, name, lossCount);
     if (next == 0 || name.isEmpty() || !name.back().isLowSurrogate())
         return;
     const QByteArray followed = QByteArrayView(out).sliced(start).toByteArray() + char(next);
@@ -42,7 +42,7 @@ void LineEncoder::appendName(QByteArray &out, QStringView name, char16_t next) c
         out += ' ';
 }
 
-void LineEncoder::appendValue(QByteArray &out, QStringView value) const
+void LineEncoder::appendValue(QByteArray &out, QStringView value, int *lossCount) const
 {
     switch (m_encoding) {
     case Encoding::Unicode:
@@ -57,7 +57,7 @@ void LineEncoder::appendValue(QByteArray &out, QStringView value) const
     case Encoding::Ansi:
         break;
     }
-    m_codePage.appendEncoded(out, value);
+    m_codePage.appendEncoded(out, value, lossCount);
 }
 
 void LineEncoder::appendAscii(QByteArray &out, QLatin1StringView text) const

@@ -127,9 +127,10 @@ public:
     }
 
     Encoding encoding() const { return m_encoding; }
-    // next: the character written right after the name (']' or '='), or 0 for none.
-    void appendName(QByteArray &out, QStringView name, char16_t next) const;
-    void appendValue(QByteArray &out, QStringView value) const;
+    // next: the character written right after the name (']' or '='), or 0 for none. lossCount
+    // (if given) counts the characters the code page lacks, written as '?'.
+    void appendName(QByteArray &out, QStringView name, char16_t next, int *lossCount = nullptr) const;
+    void appendValue(QByteArray &out, QStringView value, int *lossCount = nullptr) const;
     // Marks and line ends are ASCII, which every code page holds as itself.
     void appendAscii(QByteArray &out, QLatin1StringView text) const;
     // key=value, the value quoted where the reader would change it.

@@ -60,6 +60,8 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
     QList<Finding> found = checkCell(referenceCell(index), modelCell(index), checks);
     if (m_spellingFindings && checks.isEnabled(Check::Spelling))
         found += m_spellingFindings(index);
+    if (m_columnFindings)
+        found += m_columnFindings(index);
     return found;
 }
 

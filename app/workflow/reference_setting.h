@@ -45,6 +45,10 @@ public:
     }
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
+    // Findings that need more than the cell and its reference (the rest of its column), which
+    // another tool works out; findings() adds them after the cell's own.
+    using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
+    void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
     // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
     // columns.
     bool needsWork(const QModelIndex &index) const;
@@ -61,4 +65,5 @@ private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
     std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
+    ColumnFindings m_columnFindings;
 };

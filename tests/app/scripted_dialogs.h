@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Answers the window's dialogs from a script and keeps what was asked. A message box with no
 // answer left is closed the way Escape closes it.
 class ScriptedDialogs : public Dialogs
@@ -14,6 +16,8 @@ public:
 
     QList<FileDialogSetup> fileDialogs;
     QList<MessageSetup> messages;
+    // Runs while a message box is open, before it is answered (another program at work).
+    std::function<void(const MessageSetup &)> whileAsking;
 
     QStringList askForFiles(QWidget *, const FileDialogSetup &setup) override
     {
@@ -24,6 +28,8 @@ public:
     QMessageBox::StandardButton showMessage(QWidget *, const MessageSetup &setup) override
     {
         messages << setup;
+        if (whileAsking)
+            whileAsking(setup);
         if (!messageAnswers.isEmpty())
             return messageAnswers.takeFirst();
         return setup.buttons & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok;

@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
@@ -33,6 +37,9 @@ private slots:
     void saveThatDropsNothingAsksNothing();
     void toggleKeepsLayoutWithoutAsking();
     void ctrlShiftSSavesKeepingLayout();
+    void fileChangedWhileAskingIsAskedAboutAgain_data();
+    void fileChangedWhileAskingIsAskedAboutAgain();
+    void hardLinkOutsideTheListIsAskedAbout();
 };
 
 void TestSaveLayoutWindow::saveAsksOnceBeforeDroppingLines_data()
@@ -147,6 +154,70 @@ void TestSaveLayoutWindow::ctrlShiftSSavesKeepingLayout()
         rows << dialog->table()->item(row, 0)->text() + u' ' + dialog->table()->item(row, 1)->text();
     const QString keys = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText);
     QVERIFY2(rows.contains(keys + QStringLiteral(" Save keeping layout")), qPrintable(rows.join(u'\n')));
+}
+
+void TestSaveLayoutWindow::fileChangedWhileAskingIsAskedAboutAgain_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("secondAnswer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("Cancel keeps what the other program wrote") << QMessageBox::Cancel << false;
+    QTest::newRow("Save overwrites it") << QMessageBox::Save << true;
+}
+
+// Another program writes the file while the layout question is open: Save compares the file
+// once more before replacing it and asks again.
+void TestSaveLayoutWindow::fileChangedWhileAskingIsAskedAboutAgain()
+{
+    QFETCH(QMessageBox::StandardButton, secondAnswer);
+    QFETCH(bool, overwritten);
+    TestWindow window;
+    QVERIFY(window.show());
+    const QString file = window.write("English.lng", commented);
+    window.form.openFiles({ file });
+    QVERIFY(window.type(window.cell("a", 2), "Edited"));
+    const QString other = QStringLiteral("[A]\na=Ay\nappended=by another program\n");
+    window.dialogs.whileAsking = [&](const MessageSetup &setup) {
+        if (setup.text.startsWith(QStringLiteral("Save rewrites")))
+            writeLanguageFile(file, other);
+    };
+    window.dialogs.messageAnswers = { SaveLayoutChoice::KeepLayoutButton, secondAnswer };
+
+    QTest::mouseClick(window.form.Button3, Qt::LeftButton);
+
+    QCOMPARE(window.dialogs.messages.size(), 2);
+    QVERIFY2(window.dialogs.messages[1].text.startsWith(QStringLiteral(
+                 "These files were changed, created or removed on disk while they were being saved")),
+             qPrintable(window.dialogs.messages[1].text));
+    // Overwriting, the table's texts are written into the file as it is now.
+    if (overwritten)
+        QCOMPARE(readLanguageFile(file), (QStringList { "[A]", "a=Edited", "[Z]", "z=Zed" }));
+    else
+        QCOMPARE(readLanguageFile(file), (QStringList { "[A]", "a=Ay", "appended=by another program" }));
+    QCOMPARE(window.model()->isModified(), !overwritten);
+}
+
+void TestSaveLayoutWindow::hardLinkOutsideTheListIsAskedAbout()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("hard links are made here with POSIX link()");
+#else
+    TestWindow window;
+    QVERIFY(window.show());
+    const QString file = window.write("English.lng", "[A]\na=Ay\n");
+    const QString outside = window.path("Elsewhere.lng");
+    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(outside).constData()) == 0);
+    window.form.openFiles({ file });
+    QVERIFY(window.type(window.cell("a", 2), "Edited"));
+    window.dialogs.messageAnswers = { QMessageBox::Cancel };
+
+    QTest::mouseClick(window.form.Button3, Qt::LeftButton);
+
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    QVERIFY2(window.dialogs.messages[0].text.contains(QStringLiteral("other names (hard links)")),
+             qPrintable(window.dialogs.messages[0].text));
+    QCOMPARE(readLanguageFile(file), (QStringList { "[A]", "a=Ay" }));
+    QCOMPARE(readLanguageFile(outside), (QStringList { "[A]", "a=Ay" }));
+#endif
 }
 
 QTEST_MAIN(TestSaveLayoutWindow)

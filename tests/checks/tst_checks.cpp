@@ -95,7 +95,7 @@ void tst_Checks::namesAndSeverities()
         QCOMPARE(checkFromName(checkName(check)), check);
         QVERIFY(!checkDescription(check).isEmpty());
     }
-    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan", "duplicate", "spelling" }));
+    QCOMPARE(names, QStringList({ "blank", "unchanged", "placeholders", "accelerators", "whitespace", "punctuation", "missing", "orphan", "duplicate", "spelling", "inconsistent" }));
     QCOMPARE(checkFromName(u"Blank"), std::nullopt);
     QCOMPARE(checkSeverity(Check::Placeholders), Severity::Error);
     QCOMPARE(checkSeverity(Check::Missing), Severity::Error);
@@ -103,6 +103,7 @@ void tst_Checks::namesAndSeverities()
     QCOMPARE(checkSeverity(Check::Orphan), Severity::Warning);
     QCOMPARE(checkSeverity(Check::Duplicate), Severity::Error);
     QCOMPARE(checkSeverity(Check::Spelling), Severity::Warning);
+    QCOMPARE(checkSeverity(Check::Inconsistent), Severity::Warning);
 }
 
 void tst_Checks::blank_data()

@@ -53,6 +53,15 @@ void tst_CheckCommand::printsOneLinePerFinding_data()
     QTest::newRow("orphan")
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n[T]\r\nx=y\r\n" << QStringList {} << 0
             << "de.lng:4: warning: [T] x: orphan: the reference lacks this key\n";
+    QTest::newRow("inconsistent names the other keys of the same reference text")
+            << "[S]\r\na=Open\r\nb=Open\r\n[T]\r\nc=Open\r\n"
+            << "[S]\r\na=Öffnen\r\nb=Öffnen\r\n[T]\r\nc=Aufmachen\r\n" << QStringList {} << 0
+            << "de.lng:2: warning: [S] a: inconsistent: the same reference text is translated differently in [T] c\n"
+               "de.lng:3: warning: [S] b: inconsistent: the same reference text is translated differently in [T] c\n"
+               "de.lng:5: warning: [T] c: inconsistent: the same reference text is translated differently in [S] a, [S] b\n";
+    QTest::newRow("inconsistent can be switched off")
+            << "[S]\r\na=Open\r\nb=Open\r\n" << "[S]\r\na=Öffnen\r\nb=Auf\r\n"
+            << QStringList { "--disable", "inconsistent" } << 0 << "";
     QTest::newRow("a key given twice is a duplicate at the line of the copy; the first value is checked")
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 1
             << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n"
@@ -155,7 +164,7 @@ void tst_CheckCommand::wrongCommandLinesExitWithTwo_data()
     QTest::newRow("an unknown check")
             << QStringList { "check", "--disable", "blank,grammar", "en.lng" }
             << "--disable takes check names (blank, unchanged, placeholders, accelerators, "
-               "whitespace, punctuation, missing, orphan, duplicate, spelling), not \"grammar\"";
+               "whitespace, punctuation, missing, orphan, duplicate, spelling, inconsistent), not \"grammar\"";
     QTest::newRow("a check switched off for a file not given")
             << QStringList { "check", "--disable", "blank:fr.lng", "en.lng" }
             << "--disable blank:fr.lng: \"fr.lng\" is not one of the files given";

@@ -2,6 +2,10 @@
 
 #include <QDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // convert and import: the layout they write, the files they leave alone, what they report.
 class tst_SaveCommands : public QObject
 {
@@ -14,6 +18,13 @@ private slots:
     void jsonImportWritesOnlyWhatChanged();
     void jsonImportLoadsItsTargetsFirst_data();
     void jsonImportLoadsItsTargetsFirst();
+    void nameThatIsNotExactIsRefused();
+    void fewFileDescriptorsAreNoAbort();
+    void csvGuardsCellsASpreadsheetWouldRun_data();
+    void csvGuardsCellsASpreadsheetWouldRun();
+    void exportNeverWritesOverAnInput_data();
+    void exportNeverWritesOverAnInput();
+    void textOutputShowsControlCharactersEscaped();
 };
 
 namespace {
@@ -86,10 +97,15 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst_data()
     QTest::addColumn<QString>("message"); // a line standard error holds
     QTest::newRow("a binary file is not written over")
             << "program.lng" << QStringList() << 1 << "verbatrix-cli: program.lng cannot be written: it is no language file that could be read";
+    QTest::newRow("a named pipe is never opened")
+            << "pipe.lng" << QStringList() << 1 << "warning: Cannot read pipe.lng: it is not a regular file";
     QTest::newRow("a folder fails before any file is written")
             << "folder.lng" << QStringList() << 1 << "warning: Cannot read folder.lng: it is a folder";
     QTest::newRow("a file outside the folders needs --allow-outside")
             << "../outside.lng" << QStringList() << 1 << "give --allow-outside to write it";
+    QTest::newRow("a NUL in a file name is refused")
+            << "de\\u0000.lng" << QStringList() << 1
+            << "verbatrix-cli: The table names a file with a NUL character in its name: \"de\\0.lng\"";
     QTest::newRow("with --allow-outside it is written")
             << "../outside.lng" << QStringList { "--allow-outside" } << 0 << "created ";
 }
@@ -111,6 +127,9 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst()
     write("de.lng", "[Menu]\r\nOpen=alt\r\n");
     write("program.lng", QByteArray("\x7F" "ELF\x02\x01", 6) + QByteArray(8, '\0') + "[a]\nb=c\n");
     QDir(work).mkdir("folder.lng");
+#ifdef Q_OS_UNIX
+    QVERIFY(::mkfifo(QFile::encodeName(QDir(work).filePath("pipe.lng")).constData(), 0600) == 0);
+#endif
     write("table.json", QStringLiteral(R"({"files": ["de.lng", "%1"], "rows": [{"section": "Menu", "key": "Open", "values": ["neu", "x"]}]})")
                                 .arg(target).toUtf8());
     QProcess process;
@@ -124,6 +143,107 @@ void tst_SaveCommands::jsonImportLoadsItsTargetsFirst()
     QVERIFY(de.open(QIODevice::ReadOnly));
     QCOMPARE(de.readAll(), status == 0 ? QByteArray("[Menu]\r\nOpen=neu\r\n") : QByteArray("[Menu]\r\nOpen=alt\r\n"));
     QCOMPARE(QFile::exists(parent.filePath("outside.lng")), status == 0);
+}
+
+// Runs a shell command line in the fixture's folder; $0 is verbatrix-cli.
+Run runShell(const CliFixture &cli, const QString &commandLine)
+{
+    QProcess process;
+    process.setWorkingDirectory(cli.path(""));
+    process.start(QStringLiteral("/bin/sh"), { "-c", commandLine, QStringLiteral(VERBATRIX_CLI) });
+    process.waitForFinished(60000);
+    return Run { process.exitCode(), process.readAllStandardOutput(),
+                 QString::fromUtf8(process.readAllStandardError()) };
+}
+
+void tst_SaveCommands::nameThatIsNotExactIsRefused()
+{
+    CliFixture cli;
+    cli.write("en.lng", CommentedFile);
+    const Run run = runShell(cli, R"sh(exec "$0" convert --to ansi en.lng "$(printf 'de\377.lng')")sh");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("verbatrix-cli: The argument \"de%FF.lng\" holds bytes that are not "
+                                     "valid in the locale's encoding, so it cannot be taken exactly\n"));
+    QCOMPARE(QDir(cli.path("")).entryList(QDir::Files), QStringList { "en.lng" });
+    QCOMPARE(cli.read("en.lng"), CommentedFile);
+}
+
+// With few file descriptors (ulimit -n 16) and 200 files, the commands run, on fewer threads.
+void tst_SaveCommands::fewFileDescriptorsAreNoAbort()
+{
+    CliFixture cli;
+    for (int file = 0; file < 200; ++file)
+        cli.write(QStringLiteral("f%1.lng").arg(file, 3, 10, QLatin1Char('0')), "[S]\r\nk=v\r\n");
+    const Run converted = runShell(cli, R"(ulimit -n 16 && exec "$0" convert -q --to utf-8 f*.lng)");
+    QCOMPARE(converted.err, QString());
+    QCOMPARE(converted.status, 0);
+    const Run exported = runShell(cli, R"(ulimit -n 16 && exec "$0" export f*.lng)");
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(exported.out.count("\"v\""), 200);
+}
+
+void tst_SaveCommands::csvGuardsCellsASpreadsheetWouldRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("guarded");
+    QTest::newRow("an equals sign") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::newRow("a plus sign") << "+1" << QByteArray("\"'+1\"");
+    QTest::newRow("a minus sign") << "-2+3" << QByteArray("\"'-2+3\"");
+    QTest::newRow("an at sign") << "@SUM(A1)" << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("a tab") << "\tx" << QByteArray("\"'\tx\"");
+    QTest::newRow("plain text stays plain") << "a=b" << QByteArray("a=b");
+}
+
+void tst_SaveCommands::csvGuardsCellsASpreadsheetWouldRun()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, guarded);
+    CliFixture cli;
+    cli.write("en.lng", utf16(QStringLiteral("[S]\r\nk=\"%1\"\r\n").arg(text)));
+    const Run run = cli.run({ "export", "--format", "csv", "en.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "section,key,en.lng\r\nS,k," + guarded + "\r\n");
+    const Run raw = cli.run({ "export", "--format", "csv", "--csv-raw", "en.lng" });
+    QCOMPARE(raw.status, 0);
+    QVERIFY2(raw.out.endsWith(",k," + (text.contains(u'"') ? guarded.replace("\"'", "\"") : text.toUtf8()) + "\r\n"),
+             raw.out.constData());
+}
+
+void tst_SaveCommands::exportNeverWritesOverAnInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("json over the reference") << QStringList { "export", "-o", "en.lng", "en.lng", "de.lng" };
+    QTest::newRow("xliff over its target") << QStringList { "export", "--format", "xliff", "--target", "de.lng",
+                                                            "-o", "./de.lng", "en.lng", "de.lng" };
+}
+
+void tst_SaveCommands::exportNeverWritesOverAnInput()
+{
+    QFETCH(QStringList, args);
+    CliFixture cli;
+    cli.write("en.lng", CommentedFile);
+    cli.write("de.lng", "[Menu]\r\nOpen=Offnen\r\n");
+    const Run run = cli.run(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("names one of the language files; export does not write over its input"),
+             qPrintable(run.err));
+    QCOMPARE(cli.read("en.lng"), CommentedFile);
+    QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nOpen=Offnen\r\n"));
+}
+
+void tst_SaveCommands::textOutputShowsControlCharactersEscaped()
+{
+    CliFixture cli;
+    cli.write("en.lng", "[M]\r\nk\x1b[31m=a %s\r\n");
+    cli.write("de\x1b]0;x\x07.lng", "[M]\r\nk\x1b[31m=b\x1b]0;title\x07\r\n");
+    const QString german = QStringLiteral("de\x1b]0;x\x07.lng");
+    const Run check = cli.run({ "check", "--encoding", "ansi", "en.lng", german });
+    QVERIFY2(!check.out.contains('\x1b') && !check.out.contains('\x07'), check.out.constData());
+    QVERIFY2(check.out.startsWith("de\\x1b]0;x\\x07.lng:2: error: [M] k\\x1b[31m: placeholders: "),
+             check.out.constData());
+    const Run stats = cli.run({ "stats", "en.lng", german });
+    QCOMPARE(stats.status, 0);
+    QVERIFY2(stats.out.contains("de\\x1b]0;x\\x07.lng") && !stats.out.contains('\x1b'), stats.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SaveCommands)

@@ -367,6 +367,14 @@ void tst_XliffCommands::badDocumentsWriteNothing_data()
     QTest::newRow("the reference") << document(QString(), "en.lng")
                                    << "de.xlf:3: the document is for \"en.lng\", the reference";
     QTest::newRow("an empty document") << QByteArray() << "de.xlf:1: not well-formed XML: Premature end of document.";
+    const QString external = "<!DOCTYPE xliff [\n<!ENTITY secret SYSTEM \"file:///etc/hostname\">\n]>\n";
+    QTest::newRow("a DOCTYPE with an external entity is refused with its line")
+            << document("<trans-unit id=\"2\" resname=\"Menu/Open\"><target>&secret;</target></trans-unit>\n")
+                       .replace("<xliff ", (external + "<xliff ").toUtf8())
+            << "de.xlf:4: the document has a DOCTYPE declaration, which XLIFF documents are read without";
+    QTest::newRow("a DOCTYPE without entities is refused too")
+            << (Header + "<!DOCTYPE xliff>\n<xliff version=\"1.2\"/>\n").toUtf8()
+            << "de.xlf:2: the document has a DOCTYPE declaration, which XLIFF documents are read without";
 }
 
 void tst_XliffCommands::badDocumentsWriteNothing()

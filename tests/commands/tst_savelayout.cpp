@@ -89,6 +89,8 @@ private slots:
     void keepsTheBytesOfValuesReadWithTheAnsiFallback_data();
     void keepsTheBytesOfValuesReadWithTheAnsiFallback();
     void eachFileInTheEncodingItWasReadIn();
+    void tableAsLoadedWritesNothingWhateverItsOrder();
+    void asksBeforeLosingCharactersOfComments();
 };
 
 void tst_SaveLayout::keepLayoutWritesOnlyWhatChanged()
@@ -347,6 +349,58 @@ void tst_SaveLayout::eachFileInTheEncodingItWasReadIn()
     QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("[S]\r\nk=é\r\n"));
     QCOMPARE(fixture.read("de.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
     QCOMPARE(fixture.read("fr.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
+}
+
+// Keeping layout, a column whose cells are what Load read (or what the last Save wrote) is
+// its file's bytes already: sorted, edited and edited back, or converted and saved again.
+void tst_SaveLayout::tableAsLoadedWritesNothingWhateverItsOrder()
+{
+    LangFixture fixture;
+    const QByteArray en("; c\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n");
+    fixture.write("en.lng", en);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Ansi);
+    const SaveOptions keep = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    table.sort(englishCollation());
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+    table.setValue(table.find("A", "a"), 0, QStringLiteral("edited"));
+    table.setValue(table.find("A", "a"), 0, QStringLiteral("2"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+    QCOMPARE(fixture.read("en.lng"), en);
+
+    const SaveOptions toUnicode = optionsFor(fixture, Encoding::Unicode, SaveLayout::KeepLayout);
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList { fixture.path("en.lng") });
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("; c\r\n[Z]\r\nz=1\r\n[A]\r\na=2\r\n"));
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList());
+    table.setValue(table.find("Z", "z"), 0, QStringLiteral("3"));
+    QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList { fixture.path("en.lng") });
+    QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("; c\r\n[Z]\r\nz=3\r\n[A]\r\na=2\r\n"));
+}
+
+void tst_SaveLayout::asksBeforeLosingCharactersOfComments()
+{
+    LangFixture fixture;
+    const QByteArray ru = LangFixture::utf16("; Переводчик\r\n[S]\r\nk=v\r\n[Пусто]\r\n");
+    fixture.write("ru.lng", ru);
+    TranslationTable table;
+    fixture.load(table, { "ru.lng" });
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    const QString question = QStringLiteral("The code page windows-1252 lacks characters of the comments "
+                                            "and other lines of these files; they will be written as "
+                                            "'?':\nru.lng: 15 character(s)");
+    QCOMPARE(saveError(table, options), question);
+    QStringList asked;
+    options.confirmLoss = [&](const QString &text) {
+        asked << text;
+        return false;
+    };
+    QVERIFY(saveLanguageFiles(table, options, englishCollation()).cancelled);
+    QCOMPARE(asked, QStringList { question });
+    QCOMPARE(fixture.read("ru.lng"), ru);
+    QCOMPARE(QDir(fixture.path("")).entryList(QDir::Files | QDir::Hidden), QStringList { "ru.lng" });
+    options.confirmLoss = [](const QString &) { return true; };
+    saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(fixture.read("ru.lng"), QByteArray("; ??????????\r\n[S]\r\nk=v\r\n[?????]\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_SaveLayout)

@@ -58,11 +58,23 @@ class TestCrashSafety : public QObject
     Q_OBJECT
 
 private slots:
+    void killedConvertLeavesEveryFileOldOrNew_data();
     void killedConvertLeavesEveryFileOldOrNew();
 };
 
+void TestCrashSafety::killedConvertLeavesEveryFileOldOrNew_data()
+{
+    // When the kill comes, as a share of a conversion's time: the files are replaced at its end.
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("killed at any moment") << 0.0 << 1.0;
+    QTest::newRow("killed while the files are being replaced") << 0.8 << 1.1;
+}
+
 void TestCrashSafety::killedConvertLeavesEveryFileOldOrNew()
 {
+    QFETCH(double, from);
+    QFETCH(double, to);
     const QList<QByteArray> before = originals();
     QTemporaryDir reference;
     writeFiles(reference.path(), before);
@@ -87,7 +99,7 @@ void TestCrashSafety::killedConvertLeavesEveryFileOldOrNew()
         process.setWorkingDirectory(folder.path());
         process.start(cliPath(), convertArguments());
         QVERIFY(process.waitForStarted());
-        QTest::qSleep(int(random.bounded(conversionMs)));
+        QTest::qSleep(int(conversionMs * (from + (to - from) * random.generateDouble())));
         process.kill();
         QVERIFY(process.waitForFinished());
 

@@ -15,6 +15,14 @@
 
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
+
 namespace {
 
 const QStringList Names { QStringLiteral("a.lng"), QStringLiteral("b.lng"),
@@ -169,6 +177,13 @@ private slots:
     void fileChangedSinceLoad_data();
     void fileChangedSinceLoad();
     void filesSaveWroteAreNoChange();
+    void targetThatCannotBeWrittenChangesNoFile_data();
+    void targetThatCannotBeWrittenChangesNoFile();
+    void fileChangedRightBeforeTheReplacingIsNotReplaced_data();
+    void fileChangedRightBeforeTheReplacingIsNotReplaced();
+    void modeOwnerAndAttributesAreKept();
+    void hardLinkOutsideTheListIsNotSplitUnasked_data();
+    void hardLinkOutsideTheListIsNotSplitUnasked();
 };
 
 void TestSaveFaults::failedWriteLeavesFilesAsTheyWere_data()
@@ -325,6 +340,188 @@ void TestSaveFaults::filesSaveWroteAreNoChange()
     QCOMPARE(saveError(table, options(Encoding::Ansi)), QString());
     writeBytes(folder.filePath(Names[2]), OtherProgramsFile);
     QVERIFY(saveError(table, options(Encoding::Ansi)).endsWith(QStringLiteral("\nc.lng")));
+}
+
+void TestSaveFaults::targetThatCannotBeWrittenChangesNoFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("error"); // %1: the folder
+    QTest::newRow("a read-only file") << "read-only file"
+                                      << "Unable to write to b.lng: the file is read-only";
+    QTest::newRow("a folder that cannot be written") << "read-only folder"
+                                                     << "Cannot create file \"%1/a.lng\". Permission denied";
+    QTest::newRow("a folder where the file was") << "folder"
+                                                 << "Unable to write to b.lng: it is not a regular file";
+    QTest::newRow("a new file whose name is longer than the folder takes") << "long name"
+            << "Cannot create file \"%1/" + QString(300, u'n') + "\". File name too long";
+}
+
+// Every target is judged before anything is written: whichever fails, no file changes and no
+// temporary file is left.
+void TestSaveFaults::targetThatCannotBeWrittenChangesNoFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, error);
+#ifdef Q_OS_UNIX
+    if (fault.startsWith(QStringLiteral("read-only")) && ::geteuid() == 0)
+        QSKIP("root writes what is read-only");
+#endif
+    const QList<std::optional<QByteArray>> before = originals();
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    TranslationTable table;
+    QStringList names = Names;
+    if (fault == u"long name")
+        names << QString(300, u'n');
+    loadLanguageFiles(table, languageFiles(names, folder.path()), Encoding::Ansi, codePage());
+    if (fault == u"long name")
+        table.setValue(0, 3, QStringLiteral("new"));
+    const QString b = folder.filePath(Names[1]);
+    if (fault == u"read-only file")
+        QVERIFY(QFile::setPermissions(b, QFileDevice::ReadOwner));
+    if (fault == u"folder") {
+        QVERIFY(QFile::remove(b));
+        QVERIFY(QDir(folder.path()).mkdir(Names[1]));
+    }
+    const QStringList entries = folderEntries(folder.path());
+    if (fault == u"read-only folder")
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString message = saveError(table, options(Encoding::Utf8));
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(message, error.arg(folder.path()));
+    QCOMPARE(fileBytes(folder.filePath(Names[0])), *before[0]);
+    QCOMPARE(fileBytes(folder.filePath(Names[2])), *before[2]);
+    if (fault != u"folder")
+        QCOMPARE(fileBytes(b), *before[1]);
+    QCOMPARE(folderEntries(folder.path()), entries);
+}
+
+void TestSaveFaults::fileChangedRightBeforeTheReplacingIsNotReplaced_data()
+{
+    QTest::addColumn<int>("changed"); // the file another program appends to
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("after");
+    for (int file = 0; file < 3; ++file) {
+        QStringList other { "old", "old", "old" };
+        other[file] = "other";
+        QTest::newRow(qPrintable(QStringLiteral("line appended to file %1 fails Save, no file replaced").arg(file + 1)))
+                << file << Answer::NoOneToAsk << other;
+    }
+    QStringList other { "old", "old", "old" };
+    other[2] = "other";
+    QTest::newRow("the user asked again may cancel") << 2 << Answer::No << other;
+    QTest::newRow("or overwrite") << 2 << Answer::Yes << QStringList { "new", "new", "new" };
+}
+
+// Another program appends to a file after Save built the new files and before it replaces
+// them (through the seam right before the last comparison, not by timing).
+void TestSaveFaults::fileChangedRightBeforeTheReplacingIsNotReplaced()
+{
+    QFETCH(int, changed);
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, after);
+    const QList<std::optional<QByteArray>> before = originals();
+    const QList<QByteArray> saved = savedWithoutFault(before, Encoding::Ansi);
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    const QStringList entries = folderEntries(folder.path());
+    TranslationTable table;
+    load(table, folder.path());
+    const QString target = folder.filePath(Names[changed]);
+    const QByteArray appended = *before[changed] + "Late=appended\r\n";
+    SaveOptions appending = options(Encoding::Ansi);
+    appending.beforeLastCheck = [&](const QString &path) {
+        if (path == target)
+            writeBytes(path, appended);
+    };
+    QStringList questions;
+    if (answer != Answer::NoOneToAsk)
+        appending.confirmOverwrite = [&](const QString &question) {
+            questions << question;
+            return answer == Answer::Yes;
+        };
+    const QString message = saveError(table, appending);
+    if (answer == Answer::NoOneToAsk) {
+        QCOMPARE(message, QStringLiteral("These files were changed, created or removed on disk while they "
+                                         "were being saved; saving would overwrite that:\n%1\nNo file "
+                                         "was saved.").arg(Names[changed]));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(questions.size(), 1);
+    }
+    QCOMPARE(states(readFiles(folder.path()), before, saved, appended), after);
+    QCOMPARE(folderEntries(folder.path()), entries);
+}
+
+void TestSaveFaults::modeOwnerAndAttributesAreKept()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("modes, owners and extended attributes are checked on Linux");
+#else
+    QTemporaryDir folder;
+    writeFiles(folder.path(), originals());
+    const QByteArray path = QFile::encodeName(folder.filePath(Names[0]));
+    QVERIFY(::chmod(path.constData(), 0640) == 0);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        QVERIFY(::chown(path.constData(), 12345, 23456) == 0);
+    const bool attributes = ::setxattr(path.constData(), "user.verbatrix", "kept", 4, 0) == 0;
+    TranslationTable table;
+    load(table, folder.path());
+    table.setValue(0, 0, QStringLiteral("edited"));
+    QCOMPARE(saveError(table, options(Encoding::Utf8)), QString());
+
+    struct stat status;
+    QVERIFY(::stat(path.constData(), &status) == 0);
+    QVERIFY(fileBytes(folder.filePath(Names[0])).contains("edited"));
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    if (asRoot) {
+        QCOMPARE(status.st_uid, uid_t(12345));
+        QCOMPARE(status.st_gid, gid_t(23456));
+    }
+    if (attributes) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(path.constData(), "user.verbatrix", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
+    }
+#endif
+}
+
+void TestSaveFaults::hardLinkOutsideTheListIsNotSplitUnasked_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QByteArray>("listed"); // what a.lng holds afterwards, "old" or "new"
+    QTest::newRow("no one to ask: Save fails") << Answer::NoOneToAsk << QByteArray("old");
+    QTest::newRow("the user declines: nothing is written") << Answer::No << QByteArray("old");
+    QTest::newRow("the user agrees: the listed name gets the new file") << Answer::Yes << QByteArray("new");
+}
+
+void TestSaveFaults::hardLinkOutsideTheListIsNotSplitUnasked()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("hard links are made here with POSIX link()");
+#else
+    QFETCH(Answer, answer);
+    QFETCH(QByteArray, listed);
+    const QList<std::optional<QByteArray>> before = originals();
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    const QString outside = folder.filePath(QStringLiteral("elsewhere.lng"));
+    QVERIFY(::link(QFile::encodeName(folder.filePath(Names[0])).constData(), QFile::encodeName(outside).constData()) == 0);
+    TranslationTable table;
+    load(table, folder.path());
+    table.setValue(0, 0, QStringLiteral("edited"));
+    SaveOptions asked = options(Encoding::Ansi);
+    asked.layout = SaveLayout::KeepLayout;
+    if (answer != Answer::NoOneToAsk)
+        asked.confirmBreakLinks = [answer](const QString &) { return answer == Answer::Yes; };
+    const QString message = saveError(table, asked);
+    QCOMPARE(message.isEmpty(), answer != Answer::NoOneToAsk);
+    if (!message.isEmpty())
+        QVERIFY2(message.endsWith(QStringLiteral("\na.lng (2 names)")), qPrintable(message));
+    QCOMPARE(fileBytes(folder.filePath(Names[0])) == *before[0], listed == "old");
+    QCOMPARE(fileBytes(outside), *before[0]);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

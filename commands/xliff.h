@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -22,6 +23,10 @@ struct XliffFile
 // names with a variant ("BrazilianPortuguese.lng" -> "pt-BR", "ChineseSimplified.lng" ->
 // "zh-Hans", "Norwegian.lng" -> "nb"); empty when the name tells no language.
 QString languageFromFileName(const QString &name);
+
+// The first character XML 1.0 cannot carry (controls other than tab, line feed and carriage
+// return, unpaired surrogates, U+FFFE and U+FFFF), or 0.
+char32_t firstNonXmlCharacter(QStringView text);
 
 // "SECTION/KEY", the resname of a key's trans-unit.
 QString xliffResname(const QString &section, const QString &key);

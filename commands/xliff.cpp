@@ -1,5 +1,7 @@
 #include "xliff.h"
 
+#include "xml_text.h"
+
 #include <language_code.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -11,22 +13,6 @@ namespace {
 
 const QString XliffNamespace = QStringLiteral("urn:oasis:names:tc:xliff:document:1.2");
 
-// The first character XML 1.0 cannot carry (controls other than tab, line feed and carriage
-// return, unpaired surrogates, U+FFFE and U+FFFF), or 0.
-char32_t firstNonXmlCharacter(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const bool control = unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r';
-        if (control || QChar::isSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF)
-            return unit;
-    }
-    return 0;
-}
 
 void requireXmlText(QStringView text, const RowNames &row)
 {
@@ -93,12 +79,7 @@ private:
 
 void XliffReader::fail(const QString &what, qint64 line) const
 {
-    // A document cut short or broken reads as missing elements; say what really is wrong.
-    if (m_xml.hasError())
-        throw Error(QStringLiteral("%1:%2: not well-formed XML: %3")
-                        .arg(m_name, QString::number(m_xml.lineNumber()), m_xml.errorString()));
-    throw Error(QStringLiteral("%1:%2: %3")
-                    .arg(m_name, QString::number(line < 0 ? m_xml.lineNumber() : line), what));
+    throwXmlError(m_xml, m_name, what, line);
 }
 
 bool XliffReader::isXliff(QStringView name) const
@@ -110,7 +91,14 @@ bool XliffReader::isXliff(QStringView name) const
 XliffDocument XliffReader::read()
 {
     XliffDocument document;
-    if (!m_xml.readNextStartElement())
+    // A DOCTYPE could declare entities, whose text QXmlStreamReader leaves out (and external
+    // ones would name other files): such a document is refused, not read in part.
+    while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+        if (m_xml.tokenType() == QXmlStreamReader::DTD)
+            fail(QStringLiteral("the document has a DOCTYPE declaration, which XLIFF documents "
+                                "are read without"));
+    }
+    if (!m_xml.isStartElement())
         fail(QStringLiteral("the document is empty"));
     if (m_xml.name() != u"xliff")
         fail(QStringLiteral("not an XLIFF document: its root is <%1>").arg(m_xml.name()));
@@ -210,37 +198,35 @@ XliffUnit XliffReader::readUnit()
     return unit;
 }
 
-// The text of the current element with the text of its inline codes; walks without recursion
-// so that deep nesting cannot exhaust the stack.
+QString refuseMarkup(QStringView element)
+{
+    if (element == u"x" || element == u"bx" || element == u"ex")
+        return QStringLiteral("<%1/> stands for markup a language file cannot hold").arg(element);
+    return {};
+}
+
+// The text of the current element with the text of its inline codes.
 QString XliffReader::readText()
 {
-    QString text;
-    int depth = 0;
-    while (!m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
-        case QXmlStreamReader::Characters:
-            text += m_xml.text();
-            break;
-        case QXmlStreamReader::EntityReference:
-            fail(QStringLiteral("the entity &%1; is not defined").arg(m_xml.name()));
-        case QXmlStreamReader::StartElement:
-            if (m_xml.name() == u"x" || m_xml.name() == u"bx" || m_xml.name() == u"ex")
-                fail(QStringLiteral("<%1/> stands for markup a language file cannot hold")
-                         .arg(m_xml.name()));
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 0)
-                return text;
-            break;
-        default:
-            break;
-        }
-    }
-    fail({});
+    return readInlineText(m_xml, m_name, refuseMarkup);
 }
 
 } // namespace
+
+char32_t firstNonXmlCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool control = unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r';
+        if (control || QChar::isSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF)
+            return unit;
+    }
+    return 0;
+}
 
 QString languageFromFileName(const QString &name)
 {

@@ -1,0 +1,45 @@
+#include "inconsistency_marks.h"
+
+#include <inconsistency.h>
+#include <model_cells.h>
+#include <reference_setting.h>
+#include <translation_table.h>
+
+#include <QAbstractItemModel>
+
+InconsistencyMarks::InconsistencyMarks(const TranslationTable *table,
+    const QAbstractItemModel *model, const ReferenceSetting *reference, QObject *parent)
+    : QObject(parent)
+    , m_table(table)
+    , m_model(model)
+    , m_reference(reference)
+{
+    connect(model, &QAbstractItemModel::dataChanged, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::modelReset, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &InconsistencyMarks::forget);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, &InconsistencyMarks::forget);
+    connect(reference, &ReferenceSetting::referenceColumnChanged, this, &InconsistencyMarks::forget);
+}
+
+QList<Finding> InconsistencyMarks::findings(const QModelIndex &index) const
+{
+    const QModelIndex cell = bottomSourceIndex(index);
+    if (!cell.isValid() || cell.model() != m_model || !m_table->isOpen()
+        || !m_reference->checksFor(m_model, cell.column()).isEnabled(Check::Inconsistent)
+        || !m_reference->isCheckedColumn(m_model, cell.column()))
+        return {};
+    auto column = m_columns.find(cell.column());
+    if (column == m_columns.end()) {
+        QHash<int, Finding> found;
+        const int reference = TranslationTable::languageOfField(m_reference->referenceColumnIn(m_model));
+        for (const RowFinding &finding : inconsistentTranslations(
+                 *m_table, reference, TranslationTable::languageOfField(cell.column())))
+            found.insert(finding.row, finding.finding);
+        column = m_columns.insert(cell.column(), found);
+    }
+    const auto finding = column->find(cell.row());
+    return finding == column->end() ? QList<Finding> {} : QList<Finding> { *finding };
+}

@@ -1,0 +1,61 @@
+#include "inconsistency.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Names shown of the other rows; the rest are counted.
+constexpr int NamedRows = 3;
+
+QString otherRowsText(const TranslationTable &table, const QList<int> &rows)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < rows.size() && i < NamedRows; ++i)
+        names << QStringLiteral("[%1] %2").arg(table.row(rows[i]).section, table.row(rows[i]).key);
+    QString text = names.join(QStringLiteral(", "));
+    if (rows.size() > NamedRows)
+        text += QStringLiteral(" and %1 more").arg(rows.size() - NamedRows);
+    return text;
+}
+
+} // namespace
+
+bool isTranslation(CellView reference, CellView text)
+{
+    return reference && !reference->isEmpty() && text && !text->isEmpty() && *text != *reference;
+}
+
+QList<RowFinding> inconsistentTranslations(
+    const TranslationTable &table, int reference, int language)
+{
+    // The translated rows of each reference text, in row order.
+    QHash<QStringView, QList<int>> rowsOfText;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const CellView source = table.valueView(row, reference);
+        if (isTranslation(source, table.valueView(row, language)))
+            rowsOfText[*source].append(row);
+    }
+    QList<RowFinding> findings;
+    for (const QList<int> &rows : std::as_const(rowsOfText)) {
+        if (rows.size() < 2)
+            continue;
+        for (const int row : rows) {
+            const QStringView text = *table.valueView(row, language);
+            QList<int> others;
+            for (const int other : rows) {
+                if (*table.valueView(other, language) != text)
+                    others.append(other);
+            }
+            if (!others.isEmpty())
+                findings.append({ row,
+                    { Check::Inconsistent,
+                        QStringLiteral("the same reference text is translated differently in %1")
+                            .arg(otherRowsText(table, others)) } });
+        }
+    }
+    std::sort(findings.begin(), findings.end(),
+        [](const RowFinding &a, const RowFinding &b) { return a.row < b.row; });
+    return findings;
+}
