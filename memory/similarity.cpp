@@ -17,6 +17,8 @@ constexpr char16_t PlaceholderMark = 0xE000;
 // they stand, so each is found after the one before.
 QString markPlaceholders(QStringView text)
 {
+    if (!mayHoldPlaceholders(text))
+        return text.toString();
     const QStringList found = placeholders(text);
     if (found.isEmpty())
         return text.toString();

@@ -1,8 +1,8 @@
 #include "text_pool.h"
 
-#include <QHashFunctions>
+#include <verbatrix_error.h>
 
-#include <stdexcept>
+#include <QHashFunctions>
 
 namespace {
 
@@ -56,7 +56,7 @@ int TextPool::add(QStringView text)
         m_slots[slot] = quint32(size() + 1);
     }
     if (m_chars.size() + size_t(text.size()) > 0xFFFFFFFFu)
-        throw std::length_error("text pool full");
+        throw Error(QStringLiteral("The translation memory holds more text than it can keep"));
     m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
     m_offsets.push_back(quint32(m_chars.size()));
     return size() - 1;

@@ -2,11 +2,12 @@
 
 #include "similarity.h"
 
+#include <verbatrix_error.h>
+
 #include <QSet>
 
 #include <algorithm>
 #include <climits>
-#include <stdexcept>
 
 namespace {
 
@@ -36,7 +37,7 @@ quint16 TranslationMemory::addName(QStringList &names, const QString &name)
     qsizetype at = names.indexOf(name);
     if (at < 0) {
         if (names.size() > 0xFFFF)
-            throw std::length_error("too many names in a translation memory");
+            throw Error(QStringLiteral("The translation memory holds more languages or files than it can keep"));
         at = names.size();
         names.append(name);
     }
@@ -108,7 +109,8 @@ Suggestion TranslationMemory::suggestion(const Segment &segment, int score) cons
     suggestion.score = score;
     suggestion.source = m_sources.text(int(segment.source)).toString();
     suggestion.target = m_targets.text(int(segment.target)).toString();
-    suggestion.origin = m_files[segment.file];
+    suggestion.file = m_files[segment.file];
+    suggestion.origin = suggestion.file;
     const QStringView where = m_wheres.text(int(segment.where));
     if (!where.isEmpty())
         suggestion.origin += u' ' + where.toString();

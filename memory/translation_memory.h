@@ -21,6 +21,7 @@ struct Suggestion
     QString source; // the source text it translates
     QString target;
     QString origin; // where it comes from: a file, with the key or unit it stands at
+    QString file; // the file alone
 };
 
 // Segments (a source text in the reference language, its translation, the translation's

@@ -6,6 +6,7 @@
 #include <translation_table.h>
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSet>
 
@@ -30,13 +31,18 @@ QList<Suggestion> merged(QList<Suggestion> suggestions, const QList<Suggestion> 
     return kept;
 }
 
-// The origin, often a long path, is in the tooltip; a similar match names its source text.
+// The origin with its file's name alone (the whole path is in the tooltip); a similar match
+// names its source text.
 QString suggestionText(int number, const Suggestion &suggestion)
 {
-    QString text = QStringLiteral("Ctrl+%1  %2  %3").arg(number).arg(suggestion.score).arg(suggestion.target);
+    const QString origin = QFileInfo(suggestion.file).fileName() + suggestion.origin.mid(suggestion.file.size());
+    QString text = QStringLiteral("Ctrl+%1  %2  %3  (%4")
+                       .arg(number)
+                       .arg(suggestion.score)
+                       .arg(suggestion.target, origin);
     if (suggestion.score < 100)
-        text += QStringLiteral("  (for \"%1\")").arg(suggestion.source);
-    return text;
+        text += QStringLiteral(", for \"%1\"").arg(suggestion.source);
+    return text + u')';
 }
 
 } // namespace

@@ -104,13 +104,21 @@ void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
     window.goTo("OpenFiles", De);
     const QString german = window.path("German.lng");
     QCOMPARE(window.listed(),
-        QStringList { "Ctrl+1  92  Alle Dateien öffnen  (for \"Open all files\") | " + german + " [Menu] OpenAll" });
+        QStringList { "Ctrl+1  92  Alle Dateien öffnen  (German.lng [Menu] OpenAll, for \"Open all files\") | " + german
+            + " [Menu] OpenAll" });
     window.goTo("OpenAgain", De);
-    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Datei öffnen | " + german + " [Menu] Open" });
+    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Datei öffnen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
     window.goTo("OpenAgain", En);
     QCOMPARE(window.listed(), QStringList {});
     window.goTo("Quit", De);
     QCOMPARE(window.listed(), QStringList {});
+
+    // Another Load reads the table's translations anew.
+    window.write("German.lng", "[Menu]\nOpen=Aufmachen\n");
+    window.form.openFiles({ window.path("English.lng"), window.path("German.lng") });
+    QCOMPARE(window.dialogs.messages.size(), 0);
+    window.goTo("OpenAgain", De);
+    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Aufmachen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
 }
 
 void TestMemoryInWindow::ctrlNumberTypesASuggestionAsOneStep()
@@ -133,7 +141,7 @@ void TestMemoryInWindow::ctrlNumberTypesASuggestionAsOneStep()
     QVERIFY(window.type(window.cell("Quit", De), "Beenden"));
     window.goTo("Exit", De);
     QCOMPARE(window.listed(),
-        QStringList { "Ctrl+1  100  Beenden | " + window.path("German.lng") + " [Menu] Quit" });
+        QStringList { "Ctrl+1  100  Beenden  (German.lng [Menu] Quit) | " + window.path("German.lng") + " [Menu] Quit" });
 }
 
 void TestMemoryInWindow::fillExactMatchesIsOneStepWithASummary()
@@ -169,7 +177,7 @@ void TestMemoryInWindow::memoryFilesAddSuggestions()
     QCOMPARE(window.dialogs.messages.size(), 0);
     QCOMPARE(window.form.memoryTool()->memoryFiles(), QStringList { window.folder.filePath("old.tmx") });
     QCOMPARE(window.listed().size(), 1);
-    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Speichern | " + window.folder.filePath("old.tmx") + " s" });
+    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Speichern  (old.tmx s) | " + window.folder.filePath("old.tmx") + " s" });
     QTest::keyClick(window.grid(), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(window.stored("Save"), Cell("Speichern"));
 }

@@ -31,6 +31,7 @@ void tst_Similarity::score_data()
         << "Delete %1 files?" << "Delete {0} files?" << 99;
     QTest::newRow("a printf conversion and a numbered placeholder are alike")
         << "%s of %d" << "%1 of %2" << 99;
+    QTest::newRow("bracketed names are placeholders too") << "[gb] free" << "[mb] free" << 99;
     QTest::newRow("a percent sign that is no placeholder counts as text")
         << "100% done" << "100 done" << 88;
     QTest::newRow("runs of whitespace count as one space") << "Open  file " << "Open file" << 99;
