@@ -31,8 +31,10 @@ QCommandLineOption encodingOption(const QString &name, const QString &descriptio
 QCommandLineOption readEncodingOption()
 {
     return encodingOption(QStringLiteral("encoding"),
-        QStringLiteral("How the files are read: ansi, unicode (default) or "
-                       "utf-8."));
+        QStringLiteral("How the files are read: ansi, unicode (default), utf-8 or auto (each "
+                       "file by its bytes: a byte-order mark, else UTF-8 when they are valid "
+                       "UTF-8 beyond ASCII, else ANSI). A file with a byte-order mark of "
+                       "UTF-16 or UTF-8 is read in that whatever the choice."));
 }
 
 CommandLine::Argument languageFilesArgument()
@@ -55,14 +57,18 @@ QCommandLineOption codePageOption()
         QStringLiteral("NAME"));
 }
 
-Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback)
+Encoding encodingValue(
+    const QCommandLineParser &parser, const QString &name, Encoding fallback, bool readsFiles)
 {
     if (!parser.isSet(name))
         return fallback;
+    if (readsFiles && parser.value(name).compare(u"auto", Qt::CaseInsensitive) == 0)
+        return Encoding::Auto;
     const std::optional<Encoding> encoding = encodingFromName(parser.value(name));
     if (!encoding)
-        throw UsageError { QStringLiteral("--%1 takes ansi, unicode or utf-8, not \"%2\"")
-                               .arg(name, parser.value(name)) };
+        throw UsageError { QStringLiteral("--%1 takes ansi, unicode%2 or utf-8, not \"%3\"")
+                               .arg(name, readsFiles ? QStringLiteral(", auto") : QString(),
+                                   parser.value(name)) };
     return *encoding;
 }
 
@@ -221,7 +227,7 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 {
     LoadedFiles loaded;
     loaded.names = names;
-    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode);
+    loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode, true);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
@@ -244,13 +250,14 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
     return loaded;
 }
 
-Encoding encodingReadIn(const LoadedFiles &loaded, int language)
+Encoding encodingReadIn(const TranslationTable &table, int language)
 {
-    QFile file(loaded.files[language].path);
-    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
-    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+    const LanguageFileForm form = table.languageFileForm(language);
+    if (form.utf16)
         return Encoding::Unicode;
-    return loaded.encoding;
+    // Without a byte-order mark the choice UNICODE reads a file as ANSI.
+    const auto encoding = Encoding(form.encoding);
+    return encoding == Encoding::Unicode ? Encoding::Ansi : encoding;
 }
 
 QList<LanguageFile> commandLineFiles(const QStringList &names)
@@ -319,6 +326,24 @@ void Output::commit()
     QSaveFile &file = m_file->file;
     if (!file.commit())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+QByteArray readInput(const QString &path)
+{
+    QFile input(path);
+    const bool opened = path == u"-" ? input.open(stdin, QIODevice::ReadOnly)
+                                     : input.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(inputName(path), input.errorString()));
+    return bytes;
+}
+
+QString inputName(const QString &path)
+{
+    return path == u"-" ? QStringLiteral("standard input") : path;
 }
 
 QString terminalText(QStringView text)

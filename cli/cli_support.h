@@ -47,7 +47,9 @@ QCommandLineOption encodingOption(const QString &name, const QString &descriptio
 QCommandLineOption readEncodingOption();
 QCommandLineOption codePageOption();
 CommandLine::Argument languageFilesArgument();
-Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback);
+// "auto" (Encoding::Auto) only where readsFiles: it picks the encoding of each file read.
+Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback,
+    bool readsFiles = false);
 // The code page named by --codepage, else the one for the user's locale.
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser);
 
@@ -93,8 +95,9 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
     const QString &encodingOption = QStringLiteral("encoding"));
 
 // The encoding a loaded file was read in: UNICODE for one beginning with a UTF-16 byte-order
-// mark, whatever the choice; else the one chosen.
-Encoding encodingReadIn(const LoadedFiles &loaded, int language);
+// mark, UTF-8 for one beginning with the UTF-8 mark, whatever the choice; else the one chosen,
+// ANSI where that is UNICODE, and with --encoding auto the one picked for the file.
+Encoding encodingReadIn(const TranslationTable &table, int language);
 
 // Command-line file names are taken relative to the current folder.
 QList<LanguageFile> commandLineFiles(const QStringList &names);
@@ -121,6 +124,11 @@ private:
     struct File;
     std::unique_ptr<File> m_file;
 };
+
+// The bytes of a document a command reads; "-" is standard input. Throws Error "Cannot read".
+QByteArray readInput(const QString &path);
+// How messages name that document: "standard input" for "-".
+QString inputName(const QString &path);
 
 // Text for a terminal: control characters (C0, DEL, C1), which could move the cursor or
 // change what the reader sees, as \xNN (\u0085 for C1).

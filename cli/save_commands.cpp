@@ -14,13 +14,6 @@
 
 namespace {
 
-QByteArray readDocument(const QString &path)
-{
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, input.errorString()));
-    return input.readAll();
-}
 
 // The path with '..' and symbolic links resolved, for a file that need not exist yet: its
 // nearest existing folder is resolved and the rest appended.
@@ -92,7 +85,7 @@ void importJson(const QCommandLineParser &parser, const QStringList &positional)
     const SaveSettings settings = importSaveSettings(parser, read);
     const auto codePage = codePageValue(parser);
 
-    const QByteArray json = readDocument(positional[0]);
+    const QByteArray json = readInput(positional[0]);
     TranslationTable table;
     const QStringList names = readTableJson(json, table);
     const QList<LanguageFile> files = commandLineFiles(names);
@@ -151,16 +144,15 @@ int runConvert(const QStringList &args)
     if (!parser.isSet(QStringLiteral("to")))
         throw UsageError { QStringLiteral("--to is required") };
     const QStringList names = requiredFiles(parser);
-    const Encoding from = encodingValue(parser, QStringLiteral("from"), Encoding::Unicode);
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
     settings.layout = parser.isSet(QStringLiteral("keep-layout")) ? SaveLayout::KeepLayout
                                                                   : SaveLayout::Sorted;
-    const auto codePage = codePageValue(parser);
 
     TranslationTable table;
-    printWarnings(loadLanguageFiles(table, commandLineFiles(names), from, *codePage));
-    saveTable(table, parser, settings, *codePage);
+    const LoadedFiles loaded = loadCommandLineFiles(
+        table, parser, names, FileRequirement::ReadableReference, QStringLiteral("from"));
+    saveTable(table, parser, settings, *loaded.codePage);
     return ExitOk;
 }
 
@@ -194,6 +186,9 @@ CommandLine importCommandLine()
         QCommandLineOption(QStringLiteral("allow-outside"),
             QStringLiteral("json: write files the table names outside both the current "
                            "folder and the table's folder.")),
+        QCommandLineOption(QStringLiteral("include-unreviewed"),
+            QStringLiteral("xliff: take the targets still to be reviewed too (approved=\"no\", "
+                           "state needs-review-*), which are left out otherwise.")),
         quietOption(),
     };
     commandLine.arguments = {

@@ -140,7 +140,7 @@ int runStats(const QStringList &args)
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
         rows.append({ names[language], language == 0, languageProgress(table, 0, language), {},
-            encodingReadIn(loaded, language) });
+            encodingReadIn(table, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

@@ -8,7 +8,9 @@
 #include <verbatrix_error.h>
 #include <xliff.h>
 
-#include <QFile>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -21,18 +23,45 @@ struct TargetChange
 
 XliffDocument readDocument(const QString &path)
 {
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, input.errorString()));
-    return readXliff(input, path);
+    QByteArray bytes = readInput(path);
+    QBuffer input(&bytes);
+    input.open(QIODevice::ReadOnly);
+    return readXliff(input, inputName(path));
 }
 
-int targetLanguage(
-    const XliffDocument &document, const QList<LanguageFile> &files, const QString &documentName)
+// The file a document's original names: the path relative to the document's folder (as export
+// writes it), else the name as given, else the one file of that name.
+int indexOfOriginal(
+    const QList<LanguageFile> &files, const QString &original, const QString &documentPath)
 {
-    const QString where
-        = QStringLiteral("%1:%2: ").arg(documentName, QString::number(document.fileLine));
-    const int target = indexOfFile(files, document.file.original);
+    const QString folder = documentPath == u"-" ? QDir::currentPath()
+                                                : QFileInfo(documentPath).absolutePath();
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(original));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (QDir::cleanPath(files[i].path) == path)
+            return int(i);
+    }
+    if (const int given = indexOfFile(files, original); given >= 0)
+        return given;
+    // A document made on Windows may name the file with backslashes.
+    const QString fileName = QFileInfo(QString(original).replace(u'\\', u'/')).fileName();
+    int found = -1;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (QFileInfo(files[i].path).fileName() == fileName) {
+            if (found >= 0)
+                return -1;
+            found = int(i);
+        }
+    }
+    return found;
+}
+
+int targetLanguage(const XliffDocument &document, const QList<LanguageFile> &files,
+    const QString &documentPath)
+{
+    const QString where = QStringLiteral("%1:%2: ")
+                              .arg(inputName(documentPath), QString::number(document.fileLine));
+    const int target = indexOfOriginal(files, document.file.original, documentPath);
     if (target < 0)
         throw Error(where
             + QStringLiteral("the document is for \"%1\", which is not one of the "
@@ -46,9 +75,10 @@ int targetLanguage(
 }
 
 // The changes the document's translated targets make, each unit checked first: it must name
-// exactly one key of the reference, and only once.
-QList<TargetChange> targetChanges(
-    const TranslationTable &table, const XliffDocument &document, const QString &documentName)
+// exactly one key of the reference, and only once. Targets still to be reviewed are left out
+// unless includeUnreviewed.
+QList<TargetChange> targetChanges(const TranslationTable &table, const XliffDocument &document,
+    const QString &documentName, bool includeUnreviewed)
 {
     QHash<QString, QList<int>> rowsOfResname;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -59,6 +89,7 @@ QList<TargetChange> targetChanges(
     QHash<QString, int> lineOfResname;
     QList<TargetChange> changes;
     QStringList warnings;
+    int unreviewed = 0;
     for (const XliffUnit &unit : document.units) {
         const QString where
             = QStringLiteral("%1:%2: ").arg(documentName, QString::number(unit.line));
@@ -77,6 +108,10 @@ QList<TargetChange> targetChanges(
                       .arg(unit.resname));
         if (!unit.target)
             continue;
+        if (!unit.reviewed && !includeUnreviewed) {
+            ++unreviewed;
+            continue;
+        }
         const RowNames &data = table.row(rows.front());
         if (unit.source != *table.valueView(rows.front(), 0))
             warnings << where
@@ -85,6 +120,10 @@ QList<TargetChange> targetChanges(
                           .arg(data.section, data.key);
         changes.append(TargetChange { rows.front(), *unit.target });
     }
+    if (unreviewed > 0)
+        warnings << QStringLiteral("%1: %2 target(s) still to be reviewed were left out; "
+                                   "--include-unreviewed takes them")
+                        .arg(documentName, QString::number(unreviewed));
     printWarnings(warnings);
     return changes;
 }
@@ -117,18 +156,22 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
                                           "files") };
     const Encoding read = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
     const SaveSettings settings = importSaveSettings(parser, read);
-    const QString documentName = positional[0];
+    const QString documentPath = positional[0];
+    const QString documentName = inputName(documentPath);
     try {
-        const XliffDocument document = readDocument(documentName);
+        const XliffDocument document = readDocument(documentPath);
         TranslationTable table;
-        const LoadedFiles loaded = loadCommandLineFiles(table, parser, positional.mid(1));
-        const int target = targetLanguage(document, loaded.files, documentName);
+        const LoadedFiles loaded = loadCommandLineFiles(
+            table, parser, positional.mid(1), FileRequirement::ReadableReference);
+        const int target = targetLanguage(document, loaded.files, documentPath);
+        const bool includeUnreviewed = parser.isSet(QStringLiteral("include-unreviewed"));
         int changed = 0;
-        for (const TargetChange &change : targetChanges(table, document, documentName)) {
+        for (const TargetChange &change :
+            targetChanges(table, document, documentName, includeUnreviewed)) {
             changed += table.value(change.row, target) != change.text;
             table.setValue(change.row, target, change.text);
         }
-        writeErr(QStringLiteral("%1: %2 text(s) changed in %3")
+        writeProgress(QStringLiteral("%1: %2 text(s) changed in %3")
                      .arg(documentName, QString::number(changed), loaded.names[target]));
         saveColumn(table, target, parser, settings, *loaded.codePage);
     } catch (const Error &error) {

@@ -83,9 +83,30 @@ QString whyLeftAsItIs(const FileStore &store, bool hasKeys, const QString &name)
     return {};
 }
 
-QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
+// A file read in another encoding than it may well be in: one without a byte-order mark where
+// the choice is UNICODE, and one that looks like UTF-8 read as ANSI. A file of ASCII alone
+// reads the same in every encoding but UTF-16 and needs no hint; nor does the choice Auto.
+QString encodingHint(
+    const LanguageFile &file, const FileStore &store, Encoding encoding, const CodePage &codePage)
+{
+    const bool unmarked = encoding == Encoding::Unicode && store.readAs() == Encoding::Ansi
+            && store.holdsNonAscii();
+    if (!unmarked && !store.looksLikeUtf8())
+        return {};
+    QString hint = QStringLiteral("%1: %2read as ANSI (%3)")
+                           .arg(file.name, unmarked ? QStringLiteral("no byte-order mark; ") : QString(),
+                                codePage.name());
+    if (store.looksLikeUtf8())
+        hint += QStringLiteral("; looks like UTF-8: --encoding utf-8");
+    return hint;
+}
+
+QStringList storeWarnings(
+    const LanguageFile &file, const FileStore &store, Encoding encoding, const CodePage &codePage)
 {
     QStringList warnings;
+    if (const QString hint = encodingHint(file, store, encoding, codePage); !hint.isEmpty())
+        warnings << hint;
     const IgnoredLines &ignored = store.ignoredLines();
     if (ignored.beforeFirstSection > 0)
         warnings << QStringLiteral("%1: %2 line(s) before the first section, not read as keys")
@@ -106,7 +127,8 @@ QStringList storeWarnings(const LanguageFile &file, const FileStore &store)
 LanguageFileForm fileForm(const FileStore &store, Encoding encoding, int duplicates)
 {
     LanguageFileForm form;
-    form.encoding = int(encoding);
+    // A UTF-8 byte-order mark or the choice Auto decided for the file: Save reads it as that.
+    form.encoding = int(store.hasUtf8Mark() || encoding == Encoding::Auto ? store.readAs() : encoding);
     form.utf16 = store.isUtf16();
     form.utf8Mark = store.hasUtf8Mark();
     form.fourByteUtf8 = store.usesFourByteUtf8();
@@ -233,7 +255,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
         result.warnings = QStringList { result.leftAsItIs };
         return result;
     }
-    result.warnings = storeWarnings(file, store);
+    result.warnings = storeWarnings(file, store, encoding, worker.codePage());
     bySection.moveInto(result);
     result.known.squeeze();
     return result;

@@ -57,6 +57,8 @@ QString encodingName(Encoding encoding)
         return QStringLiteral("ANSI");
     case Encoding::Unicode:
         return QStringLiteral("UNICODE");
+    case Encoding::Auto:
+        return QStringLiteral("auto");
     case Encoding::Utf8:
         break;
     }

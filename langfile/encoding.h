@@ -13,10 +13,11 @@
 #include <vector>
 
 // The encoding chosen for a whole file list; the numbers are the items of the window's
-// encoding choice.
-enum class Encoding { Ansi = 0, Unicode = 1, Utf8 = 2 };
+// encoding choice. Auto is for reading only (the command line's choice): each file is read as
+// its bytes tell (FileStore).
+enum class Encoding { Ansi = 0, Unicode = 1, Utf8 = 2, Auto = 3 };
 
-// "ansi", "unicode", "utf-8" (any case; "utf8" too) as on the command line.
+// "ansi", "unicode", "utf-8" (any case; "utf8" too) as on the command line; never Auto.
 std::optional<Encoding> encodingFromName(QStringView name);
 QString encodingName(Encoding encoding);
 

@@ -7,7 +7,18 @@
 #include <QHash>
 #include <QIODevice>
 
+#include <algorithm>
+
 using namespace LineSyntax;
+
+namespace {
+
+bool holdsByteBeyondAscii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
+}
+
+} // namespace
 
 QByteArray fileDigest(QByteArrayView bytes)
 {
@@ -93,6 +104,7 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     FileStore store;
     if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
         store.m_utf16 = true;
+        store.m_readAs = Encoding::Unicode;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
         const QString text = decodeUtf16(bytes.sliced(2), bigEndian);
@@ -103,7 +115,17 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     if (bytes.startsWith(Utf8Mark)) {
         store.m_utf8Mark = true;
         bytes = bytes.sliced(Utf8Mark.size());
+        encoding = Encoding::Utf8;
     }
+    store.m_holdsNonAscii = holdsByteBeyondAscii(bytes);
+    if (!store.m_utf8Mark && encoding != Encoding::Utf8) {
+        const bool utf8 = store.m_holdsNonAscii && bytes.isValidUtf8();
+        if (encoding == Encoding::Auto)
+            encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
+        else
+            store.m_looksLikeUtf8 = utf8;
+    }
+    store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     store.m_holdsNul = bytes.contains('\0');
     if (codePage.isSingleByte()) {
         store.parseSingleByteLines(bytes, codePage, encoding == Encoding::Utf8, visit);

@@ -43,9 +43,11 @@ struct IgnoredLines
 // lines before the first section and lines without '=' are ignored. Spaces and tabs around
 // names and values are trimmed, and a value wrapped in a matching pair of quotes loses that
 // pair. A file beginning with FF FE is UTF-16LE and one beginning with FE FF UTF-16BE, whatever
-// the encoding choice; a UTF-8 byte-order mark is skipped. Otherwise names are read in the
-// code page, and values too unless the choice is UTF-8, where a value that is not valid UTF-8
-// is read in the code page and counted in invalidUtf8Values().
+// the encoding choice; one beginning with the UTF-8 byte-order mark EF BB BF is read as UTF-8
+// whatever the choice (the mark itself skipped). Otherwise names are read in the code page, and
+// values too unless the choice is UTF-8, where a value that is not valid UTF-8 is read in the
+// code page and counted in invalidUtf8Values(). The choice Auto reads a file without a mark
+// as UTF-8 when its bytes are valid UTF-8 with characters beyond ASCII, else as ANSI.
 class FileStore
 {
 public:
@@ -72,6 +74,14 @@ public:
     // one four-byte sequence (the design's writer makes two three-byte ones).
     bool usesFourByteUtf8() const { return m_fourByteUtf8; }
     bool isUtf16() const { return m_utf16; }
+    // What the values were read as: Unicode for UTF-16, Utf8, or Ansi (a file without a
+    // byte-order mark when the choice is UNICODE included).
+    Encoding readAs() const { return m_readAs; }
+    // A file read as ANSI whose bytes are valid UTF-8 with characters beyond ASCII: most likely
+    // a UTF-8 file read in the wrong encoding.
+    bool looksLikeUtf8() const { return m_looksLikeUtf8; }
+    // A file without a UTF-16 byte-order mark that holds bytes beyond ASCII.
+    bool holdsNonAscii() const { return m_holdsNonAscii; }
     bool hasUtf8Mark() const { return m_utf8Mark; }
     const IgnoredLines &ignoredLines() const { return m_lines; }
     // A NUL byte (a NUL character in a UTF-16 file) says the file is no text file at all.
@@ -118,6 +128,9 @@ private:
     int m_invalidUtf8Values = 0;
     bool m_fourByteUtf8 = false;
     bool m_utf16 = false;
+    Encoding m_readAs = Encoding::Ansi;
+    bool m_looksLikeUtf8 = false;
+    bool m_holdsNonAscii = false;
     bool m_utf8Mark = false;
     IgnoredLines m_lines;
     bool m_trailingByte = false;

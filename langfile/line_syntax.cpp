@@ -55,6 +55,7 @@ void LineEncoder::appendValue(QByteArray &out, QStringView value, int *lossCount
             appendUtf8PerCodeUnit(out, value);
         return;
     case Encoding::Ansi:
+    case Encoding::Auto: // a file is never written in "auto"
         break;
     }
     m_codePage.appendEncoded(out, value, lossCount);

@@ -27,12 +27,14 @@ inline QByteArray utf16(const QString &text)
     return bytes;
 }
 
-// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in that folder.
-inline Run runCli(const QString &folder, const QStringList &args)
+// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in that folder, with input on its
+// standard input.
+inline Run runCli(const QString &folder, const QStringList &args, const QByteArray &input = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(VERBATRIX_CLI), args);
+    process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return {};
@@ -45,6 +47,10 @@ class CliFixture
 {
 public:
     Run run(const QStringList &args) const { return runCli(m_dir.path(), args); }
+    Run runWithInput(const QStringList &args, const QByteArray &input) const
+    {
+        return runCli(m_dir.path(), args, input);
+    }
 
     void write(const QString &name, const QByteArray &bytes) const
     {

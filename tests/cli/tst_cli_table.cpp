@@ -19,6 +19,9 @@ private slots:
     void everyExportFormatWritesToOutput();
     void quietLeavesOutProgressOnly();
     void warningsGoToStandardError();
+    void encodingHints_data();
+    void encodingHints();
+    void convertFromAutoReadsEachFileAsItIs();
     void helpNamesTheSubcommand();
     void convertRewritesTheFiles();
     void convertRefusesLossUnlessAllowed();
@@ -185,6 +188,69 @@ void tst_CliTable::warningsGoToStandardError()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, "warning: en.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; Save keeps their bytes unless they are edited\n");
     QVERIFY(run.out.contains("caf\xC3\xA9"));
+}
+
+void tst_CliTable::encodingHints_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("value"); // as read
+    const QByteArray utf8 = "[S]\r\nk=\xC3\xA4\r\n";
+    const QByteArray ansi = "[S]\r\nk=\xE4\r\n";
+    const QByteArray marked = "\xEF\xBB\xBF" + utf8;
+    const QString looksLikeUtf8 = "; looks like UTF-8: --encoding utf-8\n";
+    QTest::newRow("unicode: UTF-8 without a mark is read as ANSI, with both hints")
+            << "unicode" << utf8 << "warning: de.lng: no byte-order mark; read as ANSI (windows-1252)" + looksLikeUtf8 << "Ã¤";
+    QTest::newRow("unicode: ANSI without a mark is warned of")
+            << "unicode" << ansi << "warning: de.lng: no byte-order mark; read as ANSI (windows-1252)\n" << "ä";
+    QTest::newRow("unicode: ASCII alone reads the same in any encoding")
+            << "unicode" << QByteArray("[S]\r\nk=a\r\n") << "" << "a";
+    QTest::newRow("ansi: UTF-8 gets the hint")
+            << "ansi" << utf8 << "warning: de.lng: read as ANSI (windows-1252)" + looksLikeUtf8 << "Ã¤";
+    QTest::newRow("ansi: ANSI is as chosen") << "ansi" << ansi << "" << "ä";
+    QTest::newRow("ansi: the UTF-8 mark reads the file as UTF-8") << "ansi" << marked << "" << "ä";
+    QTest::newRow("unicode: the UTF-8 mark reads the file as UTF-8") << "unicode" << marked << "" << "ä";
+    QTest::newRow("auto: UTF-8 beyond ASCII is UTF-8") << "auto" << utf8 << "" << "ä";
+    QTest::newRow("auto: other bytes are ANSI") << "auto" << ansi << "" << "ä";
+    QTest::newRow("auto: a mark decides") << "auto" << marked << "" << "ä";
+    QTest::newRow("utf-8: ANSI values fall back as before")
+            << "utf-8" << ansi << "warning: de.lng: 1 value(s) not valid UTF-8, read as ANSI text instead; "
+                                  "Save keeps their bytes unless they are edited\n" << "ä";
+}
+
+void tst_CliTable::encodingHints()
+{
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, err);
+    QFETCH(QString, value);
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=x\r\n"));
+    cli.write("de.lng", bytes);
+    const Run run = cli.run({ "export", "--format", "csv", "--codepage", "windows-1252", "--encoding", choice, "en.lng", "de.lng" });
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out), "section,key,en.lng,de.lng\r\nS,k,x," + value + "\r\n");
+}
+
+// Each file keeps the encoding it was in: the mark of UTF-8 stays, UTF-16 is rewritten as such.
+void tst_CliTable::convertFromAutoReadsEachFileAsItIs()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=\u00e9\r\n"));
+    cli.write("de.lng", "[S]\r\nk=\xC3\xA4\r\n");
+    cli.write("fr.lng", "[S]\r\nk=\xE0\r\n");
+    const Run run = cli.run({ "convert", "-q", "--from", "auto", "--to", "unicode", "--codepage", "windows-1252",
+                              "en.lng", "de.lng", "fr.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(cli.read("en.lng"), utf16("[S]\r\nk=\u00e9\r\n"));
+    QCOMPARE(cli.read("de.lng"), utf16("[S]\r\nk=\u00e4\r\n"));
+    QCOMPARE(cli.read("fr.lng"), utf16("[S]\r\nk=\u00e0\r\n"));
+    const Run wrong = cli.run({ "convert", "--from", "ansi", "--to", "auto", "en.lng" });
+    QCOMPARE(wrong.status, 2);
+    QVERIFY2(wrong.err.startsWith("verbatrix-cli: --to takes ansi, unicode or utf-8, not \"auto\""), qPrintable(wrong.err));
 }
 
 void tst_CliTable::helpNamesTheSubcommand()

@@ -37,16 +37,18 @@ void tst_SaveCommands::convertReportsEachFile_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("err"); // %1: the folder
+    // A file to be begun is warned of, in case its name is mistyped.
+    const QString beginning = "warning: new.lng: no such file; its column starts empty\n";
     QTest::newRow("the sorted rewrite warns of the comments it drops")
             << QStringList { "convert", "--to", "ansi", "en.lng", "new.lng" }
-            << "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
+            << beginning + "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
                "wrote %1/en.lng (ANSI)\nunchanged %1/new.lng\n";
     QTest::newRow("keeping layout a file that stays the same is unchanged")
             << QStringList { "convert", "--keep-layout", "--to", "ansi", "en.lng", "new.lng" }
-            << "unchanged %1/en.lng\nunchanged %1/new.lng\n";
+            << beginning + "unchanged %1/en.lng\nunchanged %1/new.lng\n";
     QTest::newRow("in UNICODE the file still missing is created as its mark")
             << QStringList { "convert", "--to", "unicode", "en.lng", "new.lng" }
-            << "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
+            << beginning + "warning: en.lng: 2 comment lines dropped; --keep-layout keeps them\n"
                "wrote %1/en.lng (UNICODE)\ncreated %1/new.lng\n";
 }
 
@@ -81,7 +83,10 @@ void tst_SaveCommands::jsonImportWritesOnlyWhatChanged()
     cli.write("table.json", QByteArray(exported.out).replace("\"Öffnen\"", "\"Öffne\""));
     const Run imported = cli.run({ "import", "--codepage", "windows-1252", "table.json" });
     QCOMPARE(imported.status, 0);
-    QCOMPARE(imported.err, QStringLiteral("unchanged %1\nwrote %2 (ANSI)\n").arg(cli.path("en.lng"), cli.path("de.lng")));
+    // Read in UNICODE (the default), the ANSI file with a letter beyond ASCII is warned of.
+    QCOMPARE(imported.err, QStringLiteral("warning: de.lng: no byte-order mark; read as ANSI (windows-1252)\n"
+                                          "unchanged %1\nwrote %2 (ANSI)\n")
+                                   .arg(cli.path("en.lng"), cli.path("de.lng")));
     QCOMPARE(cli.read("en.lng"), CommentedFile);
     QCOMPARE(cli.read("de.lng"), QByteArray("[Menu]\r\nOpen=\xD6\x66\x66ne\r\n"));
     QCOMPARE(cli.run({ "import", "--sorted", "--to", "utf-8", "--codepage", "windows-1252", "table.json" }).status, 0);

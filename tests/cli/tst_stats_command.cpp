@@ -28,6 +28,7 @@ private slots:
     void prints_data();
     void prints();
     void jsonHasOneObjectPerLanguage();
+    void jsonSaysWhichEncodingEachFileWasReadIn_data();
     void jsonSaysWhichEncodingEachFileWasReadIn();
 };
 
@@ -106,21 +107,33 @@ void tst_StatsCommand::jsonHasOneObjectPerLanguage()
     QCOMPARE(document.object().value("languages").toArray().size(), 3);
 }
 
-// A byte-order mark of UTF-16 decides whatever the choice; the other files are read as chosen.
+// A byte-order mark decides whatever the choice; the other files are read as chosen (UNICODE
+// reading them as ANSI), or with auto each as its bytes tell.
+void tst_StatsCommand::jsonSaysWhichEncodingEachFileWasReadIn_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("encodings"); // en (UTF-16), de (UTF-8 bytes), fr (UTF-8 mark), it (ANSI)
+    QTest::newRow("ansi") << "ansi" << QStringList { "UNICODE", "ANSI", "UTF-8", "ANSI" };
+    QTest::newRow("utf-8") << "utf-8" << QStringList { "UNICODE", "UTF-8", "UTF-8", "UTF-8" };
+    QTest::newRow("unicode reads files without a mark as ANSI") << "unicode" << QStringList { "UNICODE", "ANSI", "UTF-8", "ANSI" };
+    QTest::newRow("auto picks per file") << "auto" << QStringList { "UNICODE", "UTF-8", "UTF-8", "ANSI" };
+}
+
 void tst_StatsCommand::jsonSaysWhichEncodingEachFileWasReadIn()
 {
+    QFETCH(QString, choice);
+    QFETCH(QStringList, encodings);
     CliFixture cli;
     cli.write("en.lng", utf16("[S]\r\nk=v\r\n"));
     cli.write("de.lng", "[S]\r\nk=\xC3\xA4\r\n");
-    for (const QString &encoding : { "ansi", "utf-8", "unicode" }) {
-        const Run run = cli.run({ "stats", "--format", "json", "--encoding", encoding, "en.lng", "de.lng" });
-        QCOMPARE(run.status, 0);
-        const QJsonArray languages = QJsonDocument::fromJson(run.out).object().value("languages").toArray();
-        QCOMPARE(languages.size(), 2);
-        QCOMPARE(languages[0].toObject().value("encoding").toString(), QString("UNICODE"));
-        QCOMPARE(languages[1].toObject().value("encoding").toString(),
-                 encoding == u"utf-8" ? QString("UTF-8") : encoding == u"ansi" ? QString("ANSI") : QString("UNICODE"));
-    }
+    cli.write("fr.lng", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA0\r\n");
+    cli.write("it.lng", "[S]\r\nk=\xE0\r\n");
+    const Run run = cli.run({ "stats", "--format", "json", "--encoding", choice, "en.lng", "de.lng", "fr.lng", "it.lng" });
+    QCOMPARE(run.status, 0);
+    QStringList given;
+    for (const QJsonValue language : QJsonDocument::fromJson(run.out).object().value("languages").toArray())
+        given << language.toObject().value("encoding").toString();
+    QCOMPARE(given, encodings);
 }
 
 QTEST_GUILESS_MAIN(tst_StatsCommand)

@@ -65,6 +65,12 @@ private slots:
     void roundTripChangesExactlyTheChangedCells();
     void importTakesTranslatedTargets_data();
     void importTakesTranslatedTargets();
+    void importLeavesOutTargetsStillToBeReviewed_data();
+    void importLeavesOutTargetsStillToBeReviewed();
+    void importFindsTheDocumentsFile_data();
+    void importFindsTheDocumentsFile();
+    void importReadsStandardInput();
+    void importNeedsAReadableReference();
     void importWarnsOfAChangedSource();
     void importKeepsTheEncodingItRead();
     void badDocumentsWriteNothing_data();
@@ -266,8 +272,8 @@ void tst_XliffCommands::importTakesTranslatedTargets_data()
     QTest::newRow("state translated") << "<target state=\"translated\">Ende</target>" << QJsonValue("Ende");
     QTest::newRow("state final") << "<target state=\"final\">Ende</target>" << QJsonValue("Ende");
     QTest::newRow("state signed-off") << "<target state=\"signed-off\">Ende</target>" << QJsonValue("Ende");
-    QTest::newRow("state needs-review-translation")
-            << "<target state=\"needs-review-translation\">Ende</target>" << QJsonValue("Ende");
+    QTest::newRow("state needs-review-translation is still to be reviewed")
+            << "<target state=\"needs-review-translation\">Ende</target>" << QJsonValue(QJsonValue::Null);
     QTest::newRow("no state") << "<target>Ende</target>" << QJsonValue("Ende");
     QTest::newRow("a translated empty target") << "<target state=\"translated\"/>" << QJsonValue("");
     QTest::newRow("state new is not taken") << "<target state=\"new\">Ende</target>" << QJsonValue(QJsonValue::Null);
@@ -297,6 +303,117 @@ void tst_XliffCommands::importTakesTranslatedTargets()
     const Run run = cli.run({ "import", "--format", "xliff", "de.xlf", "en.lng", "de.lng" });
     QCOMPARE(run.status, 0);
     QCOMPARE(cells(cli, { "en.lng", "de.lng" }).value("Menu/Exit de.lng"), expected);
+}
+
+void tst_XliffCommands::importLeavesOutTargetsStillToBeReviewed_data()
+{
+    QTest::addColumn<QString>("unit"); // Menu/Exit's, then Menu/Open's
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QJsonValue>("exit");
+    QTest::addColumn<QString>("err");
+    const QString open = "<trans-unit id=\"Menu/Open\" resname=\"Menu/Open\"><source>&amp;Open</source>"
+                         "<target state=\"translated\">&amp;Auf</target></trans-unit>\n";
+    const QString leftOut = "warning: de.xlf: 1 target(s) still to be reviewed were left out; "
+                            "--include-unreviewed takes them\n";
+    QTest::newRow("approved=\"no\" is left out")
+            << "<trans-unit id=\"Menu/Exit\" resname=\"Menu/Exit\" approved=\"no\"><source>E&amp;xit</source>"
+               "<target state=\"translated\">Ende</target></trans-unit>\n" + open
+            << QStringList {} << QJsonValue(QJsonValue::Null) << leftOut;
+    QTest::newRow("a needs-review state is left out")
+            << "<trans-unit id=\"Menu/Exit\" resname=\"Menu/Exit\"><source>E&amp;xit</source>"
+               "<target state=\"needs-review-l10n\">Ende</target></trans-unit>\n" + open
+            << QStringList {} << QJsonValue(QJsonValue::Null) << leftOut;
+    QTest::newRow("--include-unreviewed takes them")
+            << "<trans-unit id=\"Menu/Exit\" resname=\"Menu/Exit\" approved=\"no\"><source>E&amp;xit</source>"
+               "<target state=\"needs-review-translation\">Ende</target></trans-unit>\n" + open
+            << QStringList { "--include-unreviewed" } << QJsonValue("Ende") << "";
+    QTest::newRow("approved=\"yes\" is taken")
+            << "<trans-unit id=\"Menu/Exit\" resname=\"Menu/Exit\" approved=\"yes\"><source>E&amp;xit</source>"
+               "<target state=\"translated\">Ende</target></trans-unit>\n" + open
+            << QStringList {} << QJsonValue("Ende") << "";
+}
+
+// The targets that are reviewed are taken all the same.
+void tst_XliffCommands::importLeavesOutTargetsStillToBeReviewed()
+{
+    QFETCH(QString, unit);
+    QFETCH(QStringList, options);
+    QFETCH(QJsonValue, exit);
+    QFETCH(QString, err);
+    CliFixture cli;
+    writeLanguages(cli);
+    cli.write("de.xlf", (Header + "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
+                                  "<file original=\"de.lng\" source-language=\"en\" datatype=\"plaintext\"><body>\n"
+                         + unit + "</body></file></xliff>\n").toUtf8());
+    const Run run = cli.run(QStringList { "import", "--format", "xliff", "-q" } + options
+                            + QStringList { "de.xlf", "en.lng", "de.lng" });
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(cells(cli, { "en.lng", "de.lng" }).value("Menu/Exit de.lng"), exit);
+    QCOMPARE(cells(cli, { "en.lng", "de.lng" }).value("Menu/Open de.lng"), QJsonValue("&Auf"));
+}
+
+void tst_XliffCommands::importFindsTheDocumentsFile_data()
+{
+    QTest::addColumn<QString>("document"); // where the document lies
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("relative to the document's folder, as export writes it")
+            << "out/de.xlf" << "../lang/de.lng" << QStringList { "lang/en.lng", "lang/de.lng" };
+    QTest::newRow("beside the document")
+            << "lang/de.xlf" << "de.lng" << QStringList { "lang/en.lng", "lang/de.lng" };
+    QTest::newRow("as given on the command line")
+            << "out/de.xlf" << "lang/de.lng" << QStringList { "lang/en.lng", "lang/de.lng" };
+    QTest::newRow("by its file name alone")
+            << "out/de.xlf" << "C:\\Users\\someone\\project\\de.lng" << QStringList { "lang/en.lng", "lang/de.lng" };
+}
+
+void tst_XliffCommands::importFindsTheDocumentsFile()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, original);
+    QFETCH(QStringList, files);
+    CliFixture cli;
+    QVERIFY(QDir(cli.path(QString())).mkpath("lang") && QDir(cli.path(QString())).mkpath("out"));
+    cli.write("lang/en.lng", utf16("[Menu]\r\nExit=E&xit\r\n"));
+    cli.write("lang/de.lng", utf16("[Menu]\r\nExit=Ende\r\n"));
+    cli.write(document, ::document(QString(), original));
+    const Run run = cli.run(QStringList { "import", "--format", "xliff", document } + files);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.startsWith(document + ": 1 text(s) changed in lang/de.lng\n"), qPrintable(run.err));
+    QCOMPARE(cells(cli, files).value("Menu/Exit lang/de.lng"), QJsonValue("&Beenden"));
+}
+
+void tst_XliffCommands::importReadsStandardInput()
+{
+    CliFixture cli;
+    writeLanguages(cli);
+    cli.write("de.xlf", document(QString()));
+    const Run run = cli.runWithInput({ "import", "--format", "xliff", "-", "en.lng", "de.lng" }, cli.read("de.xlf"));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.startsWith("standard input: 1 text(s) changed in de.lng\n"), qPrintable(run.err));
+    QCOMPARE(cells(cli, { "en.lng", "de.lng" }).value("Menu/Exit de.lng"), QJsonValue("&Beenden"));
+
+    const Run broken = cli.runWithInput({ "import", "--format", "xliff", "-", "en.lng", "de.lng" }, "<xliff");
+    QCOMPARE(broken.status, 1);
+    QVERIFY2(broken.err.startsWith("verbatrix-cli: standard input:1: not well-formed XML"), qPrintable(broken.err));
+
+    const QByteArray json = cli.run({ "export", "en.lng", "de.lng" }).out;
+    cli.write("de.lng", utf16("[Menu]\r\nOpen=Auf\r\n"));
+    QCOMPARE(cli.runWithInput({ "import", "-q", "-" }, json).status, 0);
+    QCOMPARE(cli.run({ "export", "en.lng", "de.lng" }).out, json);
+}
+
+void tst_XliffCommands::importNeedsAReadableReference()
+{
+    CliFixture cli;
+    writeLanguages(cli);
+    cli.write("de.xlf", document(QString()));
+    const QByteArray de = cli.read("de.lng");
+    const Run run = cli.run({ "import", "--format", "xliff", "de.xlf", "Englsh.lng", "de.lng" });
+    QCOMPARE(run.err, "verbatrix-cli: Englsh.lng: no such file; nothing was written\n");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(cli.read("de.lng"), de);
 }
 
 void tst_XliffCommands::importWarnsOfAChangedSource()

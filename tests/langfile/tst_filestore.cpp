@@ -94,6 +94,8 @@ private slots:
     void recordsLineNumbers();
     void utf16MarkWinsOverChoice_data();
     void utf16MarkWinsOverChoice();
+    void readAsFollowsTheBytes_data();
+    void readAsFollowsTheBytes();
     void utf8ModeKeepsInvalidValuesAsAnsi();
     void utf8ModeDoesNotNarrowUtf16Files();
     void namesAndValuesAreNeverCut();
@@ -185,6 +187,47 @@ void tst_FileStore::utf16MarkWinsOverChoice()
         QVERIFY(store.isUtf16());
         QCOMPARE(entries(store), QStringList { QStringLiteral("Меню/Open=Открыть") });
     }
+}
+
+// The UTF-8 byte-order mark reads a file as UTF-8 whatever the choice; Auto picks by the bytes;
+// a file read as ANSI whose bytes are valid UTF-8 beyond ASCII says so.
+void tst_FileStore::readAsFollowsTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("choice");
+    QTest::addColumn<Encoding>("readAs");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("looksLikeUtf8");
+    const QByteArray utf8("[S]\r\nk=caf\xC3\xA9\r\n");
+    const QByteArray ansi("[S]\r\nk=caf\xE9\r\n");
+    const QByteArray marked = "\xEF\xBB\xBF" + utf8;
+    for (const Encoding choice : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8, Encoding::Auto }) {
+        const QByteArray name = encodingName(choice).toUtf8();
+        QTest::newRow(name + ": the UTF-8 mark reads UTF-8") << marked << choice << Encoding::Utf8 << "café" << false;
+    }
+    QTest::newRow("ANSI: UTF-8 bytes look like UTF-8") << utf8 << Encoding::Ansi << Encoding::Ansi << "cafÃ©" << true;
+    QTest::newRow("UNICODE without a mark reads ANSI") << utf8 << Encoding::Unicode << Encoding::Ansi << "cafÃ©" << true;
+    QTest::newRow("ANSI: ANSI bytes are no UTF-8") << ansi << Encoding::Ansi << Encoding::Ansi << "café" << false;
+    QTest::newRow("ANSI: ASCII alone is no sign of UTF-8")
+            << QByteArray("[S]\r\nk=cafe\r\n") << Encoding::Ansi << Encoding::Ansi << "cafe" << false;
+    QTest::newRow("auto: valid UTF-8 beyond ASCII is UTF-8") << utf8 << Encoding::Auto << Encoding::Utf8 << "café" << false;
+    QTest::newRow("auto: anything else is ANSI") << ansi << Encoding::Auto << Encoding::Ansi << "café" << false;
+    QTest::newRow("auto: UTF-16 stays UTF-16")
+            << utf16le(QStringLiteral("[S]\r\nk=café\r\n")) << Encoding::Auto << Encoding::Unicode << "café" << false;
+}
+
+void tst_FileStore::readAsFollowsTheBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, choice);
+    QFETCH(Encoding, readAs);
+    QFETCH(QString, value);
+    QFETCH(bool, looksLikeUtf8);
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::parse(bytes, choice, page);
+    QCOMPARE(store.readAs(), readAs);
+    QCOMPARE(entries(store), QStringList { "S/k=" + value });
+    QCOMPARE(store.looksLikeUtf8(), looksLikeUtf8);
 }
 
 // A file loaded with the wrong choice keeps its texts; the reader counts what it kept.

@@ -111,13 +111,11 @@ void TestBadInputs::badFiles()
         "and Save leaves it as it is") };
     const QStringList noKey { QStringLiteral("bad.lng holds no key (is it a language file?); Save "
                                              "leaves it as it is") };
-    const auto warned = [](const QStringList &warnings) {
-        QStringList lines;
-        for (const QString &warning : warnings)
-            lines << QStringLiteral("warning: ") + warning;
-        return lines << QStringLiteral(
-                   "warning: bad.lng could not be read at Load; it was not saved");
+    // convert fails at once when the reference (the first file) is no language file it can read.
+    const auto refused = [](const QString &name, const QString &why) {
+        return QStringList { QStringLiteral("verbatrix-cli: %1: %2").arg(name, why) };
     };
+    const QString holdsNul = QStringLiteral("is not a language file (it holds NUL bytes)");
     const QByteArray hugeValue = "[Menu]\r\nText=" + QByteArray(100 * 1000 * 1000, 'x') + "\r\n";
     const QByteArray manyKeys = millionKeys();
     const QString surrogates = QStringLiteral("[Menu]\r\nOpen=") + QChar(0xD800) + u'x'
@@ -131,7 +129,7 @@ void TestBadInputs::badFiles()
         << QStringList() << 0 << 0 << QStringList() << After::Written << QByteArray("");
     QTest::newRow("binary file is left out and left as it is")
         << bad << Fixture::File << binaryFile() << Encoding::Ansi << Encoding::Unicode
-        << notLanguageFile << 0 << 0 << warned(notLanguageFile) << After::Unchanged << QByteArray();
+        << notLanguageFile << 0 << 1 << refused(bad, holdsNul) << After::Unchanged << QByteArray();
     QTest::newRow("byte-order mark and nothing else stays just that")
         << bad << Fixture::File << QByteArray("\xFF\xFE") << Encoding::Unicode << Encoding::Unicode
         << QStringList() << 0 << 0 << QStringList() << After::Written << QByteArray("\xFF\xFE");
@@ -158,16 +156,17 @@ void TestBadInputs::badFiles()
         << After::Unchanged << QByteArray();
     QTest::newRow("NUL byte inside a line makes the file no language file")
         << bad << Fixture::File << QByteArray("[Menu]\r\nOpen=Op\0en\r\n", 20) << Encoding::Ansi
-        << Encoding::Unicode << notLanguageFile << 0 << 0 << warned(notLanguageFile)
+        << Encoding::Unicode << notLanguageFile << 0 << 1 << refused(bad, holdsNul)
         << After::Unchanged << QByteArray();
     QTest::newRow("NUL character inside a UTF-16 line likewise")
         << bad << Fixture::File
         << utf16File(QStringLiteral("[Menu]\r\nOpen=Op") + QChar(0) + QStringLiteral("en"))
-        << Encoding::Unicode << Encoding::Ansi << notLanguageFile << 0 << 0
-        << warned(notLanguageFile) << After::Unchanged << QByteArray();
+        << Encoding::Unicode << Encoding::Ansi << notLanguageFile << 0 << 1
+        << refused(bad, holdsNul) << After::Unchanged << QByteArray();
     QTest::newRow("100 MB line without a line break holds no key and is left as it is")
         << bad << Fixture::File << QByteArray(100 * 1000 * 1000, 'a') << Encoding::Ansi
-        << Encoding::Unicode << noKey << 0 << 0 << warned(noKey) << After::Unchanged
+        << Encoding::Unicode << noKey << 0 << 1
+        << refused(bad, QStringLiteral("holds no key; is it a language file?")) << After::Unchanged
         << QByteArray();
     QTest::newRow("100 MB value on one line is written whole")
         << bad << Fixture::File << hugeValue << Encoding::Ansi << Encoding::Utf8 << QStringList()
@@ -200,11 +199,13 @@ void TestBadInputs::badFiles()
     const QStringList folder { QStringLiteral("Cannot read bad.lng: it is a folder") };
     QTest::newRow("list item that is a folder is left as it is")
         << bad << Fixture::Folder << QByteArray() << Encoding::Unicode << Encoding::Unicode
-        << folder << 0 << 0 << warned(folder) << After::Unchanged << QByteArray();
+        << folder << 0 << 1 << refused(bad, QStringLiteral("is a folder, not a language file"))
+        << After::Unchanged << QByteArray();
     const QStringList pipe { QStringLiteral("Cannot read bad.lng: it is not a regular file") };
     QTest::newRow("named pipe is never read and left as it is")
         << bad << Fixture::NamedPipe << QByteArray() << Encoding::Ansi << Encoding::Unicode << pipe
-        << 0 << 0 << warned(pipe) << After::Unchanged << QByteArray();
+        << 0 << 1 << refused(bad, QStringLiteral("cannot be read: it is not a regular file"))
+        << After::Unchanged << QByteArray();
     const QString sameFile = QStringLiteral("./good.lng and good.lng are the same file; ");
     QTest::newRow("one file listed twice under two names is written once, from the first")
         << QStringLiteral("./good.lng") << Fixture::Nothing << GoodFile << Encoding::Ansi
@@ -218,12 +219,12 @@ void TestBadInputs::badFiles()
     QTest::newRow("file in a missing folder cannot be created and nothing is written")
         << QStringLiteral("missing/bad.lng") << Fixture::Nothing << QByteArray()
         << Encoding::Unicode << Encoding::Unicode << QStringList() << 0 << 1
-        << QStringList { QStringLiteral("verbatrix-cli: Cannot create file "
-                                        "\"%1/missing/bad.lng\". No such file or directory") }
+        << refused(QStringLiteral("missing/bad.lng"), QStringLiteral("no such file"))
         << After::Absent << QByteArray();
     QTest::newRow("file in a missing folder without any key needs no file in ANSI")
         << QStringLiteral("missing/bad.lng") << Fixture::Nothing << QByteArray()
-        << Encoding::Unicode << Encoding::Ansi << QStringList() << 0 << 0 << QStringList()
+        << Encoding::Unicode << Encoding::Ansi << QStringList() << 0 << 1
+        << refused(QStringLiteral("missing/bad.lng"), QStringLiteral("no such file"))
         << After::Absent << QByteArray();
 }
 
