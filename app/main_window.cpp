@@ -31,6 +31,7 @@
 #include <save.h>
 #include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
+#include <spelling_marks.h>
 #include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
@@ -180,6 +181,7 @@ struct TVerbatrixForm::Workflow
     std::unique_ptr<CellClipboard> clipboard;
     WindowDictionaries dictionaries;
     std::unique_ptr<EditorSpelling> spelling;
+    std::unique_ptr<SpellingMarks> spellingMarks;
     SaveLayoutChoice saveLayout;
 };
 
@@ -213,6 +215,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // the workflow sits between them.
     delete m_rowPanel;
     m_workflow->reference.setColumnFindings({});
+    m_workflow->reference.setSpellingFindings({});
     delete m_memory;
     delete TntDBGrid1;
     delete m_findBar;
@@ -309,6 +312,21 @@ void TVerbatrixForm::createComponents()
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
     m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->spellingMarks = std::make_unique<SpellingMarks>(
+        DataSource1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->reference.setSpellingFindings(
+        [marks = m_workflow->spellingMarks.get()](const QModelIndex &index) {
+            return marks->findings(index);
+        });
+    m_workflow->tracker.setSpellingFailing(
+        [marks = m_workflow->spellingMarks.get()](int row, int column) {
+            return marks->isMisspelt(row, column);
+        });
+    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, this,
+        [this](int first, int last) {
+            m_workflow->tracker.spellingChanged(first, last);
+            TntDBGrid1->viewport()->update();
+        });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();

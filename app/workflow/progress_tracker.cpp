@@ -128,6 +128,26 @@ void ProgressTracker::readCellsFrom(const TranslationTable *table)
     rebuild();
 }
 
+void ProgressTracker::spellingChanged(int first, int last)
+{
+    if (first < 0)
+        rebuild();
+    else
+        updateRows(first, last);
+}
+
+// A cell failing another check is failing once, however many words are misspelt.
+template <typename Text>
+void ProgressTracker::addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+    const Text &text, const CheckSet &checks) const
+{
+    const int failing = counts.failing;
+    counts.addCell(reference, text, checks);
+    if (counts.failing == failing && m_misspelt && reference && text && !text->isEmpty()
+        && checks.isEnabled(Check::Spelling) && m_misspelt(row, column))
+        ++counts.failing;
+}
+
 ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
 {
     if (m_table) {
@@ -156,7 +176,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(
         else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
             counts[language].addAcceptedCell(referenceText, text);
         else
-            counts[language].addCell(referenceText, text, context.checks.at(language));
+            addCell(counts[language], row, column, referenceText, text, context.checks.at(language));
     }
     return counts;
 }

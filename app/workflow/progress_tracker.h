@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class HistoryMarks;
 class QAbstractItemModel;
 class ReferenceSetting;
@@ -29,6 +31,17 @@ public:
     void readCellsFrom(const TranslationTable *table);
     // Adds the outdated translations to the texts below; the marks must outlive the tracker.
     void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
+    // Whether the cell at a row and column of the model holds a misspelt word (the spelling
+    // check needs a dictionary, which the counts cannot load): such a cell counts as failing
+    // where the column's spelling check is on. Called from worker threads while the tracker
+    // recounts every row, with the window's thread waiting.
+    void setSpellingFailing(std::function<bool(int row, int column)> misspelt)
+    {
+        m_misspelt = std::move(misspelt);
+    }
+    // Counts the rows again whose spelling changed; all of them for first < 0.
+    void spellingChanged(int first, int last);
+
     // The counts of a language column (model column); empty ones for any other column.
     LanguageProgress progress(int column) const;
     bool isReference(int column) const;
@@ -59,6 +72,9 @@ private:
     RowProgress rowProgress(int row, const RowContext &context) const;
     template <typename CellAt>
     RowProgress countRow(int row, const RowContext &context, const CellAt &cellAt) const;
+    template <typename Text>
+    void addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+        const Text &text, const CheckSet &checks) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);
@@ -74,4 +90,5 @@ private:
     const HistoryMarks *m_marks = nullptr;
     QList<RowProgress> m_rows;
     RowProgress m_totals;
+    std::function<bool(int row, int column)> m_misspelt;
 };

@@ -81,8 +81,10 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return {};
-    QList<Finding> found
-        = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    QList<Finding> found = checkCell(referenceCell(index), modelCell(index), checks);
+    if (m_spellingFindings && checks.isEnabled(Check::Spelling))
+        found += m_spellingFindings(index);
     if (m_columnFindings)
         found += m_columnFindings(index);
     return found;
@@ -100,8 +102,10 @@ bool ReferenceSetting::isFailing(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return hasFailingFinding(
-        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    return hasFailingFinding(referenceCell(index), modelCell(index), checks)
+        || (m_spellingFindings && checks.isEnabled(Check::Spelling)
+            && !m_spellingFindings(index).isEmpty());
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const

@@ -53,6 +53,12 @@ public:
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
     // The reference cell of the index's row (absent when there is none).
     Cell referenceCell(const QModelIndex &index) const;
+    // Where the spelling findings of a cell come from (they need a dictionary, which checkCell()
+    // has not); they count where the column's spelling check is on.
+    void setSpellingFindings(std::function<QList<Finding>(const QModelIndex &)> source)
+    {
+        m_spellingFindings = std::move(source);
+    }
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
     // Findings that need more than the cell and its reference (the rest of its column), which
@@ -77,6 +83,7 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
+    std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
     ColumnFindings m_columnFindings;
     AcceptedTest m_accepted;
     const HistoryMarks *m_marks = nullptr;
