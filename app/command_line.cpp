@@ -24,7 +24,8 @@ StartupCommandLine::StartupCommandLine()
     m_parser.addOptions({ m_encodingOption, m_codePageOption, m_placeholderOption });
     m_parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("Language files to load at once; the first "
-                       "is the reference."),
+                       "is the reference. One project file (NAME.vbxproj) "
+                       "opens that project."),
         QStringLiteral("[FILE...]"));
 }
 

@@ -30,6 +30,9 @@ public:
     QString codePageName() const { return m_codePage; }
     // The project's own placeholder patterns, each a valid regular expression.
     QList<QRegularExpression> placeholderPatterns() const { return m_placeholderPatterns; }
+    // What was given, which wins over what a project file on the command line holds.
+    bool isCodePageGiven() const { return m_parser.isSet(m_codePageOption); }
+    bool arePlaceholdersGiven() const { return m_parser.isSet(m_placeholderOption); }
 
 private:
     QCommandLineParser m_parser;

@@ -12,7 +12,7 @@ QStringList ModalDialogs::askForFiles(QWidget *parent, const FileDialogSetup &se
     dialog.setFileMode(open ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(setup.defaultSuffix);
     // "New file" only names a file; nothing is written until Save.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !open);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !open && !setup.confirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails, setup.hideFilterPatterns);
     if (dialog.exec() != QDialog::Accepted)
         return {};

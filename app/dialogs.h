@@ -20,6 +20,8 @@ struct FileDialogSetup
     QString defaultSuffix;
     // Show the filters by their names alone, without their patterns.
     bool hideFilterPatterns = false;
+    // Save dialogs: ask before an existing file is chosen (it is replaced at once).
+    bool confirmOverwrite = false;
 };
 
 struct MessageSetup

@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "main_window.h"
 
+#include <project_session.h>
+
 #include <reference_setting.h>
 
 #include <QApplication>
@@ -86,7 +88,17 @@ int main(int argc, char *argv[])
         checks.addPlaceholderPattern(pattern);
     form.reference()->setChecks(checks);
     form.show();
-    if (!commandLine.files().isEmpty())
-        form.openFiles(commandLine.files());
+    const QStringList files = commandLine.files();
+    if (files.size() == 1 && ProjectSession::isProjectFile(files.first())) {
+        TVerbatrixForm::GivenChoices given;
+        given.encoding = commandLine.encoding();
+        if (commandLine.isCodePageGiven())
+            given.codePage = commandLine.codePageName();
+        if (commandLine.arePlaceholdersGiven())
+            given.placeholderPatterns = commandLine.placeholderPatterns();
+        form.openProject(files.first(), given);
+    } else if (!files.isEmpty()) {
+        form.openFiles(files);
+    }
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <edit_history.h>
 #include <editor_spelling.h>
 #include <find_bar.h>
+#include <history_marks.h>
 #include <language_file.h>
 #include <inconsistency_marks.h>
 #include <load.h>
@@ -23,12 +24,14 @@
 #include <progress_header_view.h>
 #include <progress_tracker.h>
 #include <panel_editor.h>
+#include <project_session.h>
 #include <row_panel.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
 #include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
+#include <spelling_marks.h>
 #include <spelling_menu.h>
 #include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
@@ -81,6 +84,17 @@ FileDialogSetup saveDialog()
     setup.hideFilterPatterns = true;
     setup.defaultSuffix = QStringLiteral("lng");
     setup.directory = QStringLiteral(".");
+    return setup;
+}
+
+FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
+{
+    FileDialogSetup setup;
+    setup.mode = mode;
+    setup.filter = QStringLiteral("Verbatrix projects (*.vbxproj)");
+    setup.defaultSuffix = QLatin1String(ProjectSuffix);
+    setup.directory = QStringLiteral(".");
+    setup.confirmOverwrite = true;
     return setup;
 }
 
@@ -143,13 +157,17 @@ QStringList localFiles(const QMimeData *mime)
 // shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
 struct TVerbatrixForm::Workflow
 {
-    explicit Workflow(TranslationModel *model)
+    Workflow(TranslationModel *model, const TranslationTable &table)
         : history(model)
         , recording(&history)
         , filter(&reference)
         , tracker(model, &reference)
+        , project(&table, &reference, history.undoStack())
+        , marks(table, model)
     {
         filter.setSourceModel(&recording);
+        reference.setHistoryMarks(&marks);
+        tracker.setHistoryMarks(&marks);
     }
 
     ReferenceSetting reference;
@@ -157,10 +175,13 @@ struct TVerbatrixForm::Workflow
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
+    ProjectSession project;
+    HistoryMarks marks;
     std::unique_ptr<BlockSelection> blocks;
     std::unique_ptr<CellClipboard> clipboard;
     WindowDictionaries dictionaries;
     std::unique_ptr<EditorSpelling> spelling;
+    std::unique_ptr<SpellingMarks> spellingMarks;
     SaveLayoutChoice saveLayout;
 };
 
@@ -168,6 +189,8 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , OpenDialog1(openDialog())
     , SaveDialog1(saveDialog())
+    , OpenProjectDialog(projectDialog(FileDialogSetup::OpenFiles))
+    , SaveProjectDialog(projectDialog(FileDialogSetup::SaveFile))
     , m_dialogs(dialogs)
     , m_codePage(std::make_unique<CodePage>(CodePage::defaultNameFor(QLocale::system())))
 {
@@ -192,6 +215,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // the workflow sits between them.
     delete m_rowPanel;
     m_workflow->reference.setColumnFindings({});
+    m_workflow->reference.setSpellingFindings({});
     delete m_memory;
     delete TntDBGrid1;
     delete m_findBar;
@@ -212,6 +236,16 @@ EditHistory *TVerbatrixForm::history() const
 ProgressTracker *TVerbatrixForm::progress() const
 {
     return &m_workflow->tracker;
+}
+
+ProjectSession *TVerbatrixForm::project() const
+{
+    return &m_workflow->project;
+}
+
+HistoryMarks *TVerbatrixForm::historyMarks() const
+{
+    return &m_workflow->marks;
 }
 
 TranslationFilterProxy *TVerbatrixForm::filter() const
@@ -246,7 +280,7 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1);
+    m_workflow = std::make_unique<Workflow>(DataSource1, kbmMemTable1);
     m_workflow->tracker.readCellsFrom(&kbmMemTable1);
     m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
     connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
@@ -270,6 +304,7 @@ void TVerbatrixForm::createComponents()
     TntDBGrid1->setModel(&m_workflow->filter);
     auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
     highlighting->setReference(&m_workflow->reference);
+    highlighting->setHistoryMarks(&m_workflow->marks);
     TntDBGrid1->setItemDelegate(highlighting);
     TntDBGrid1->setNamesFrozen(true);
     m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
@@ -277,6 +312,21 @@ void TVerbatrixForm::createComponents()
     m_workflow->spelling = std::make_unique<EditorSpelling>(
         TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
     m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->spellingMarks = std::make_unique<SpellingMarks>(
+        DataSource1, &m_workflow->reference, &m_workflow->dictionaries);
+    m_workflow->reference.setSpellingFindings(
+        [marks = m_workflow->spellingMarks.get()](const QModelIndex &index) {
+            return marks->findings(index);
+        });
+    m_workflow->tracker.setSpellingFailing(
+        [marks = m_workflow->spellingMarks.get()](int row, int column) {
+            return marks->isMisspelt(row, column);
+        });
+    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, this,
+        [this](int first, int last) {
+            m_workflow->tracker.spellingChanged(first, last);
+            TntDBGrid1->viewport()->update();
+        });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
     m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
     m_rowPanel->hide();
@@ -375,6 +425,15 @@ void TVerbatrixForm::connectWorkflow()
         TntDBGrid1->viewport()->update();
         showProgress();
     });
+    // The outdated marks measure against the first file, the reference of the files' history.
+    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, &workflow.marks,
+        [&workflow](int column) { workflow.marks.setShown(column == FirstLanguageColumn); });
+    connect(&workflow.marks, &HistoryMarks::marksChanged, this, [this] {
+        TntDBGrid1->viewport()->update();
+        TntDBGrid1->horizontalHeader()->viewport()->update();
+        m_workflow->filter.editEnded();
+        showProgress();
+    });
     // A changed reference text changes how the other cells of its row look.
     connect(DataSource1, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -383,6 +442,12 @@ void TVerbatrixForm::connectWorkflow()
                 TntDBGrid1->viewport()->update();
         });
     connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
+    m_titles->addMenuSection([this](QMenu *menu, int column) {
+        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
+        upToDate->setEnabled(m_workflow->marks.outdatedCount(column) > 0);
+        connect(upToDate, &QAction::triggered, &m_workflow->marks,
+            [this, column] { m_workflow->marks.markColumnUpToDate(column); });
+    });
     m_titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = TntDBGrid1->model();
         addCheckMenus(menu, m_workflow->reference.columnChecks(),
@@ -409,6 +474,18 @@ void TVerbatrixForm::connectWorkflow()
         });
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
+    connect(&workflow.reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
+        qOverload<>(&QWidget::update));
+    connect(&workflow.project, &ProjectSession::projectChanged, this,
+        &TVerbatrixForm::showProjectName);
+    connect(&workflow.project, &ProjectSession::acceptedCellsChanged, m_statusBar,
+        [this](const QString &message) { m_statusBar->showMessage(message); });
+    connect(&workflow.project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+        &TVerbatrixForm::askToOpenProject);
+    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &TVerbatrixForm::saveSetupAsProject);
+    addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
 }
 
 void TVerbatrixForm::addWorkflowActions()
@@ -437,6 +514,12 @@ void TVerbatrixForm::addWorkflowActions()
             m_rowPanel->editor()->typeOver(*text);
     });
     onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::MarkUpToDate, [this] {
+        QModelIndexList cells = TntDBGrid1->selectionModel()->selectedIndexes();
+        cells.append(TntDBGrid1->currentIndex());
+        for (const QModelIndex &cell : cells)
+            m_workflow->marks.markUpToDate(cell);
+    });
     on(WorkflowAction::Copy, TntDBGrid1,
         [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, TntDBGrid1,
@@ -511,6 +594,11 @@ QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
         { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
         { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
         { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
+        { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
+        { tr("Save the files, encoding, reference and accepted cells as a project"),
+            keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_P }), {} },
+        { tr("Accept as is: the cell needs no work while it and the reference stay as they are"),
+            keys({ Qt::CTRL | Qt::Key_K }), {}, grid },
         { tr("Leave the grid"),
             keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
         { tr("Type a suggestion of the row panel into the cell"),
@@ -560,8 +648,103 @@ void TVerbatrixForm::showProgress()
         kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
+void TVerbatrixForm::askToOpenProject()
+{
+    const QStringList paths = m_dialogs.askForFiles(this, OpenProjectDialog);
+    if (!paths.isEmpty())
+        openProject(paths.first());
+}
+
+bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
+{
+    bool opened = false;
+    runCommand([&] {
+        if (!settleUnsavedEdits())
+            return;
+        const Project &project = m_workflow->project.open(path);
+        const QString codePage = given.codePage.value_or(project.codePage);
+        if (!codePage.isEmpty() && !setCodePage(codePage))
+            throw Error(QStringLiteral("Unknown code page \"%1\"").arg(codePage));
+        setEncoding(given.encoding.value_or(project.encoding));
+        m_workflow->saveLayout.setKeepsLayout(project.layout == SaveLayout::KeepLayout);
+        m_workflow->project.applyColumnChecks(*m_workflow->reference.columnChecks(),
+            [](const QString &path) { return QDir::toNativeSeparators(path); });
+        m_workflow->reference.setChecks(m_workflow->project.checks(given.placeholderPatterns));
+        ListBox1->clear();
+        appendToList(project.files);
+        load();
+        const int reference = int(project.files.indexOf(project.referenceFile()));
+        m_workflow->reference.setReferenceColumn(FirstLanguageColumn + qMax(0, reference));
+        opened = true;
+    });
+    if (opened)
+        addProjectMemoryFiles();
+    return opened;
+}
+
+void TVerbatrixForm::addProjectMemoryFiles()
+{
+    MemoryFileOptions options;
+    options.encoding = encoding();
+    options.codePage = m_codePage.get();
+    for (const QString &file : m_workflow->project.project().memoryFiles) {
+        if (!m_memory->memoryFiles().contains(file))
+            runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
+    }
+}
+
+void TVerbatrixForm::saveSetupAsProject()
+{
+    ProjectSession &project = m_workflow->project;
+    FileDialogSetup setup = SaveProjectDialog;
+    if (project.isOpen())
+        setup.directory = project.path();
+    const QStringList paths = m_dialogs.askForFiles(this, setup);
+    if (paths.isEmpty())
+        return;
+    runCommand([&] {
+        QStringList files;
+        for (const LanguageFile &file :
+            languageFiles(listItems(), QCoreApplication::applicationDirPath()))
+            files << file.path;
+        const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
+        const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
+            ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
+            : files.value(0);
+        ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
+            m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
+            m_memory->memoryFiles(),
+            m_workflow->reference.columnChecks(), [](const QString &column) {
+                return resolveListItem(column, QCoreApplication::applicationDirPath());
+            } };
+        project.saveAs(paths.first(), setup);
+        m_statusBar->showMessage(
+            QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
+    });
+}
+
+void TVerbatrixForm::acceptCurrentCell()
+{
+    TntDBGrid1->commitEditing();
+    if (!m_workflow->project.acceptAsIs(dataIndex(TntDBGrid1->currentIndex())))
+        m_statusBar->showMessage(
+            QStringLiteral("Only a cell of a language other than the reference that needs work "
+                           "can be accepted as is"));
+}
+
+void TVerbatrixForm::showProjectName()
+{
+    const ProjectSession &project = m_workflow->project;
+    setWindowTitle(project.isOpen() ? QStringLiteral("%1 - Verbatrix[*]").arg(project.name())
+                                    : QStringLiteral("Verbatrix[*]"));
+}
+
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
+    if (paths.size() == 1 && ProjectSession::isProjectFile(paths.first())) {
+        openProject(paths.first());
+        return;
+    }
     ListBox1->clear();
     appendToList(paths);
     Button2Click();
@@ -706,8 +889,14 @@ void TVerbatrixForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TVerbatrixForm::dropEvent(QDropEvent *event)
 {
-    appendToList(localFiles(event->mimeData()));
+    QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
+    const auto project = std::find_if(files.cbegin(), files.cend(), &ProjectSession::isProjectFile);
+    if (project != files.cend()) {
+        openProject(*project);
+        return;
+    }
+    appendToList(files);
 }
 
 bool TVerbatrixForm::TntDBGrid1RowExit()
@@ -866,6 +1055,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->marks.start(files, encoding(), m_codePage->name());
     m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)

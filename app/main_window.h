@@ -8,17 +8,21 @@
 #include <encoding.h>
 #include <translation_table.h>
 
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EditHistory;
 class MemoryTool;
 class QMenu;
 class FindBar;
+class HistoryMarks;
 class ProgressHeaderView;
 class ProgressTracker;
+class ProjectSession;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -59,8 +63,20 @@ public:
     explicit TVerbatrixForm(Dialogs &dialogs, QWidget *parent = nullptr);
     ~TVerbatrixForm() override;
 
-    // Replaces the file list by these files (full paths) and loads them.
+    // Replaces the file list by these files (full paths) and loads them; one project file
+    // (NAME.vbxproj) opens that project instead.
     void openFiles(const QStringList &paths);
+    // What the window's command line gave, which wins over a project's settings.
+    struct GivenChoices
+    {
+        std::optional<Encoding> encoding;
+        std::optional<QString> codePage;
+        std::optional<QList<QRegularExpression>> placeholderPatterns;
+    };
+    // Takes the files, encoding, code page, reference, checks and accepted cells of a project
+    // (but what `given` holds) and loads the files; false when the user kept unsaved edits or
+    // the project cannot be read.
+    bool openProject(const QString &path, const GivenChoices &given = {});
     void setEncoding(Encoding encoding);
     // False, leaving the code page as it was, when there is no converter of that name.
     bool setCodePage(const QString &name);
@@ -76,6 +92,8 @@ public:
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
+    ProjectSession *project() const;
+    HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
     QModelIndex gridIndex(const QModelIndex &dataIndex) const;
@@ -98,6 +116,8 @@ public:
     TranslationGrid *TntDBGrid1 = nullptr;
     QPushButton *Button5 = nullptr;
     const FileDialogSetup SaveDialog1;
+    const FileDialogSetup OpenProjectDialog;
+    const FileDialogSetup SaveProjectDialog;
     int FBaseFieldCount = 0;
 
 public slots:
@@ -134,6 +154,12 @@ private:
     void showProgress();
     void showShortcuts();
     void useCurrentColumnAsReference();
+    void askToOpenProject();
+    void saveSetupAsProject();
+    // Adds the open project's memory files that the memory lacks.
+    void addProjectMemoryFiles();
+    void acceptCurrentCell();
+    void showProjectName();
     void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 

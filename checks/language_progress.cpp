@@ -37,6 +37,13 @@ void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet
     failing += hasFailingFinding(reference, text, checks);
 }
 
+void LanguageProgress::addAcceptedCell(CellView reference, CellView text)
+{
+    keys += text.has_value();
+    referenceKeys += reference.has_value();
+    translated += reference.has_value();
+}
+
 void LanguageProgress::addReferenceCell(CellView text)
 {
     keys += text.has_value();

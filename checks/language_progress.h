@@ -26,6 +26,9 @@ struct LanguageProgress
 
     // Counts one cell of a later language column; `reference` is the reference cell of its row.
     void addCell(CellView reference, CellView text, const CheckSet &checks = {});
+    // Counts a later-language cell accepted as it is (a project's exception): done, so translated
+    // where the reference has the key, and never failing.
+    void addAcceptedCell(CellView reference, CellView text);
     // Counts one cell of the reference column itself.
     void addReferenceCell(CellView text);
 

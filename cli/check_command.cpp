@@ -1,6 +1,7 @@
 #include "cli_support.h"
 #include "history_findings.h"
 #include "json_object.h"
+#include "project_options.h"
 #include "spelling_findings.h"
 #include "subcommands.h"
 
@@ -12,6 +13,7 @@
 #include <verbatrix_error.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -171,17 +173,25 @@ void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &tabl
 }
 
 // The findings of one later language: those in its own file by line, then the keys it lacks,
-// which stand at their line in the reference.
+// which stand at their line in the reference. Cells the project accepts give none.
 QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
     int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling)
+    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling,
+    const ProjectCheckRules &project)
 {
-    const KeyLines lines(loaded.files[language].path, loaded.encoding, *loaded.codePage);
+    const QString &path = loaded.files[language].path;
+    const KeyLines lines(path, loaded.encoding, *loaded.codePage);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
+    QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
-        for (const Finding &finding :
-            checkCell(table.valueView(row, 0), table.valueView(row, language), checks)) {
+        const CellView reference = table.valueView(row, 0);
+        const CellView text = table.valueView(row, language);
+        if (project.isAccepted(path, data, reference, text)) {
+            acceptedRows.insert(row);
+            continue;
+        }
+        for (const Finding &finding : checkCell(reference, text, checks)) {
             Diagnostic diagnostic { loaded.names[language], lines.line(data),
                 loaded.names[language], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
@@ -201,9 +211,14 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
                 data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
-    appendSpelling(diagnostics, table, loaded, language, lines, spelling);
+    QList<SpellingFinding> spellingShown = spelling;
+    spellingShown.removeIf(
+        [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
+    appendSpelling(diagnostics, table, loaded, language, lines, spellingShown);
     if (checks.isEnabled(Check::Inconsistent)) {
         for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
+            if (acceptedRows.contains(found.row))
+                continue;
             const RowNames &data = table.row(found.row);
             diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
                 data.section, data.key, found.finding });
@@ -299,12 +314,15 @@ int runCheck(const QStringList &args)
     const QString format = formatValue(parser, { QStringLiteral("text"), QStringLiteral("json") });
     validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
-    const QList<CheckSet> checks = enabledChecks(parser, names);
+    QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
     const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
+    const ProjectCheckRules project(parser);
+    for (int file = 0; file < checks.size(); ++file)
+        checks[file] = project.checksFor(checks[file], loaded.files[file].path);
     const QList<QList<SpellingFinding>> spelling
         = spellingFindings(parser, table, loaded, checks, loaded.warnings);
     QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
@@ -313,7 +331,7 @@ int runCheck(const QStringList &args)
         [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
     for (int language = 1; language < table.languageCount(); ++language)
         diagnostics += languageDiagnostics(table, loaded, language, referenceLines,
-            checks[language], history, spelling[language]);
+            checks[language], history, spelling[language], project);
     // Load warns of keys given twice; here they are findings.
     for (const Diagnostic &diagnostic : diagnostics) {
         if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)

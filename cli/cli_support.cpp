@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 
 #include <file_store.h>
 #include <load.h>
@@ -60,8 +61,10 @@ QCommandLineOption codePageOption()
 Encoding encodingValue(
     const QCommandLineParser &parser, const QString &name, Encoding fallback, bool readsFiles)
 {
-    if (!parser.isSet(name))
-        return fallback;
+    if (!parser.isSet(name)) {
+        const Project *project = commandLineProject(parser);
+        return project ? project->encoding : fallback;
+    }
     if (readsFiles && parser.value(name).compare(u"auto", Qt::CaseInsensitive) == 0)
         return Encoding::Auto;
     const std::optional<Encoding> encoding = encodingFromName(parser.value(name));
@@ -74,9 +77,11 @@ Encoding encodingValue(
 
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser)
 {
+    const Project *project = commandLineProject(parser);
     const QString name = parser.isSet(QStringLiteral("codepage"))
         ? parser.value(QStringLiteral("codepage"))
-        : CodePage::defaultNameFor(QLocale::system());
+        : project && !project->codePage.isEmpty() ? project->codePage
+                                                  : CodePage::defaultNameFor(QLocale::system());
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->isValid())
         throw UsageError { QStringLiteral("Unknown code page \"%1\"").arg(name) };
@@ -117,8 +122,9 @@ QCommandLineOption quietOption()
 }
 
 bool parseSubcommand(
-    QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine)
+    QCommandLineParser &parser, const QStringList &args, const CommandLine &given)
 {
+    const CommandLine commandLine = withProjectOption(given);
     parser.setApplicationDescription(wrapped(commandLine.description));
     parser.addOptions(commandLine.options);
     for (const CommandLine::Argument &argument : commandLine.arguments)
@@ -160,7 +166,7 @@ bool parseSubcommand(
 
 QStringList requiredFiles(const QCommandLineParser &parser)
 {
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = filesOrProject(parser, parser.positionalArguments());
     if (files.isEmpty())
         throw UsageError { QStringLiteral("No language files given") };
     return files;

@@ -47,19 +47,22 @@ QCommandLineOption encodingOption(const QString &name, const QString &descriptio
 QCommandLineOption readEncodingOption();
 QCommandLineOption codePageOption();
 CommandLine::Argument languageFilesArgument();
-// "auto" (Encoding::Auto) only where readsFiles: it picks the encoding of each file read.
+// Without the option, the encoding of --project, else fallback. "auto" (Encoding::Auto) only
+// where readsFiles: it picks the encoding of each file read.
 Encoding encodingValue(const QCommandLineParser &parser, const QString &name, Encoding fallback,
     bool readsFiles = false);
-// The code page named by --codepage, else the one for the user's locale.
+// The code page named by --codepage, else the one of --project, else the one for the user's
+// locale.
 std::unique_ptr<CodePage> codePageValue(const QCommandLineParser &parser);
 
 // -q, --quiet: no per-file progress (warnings and errors are still written).
 QCommandLineOption quietOption();
 
-// Parses a subcommand's arguments (args[0] being the subcommand). Prints the help or the
-// version and returns false when --help, --help-all or --version was given.
+// Parses a subcommand's arguments (args[0] being the subcommand), --project included. Prints
+// the help or the version and returns false when --help, --help-all or --version was given.
 bool parseSubcommand(
     QCommandLineParser &parser, const QStringList &args, const CommandLine &commandLine);
+// The files given, else those of --project; a UsageError when there are none.
 QStringList requiredFiles(const QCommandLineParser &parser);
 // The value of --format; a UsageError unless it is one of the allowed names.
 QString formatValue(const QCommandLineParser &parser, const QStringList &allowed);

@@ -1,5 +1,6 @@
 #include "cli_support.h"
 #include "man_page.h"
+#include "project_options.h"
 #include "subcommands.h"
 
 #include <verbatrix_error.h>
@@ -43,6 +44,8 @@ const Subcommand subcommands[] = {
       "print translations from the files and translation memories for texts that need one" },
     { "pretranslate", runPretranslate, pretranslateCommandLine,
       "fill absent and empty texts with translations of the same reference text" },
+    { "init", runInit, initCommandLine,
+      "write a project file for a list of language files, for --project" },
 };
 
 // The subcommand the command line names, or none.
@@ -72,7 +75,7 @@ int writeManPage(const QStringList &args)
     QList<ManPageCommand> commands;
     for (const Subcommand &command : subcommands)
         commands.append({ QLatin1String(command.name), QLatin1String(command.summary),
-                          command.commandLine() });
+                          withProjectOption(command.commandLine()) });
     const QByteArray page = manPage(commands, QCoreApplication::applicationVersion()).toUtf8();
     if (args.size() < 3) {
         writeOut(page);

@@ -1,5 +1,7 @@
 #include "memory_support.h"
 
+#include "project_options.h"
+
 #include <memory_files.h>
 #include <translation_memory.h>
 #include <translation_table.h>
@@ -26,7 +28,10 @@ LoadedFiles loadFilesAndMemory(TranslationTable &table, TranslationMemory &memor
     options.codePage = loaded.codePage.get();
     options.baseFolder = QDir::currentPath();
     options.sourceLanguage = languageOfFile(loaded.names[0]);
-    for (const QString &file : parser.values(QStringLiteral("memory")))
+    QStringList files = parser.values(QStringLiteral("memory"));
+    if (const Project *project = commandLineProject(parser); project && files.isEmpty())
+        files = project->memoryFiles;
+    for (const QString &file : files)
         printWarnings(addMemoryFile(memory, file, options));
     return loaded;
 }

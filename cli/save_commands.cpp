@@ -1,4 +1,5 @@
 #include "cli_support.h"
+#include "project_options.h"
 #include "save_support.h"
 #include "subcommands.h"
 #include "xliff_import.h"
@@ -103,7 +104,7 @@ SaveSettings importSaveSettings(const QCommandLineParser &parser, Encoding read)
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), read);
     settings.encodingAsRead = !parser.isSet(QStringLiteral("to"));
-    settings.layout = parser.isSet(QStringLiteral("sorted")) ? SaveLayout::Sorted : SaveLayout::KeepLayout;
+    settings.layout = layoutValue(parser, SaveLayout::KeepLayout);
     return settings;
 }
 
@@ -146,8 +147,7 @@ int runConvert(const QStringList &args)
     const QStringList names = requiredFiles(parser);
     SaveSettings settings;
     settings.encoding = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
-    settings.layout = parser.isSet(QStringLiteral("keep-layout")) ? SaveLayout::KeepLayout
-                                                                  : SaveLayout::Sorted;
+    settings.layout = layoutValue(parser, SaveLayout::Sorted);
 
     TranslationTable table;
     const LoadedFiles loaded = loadCommandLineFiles(

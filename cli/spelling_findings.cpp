@@ -1,5 +1,7 @@
 #include "spelling_findings.h"
 
+#include "project_options.h"
+
 #include <dictionary_folders.h>
 #include <language_code.h>
 #include <parallel_in_order.h>
@@ -29,7 +31,9 @@ struct DictionaryChoice
     QString whyNone; // empty with a dictionary, and when switched off with "off"
 };
 
-QString fromTheLanguage(const QString &language)
+// A --dictionary value or a file's language: a dictionary file (NAME.aff or NAME.dic) or a
+// language code; empty when no such dictionary is installed.
+QString dictionaryForLanguage(const QString &language)
 {
     if (language.endsWith(QStringLiteral(".aff")) || language.endsWith(QStringLiteral(".dic"))) {
         const QFileInfo file(language);
@@ -53,6 +57,14 @@ QHash<int, QString> dictionaryOverrides(const QCommandLineParser &parser, const 
             };
         overrides.insert(file, value.mid(equals + 1));
     }
+    // A project's dictionaries stand for the files --dictionary does not name.
+    if (const Project *project = commandLineProject(parser)) {
+        for (int file = 0; file < loaded.files.size(); ++file) {
+            const auto dictionary = project->dictionaries.constFind(loaded.files[file].path);
+            if (!overrides.contains(file) && dictionary != project->dictionaries.cend())
+                overrides.insert(file, *dictionary);
+        }
+    }
     return overrides;
 }
 
@@ -64,7 +76,7 @@ DictionaryChoice chooseDictionary(const QString &name, const std::optional<QStri
     const QString code = language ? *language : languageCodeForFileName(name);
     if (code.isEmpty())
         return { {}, QStringLiteral("its name tells no language") + hint };
-    const QString affPath = fromTheLanguage(code);
+    const QString affPath = dictionaryForLanguage(code);
     if (affPath.isEmpty())
         return { {}, QStringLiteral("no dictionary for %1 is installed").arg(code) + hint };
     return { affPath, {} };

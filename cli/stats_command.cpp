@@ -1,6 +1,7 @@
 #include "cli_support.h"
 #include "history_findings.h"
 #include "json_object.h"
+#include "project_options.h"
 #include "subcommands.h"
 
 #include <language_progress.h>
@@ -137,10 +138,13 @@ int runStats(const QStringList &args)
     const LoadedFiles loaded
         = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
+    const ProjectCheckRules project(parser);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
-        rows.append({ names[language], language == 0, languageProgress(table, 0, language), {},
-            encodingReadIn(table, language) });
+        rows.append({ names[language], language == 0,
+            language == 0 ? languageProgress(table, 0, 0)
+                          : project.progress(table, language, loaded.files[language].path),
+            {}, encodingReadIn(table, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

@@ -21,3 +21,5 @@ int runSuggest(const QStringList &args);
 CommandLine suggestCommandLine();
 int runPretranslate(const QStringList &args);
 CommandLine pretranslateCommandLine();
+int runInit(const QStringList &args);
+CommandLine initCommandLine();

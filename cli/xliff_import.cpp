@@ -1,6 +1,7 @@
 #include "xliff_import.h"
 
 #include "cli_support.h"
+#include "project_options.h"
 #include "save_support.h"
 
 #include <load.h>
@@ -151,7 +152,8 @@ void saveColumn(const TranslationTable &table, int language, const QCommandLineP
 
 void importXliff(const QCommandLineParser &parser, const QStringList &positional)
 {
-    if (positional.size() < 2)
+    const QStringList files = filesOrProject(parser, positional.mid(1));
+    if (positional.isEmpty() || files.isEmpty())
         throw UsageError { QStringLiteral("import --format xliff takes DOC.xlf and the language "
                                           "files") };
     const Encoding read = encodingValue(parser, QStringLiteral("encoding"), Encoding::Unicode);
@@ -161,8 +163,8 @@ void importXliff(const QCommandLineParser &parser, const QStringList &positional
     try {
         const XliffDocument document = readDocument(documentPath);
         TranslationTable table;
-        const LoadedFiles loaded = loadCommandLineFiles(
-            table, parser, positional.mid(1), FileRequirement::ReadableReference);
+        const LoadedFiles loaded
+            = loadCommandLineFiles(table, parser, files, FileRequirement::ReadableReference);
         const int target = targetLanguage(document, loaded.files, documentPath);
         const bool includeUnreviewed = parser.isSet(QStringLiteral("include-unreviewed"));
         int changed = 0;

@@ -24,6 +24,7 @@ PanelSpelling::PanelSpelling(RowPanel *panel, const ReferenceSetting *reference,
     qDeleteAll(document->findChildren<TextMarks *>(Qt::FindDirectChildrenOnly));
     m_highlighter = new SpellingHighlighter(document);
     panel->editor()->viewport()->installEventFilter(this);
+    m_viewport = panel->editor()->viewport();
     connect(panel, &RowPanel::cellChanged, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &PanelSpelling::followCell);
@@ -63,7 +64,8 @@ QMenu *PanelSpelling::createContextMenu(const QPoint &pos)
 
 bool PanelSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel->editor()->viewport() && event->type() == QEvent::ContextMenu) {
+    // Compared only: events come in while the panel is being destroyed too.
+    if (watched == m_viewport && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent *>(event),
             [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;

@@ -1,5 +1,7 @@
 #include "reference_setting.h"
 
+#include "history_marks.h"
+
 #include <language_progress.h>
 
 #include <QAbstractItemModel>
@@ -52,12 +54,37 @@ Cell ReferenceSetting::referenceCell(const QModelIndex &index) const
     return modelCell(index.model(), index.row(), referenceColumnIn(index.model()));
 }
 
+void ReferenceSetting::setAcceptedTest(AcceptedTest test)
+{
+    m_accepted = std::move(test);
+}
+
+void ReferenceSetting::acceptedCellsChanged()
+{
+    emit checksChanged();
+}
+
+bool ReferenceSetting::isAccepted(const QModelIndex &index) const
+{
+    return index.isValid() && isCheckedColumn(index.model(), index.column())
+        && isAccepted(index.model(), index.row(), index.column(), referenceCell(index),
+            modelCell(index));
+}
+
+bool ReferenceSetting::isAccepted(const QAbstractItemModel *model, int row, int column,
+    CellView reference, CellView text) const
+{
+    return m_accepted && m_accepted(model, row, column, reference, text);
+}
+
 QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return {};
-    QList<Finding> found
-        = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    QList<Finding> found = checkCell(referenceCell(index), modelCell(index), checks);
+    if (m_spellingFindings && checks.isEnabled(Check::Spelling))
+        found += m_spellingFindings(index);
     if (m_columnFindings)
         found += m_columnFindings(index);
     return found;
@@ -65,17 +92,20 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 
 bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()))
+        || (m_marks && m_marks->isOutdated(index));
 }
 
 bool ReferenceSetting::isFailing(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return hasFailingFinding(
-        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    return hasFailingFinding(referenceCell(index), modelCell(index), checks)
+        || (m_spellingFindings && checks.isEnabled(Check::Spelling)
+            && !m_spellingFindings(index).isEmpty());
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -85,8 +115,12 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
         return false;
     const Cell referenceText = modelCell(model, row, reference);
     for (int column = FirstLanguageColumn; column < model->columnCount(); ++column) {
-        if (column != reference
-            && ::needsWork(referenceText, modelCell(model, row, column), checksFor(model, column)))
+        if (column == reference)
+            continue;
+        const Cell text = modelCell(model, row, column);
+        if ((::needsWork(referenceText, text, checksFor(model, column))
+                && !isAccepted(model, row, column, referenceText, text))
+            || (m_marks && m_marks->isOutdated(model->index(row, column))))
             return true;
     }
     return false;
