@@ -10,6 +10,7 @@
 #include "window_workflow.h"
 
 #include <find_bar.h>
+#include <history_marks.h>
 #include <language_file.h>
 #include <inconsistency_marks.h>
 #include <load.h>
@@ -99,6 +100,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // the workflow sits between them.
     delete m_workflow->panel;
     m_workflow->reference.setColumnFindings({});
+    m_workflow->reference.setSpellingFindings({});
     delete m_memory;
     delete TntDBGrid1;
     delete m_workflow->findBar;
@@ -124,6 +126,11 @@ ProgressTracker *TVerbatrixForm::progress() const
 ProjectSession *TVerbatrixForm::project() const
 {
     return &m_workflow->project;
+}
+
+HistoryMarks *TVerbatrixForm::historyMarks() const
+{
+    return &m_workflow->marks;
 }
 
 TranslationFilterProxy *TVerbatrixForm::filter() const
@@ -280,6 +287,7 @@ void TVerbatrixForm::connectWorkflow()
         &TVerbatrixForm::showProgress);
     connect(&m_workflow->reference, &ReferenceSetting::referenceColumnChanged, this,
         &TVerbatrixForm::showProgress);
+    connect(&m_workflow->marks, &HistoryMarks::marksChanged, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
     m_workflow->addActions(this, [this] { return TntDBGrid1RowExit(); });
@@ -742,6 +750,7 @@ void TVerbatrixForm::load()
     m_statusBar->clearNote();
     m_workflow->history.clear();
     m_workflow->reference.setReferenceColumn(FirstLanguageColumn);
+    m_workflow->marks.start(files, encoding(), m_codePage->name());
     m_workflow->dictionaries.setReferenceFile(files.isEmpty() ? QString() : files.front().path);
     const QAbstractItemModel *rows = TntDBGrid1->model();
     if (rows->rowCount() > 0)

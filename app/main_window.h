@@ -18,6 +18,7 @@ class EditHistory;
 class MemoryTool;
 class QMenu;
 class FindBar;
+class HistoryMarks;
 class ProgressHeaderView;
 class ProgressTracker;
 class ProjectSession;
@@ -93,6 +94,7 @@ public:
     EditHistory *history() const;
     ProgressTracker *progress() const;
     ProjectSession *project() const;
+    HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
     QModelIndex gridIndex(const QModelIndex &dataIndex) const;

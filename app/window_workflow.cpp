@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QUndoStack>
@@ -27,9 +28,12 @@ WindowWorkflow::WindowWorkflow(TranslationModel *model, const TranslationTable *
     , filter(&reference)
     , tracker(model, &reference)
     , project(table, &reference, history.undoStack())
+    , marks(*table, model)
     , m_model(model)
 {
     filter.setSourceModel(&recording);
+    reference.setHistoryMarks(&marks);
+    tracker.setHistoryMarks(&marks);
     tracker.readCellsFrom(table);
     filter.setEditedRowSource([model] { return model->editedRow(); });
     connect(model, &TranslationModel::editEnded, &filter, &TranslationFilterProxy::editEnded);
@@ -46,11 +50,24 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
     grid->setModel(&filter);
     auto *highlighting = new DBGrid1DrawColumnCell(clearLegend, noTranslateLegend, grid);
     highlighting->setReference(&reference);
+    highlighting->setHistoryMarks(&marks);
     grid->setItemDelegate(highlighting);
     grid->setNamesFrozen(true);
     m_blocks = std::make_unique<BlockSelection>(grid, &history);
     m_clipboard = std::make_unique<CellClipboard>(grid, &history);
     m_spelling = std::make_unique<EditorSpelling>(grid, &reference, &dictionaries);
+    m_spellingMarks = std::make_unique<SpellingMarks>(m_model, &reference, &dictionaries);
+    reference.setSpellingFindings([spelling = m_spellingMarks.get()](const QModelIndex &index) {
+        return spelling->findings(index);
+    });
+    tracker.setSpellingFailing([spelling = m_spellingMarks.get()](int row, int column) {
+        return spelling->isMisspelt(row, column);
+    });
+    connect(m_spellingMarks.get(), &SpellingMarks::marksChanged, grid,
+        [this, grid](int first, int last) {
+            tracker.spellingChanged(first, last);
+            grid->viewport()->update();
+        });
     panel = new RowPanel(grid, &reference, clearLegend, noTranslateLegend, window);
     panel->hide();
     new PanelSpelling(panel, &reference, &dictionaries, panel);
@@ -61,6 +78,14 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
 
     connect(&reference, &ReferenceSetting::referenceColumnChanged, grid,
         [grid] { grid->viewport()->update(); });
+    // The outdated marks measure against the first file, the reference of the files' history.
+    connect(&reference, &ReferenceSetting::referenceColumnChanged, &marks,
+        [this](int column) { marks.setShown(column == FirstLanguageColumn); });
+    connect(&marks, &HistoryMarks::marksChanged, grid, [this, grid] {
+        grid->viewport()->update();
+        grid->horizontalHeader()->viewport()->update();
+        filter.editEnded();
+    });
     // A changed reference text changes how the other cells of its row look.
     connect(m_model, &QAbstractItemModel::dataChanged, grid,
         [this, grid](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -73,6 +98,12 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
 
 void WindowWorkflow::addTitleMenus(QWidget *window)
 {
+    titles->addMenuSection([this](QMenu *menu, int column) {
+        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
+        upToDate->setEnabled(marks.outdatedCount(column) > 0);
+        connect(upToDate, &QAction::triggered, &marks,
+            [this, column] { marks.markColumnUpToDate(column); });
+    });
     titles->addMenuSection([this](QMenu *menu, int column) {
         const QAbstractItemModel *rows = m_grid->model();
         addCheckMenus(menu, reference.columnChecks(),
@@ -120,6 +151,12 @@ void WindowWorkflow::addActions(QWidget *window, std::function<bool()> postCurre
         [this] { moveToCell(Direction::Previous, CellGoal::Failing); });
     onCell(WorkflowAction::CopyReference, [this] { copyReference(); });
     onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
+    onCell(WorkflowAction::MarkUpToDate, [this] {
+        QModelIndexList cells = m_grid->selectionModel()->selectedIndexes();
+        cells.append(m_grid->currentIndex());
+        for (const QModelIndex &cell : cells)
+            marks.markUpToDate(cell);
+    });
     on(WorkflowAction::Copy, m_grid, [this] { m_clipboard->copy(QApplication::clipboard()); });
     on(WorkflowAction::Paste, m_grid, [this] { m_clipboard->paste(QApplication::clipboard()); });
     on(WorkflowAction::ClearCells, m_grid, [this] { m_blocks->clearTexts(); });

@@ -4,12 +4,14 @@
 #include <cell_clipboard.h>
 #include <cell_navigation.h>
 #include <edit_history.h>
+#include <history_marks.h>
 #include <editor_spelling.h>
 #include <progress_tracker.h>
 #include <project_session.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save_layout_choice.h>
+#include <spelling_marks.h>
 #include <translation_filter_proxy.h>
 #include <window_dictionaries.h>
 
@@ -52,6 +54,7 @@ public:
     TranslationFilterProxy filter;
     ProgressTracker tracker;
     ProjectSession project;
+    HistoryMarks marks;
     WindowDictionaries dictionaries;
     SaveLayoutChoice saveLayout;
     ProgressHeaderView *titles = nullptr;
@@ -69,5 +72,6 @@ private:
     std::unique_ptr<BlockSelection> m_blocks;
     std::unique_ptr<CellClipboard> m_clipboard;
     std::unique_ptr<EditorSpelling> m_spelling;
+    std::unique_ptr<SpellingMarks> m_spellingMarks;
     std::function<bool()> m_postCurrentRow;
 };

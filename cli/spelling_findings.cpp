@@ -31,7 +31,9 @@ struct DictionaryChoice
     QString whyNone; // empty with a dictionary, and when switched off with "off"
 };
 
-QString fromTheLanguage(const QString &language)
+// A --dictionary value or a file's language: a dictionary file (NAME.aff or NAME.dic) or a
+// language code; empty when no such dictionary is installed.
+QString dictionaryForLanguage(const QString &language)
 {
     if (language.endsWith(QStringLiteral(".aff")) || language.endsWith(QStringLiteral(".dic"))) {
         const QFileInfo file(language);
@@ -74,7 +76,7 @@ DictionaryChoice chooseDictionary(const QString &name, const std::optional<QStri
     const QString code = language ? *language : languageCodeForFileName(name);
     if (code.isEmpty())
         return { {}, QStringLiteral("its name tells no language") + hint };
-    const QString affPath = fromTheLanguage(code);
+    const QString affPath = dictionaryForLanguage(code);
     if (affPath.isEmpty())
         return { {}, QStringLiteral("no dictionary for %1 is installed").arg(code) + hint };
     return { affPath, {} };

@@ -10,10 +10,29 @@
 class CellsDigest
 {
 public:
+    // The hashes of a cell's names, the same for the cells of a row in every column: taken
+    // once per row where many columns are digested.
+    struct NameHashes
+    {
+        size_t section;
+        size_t key;
+    };
+    static NameHashes nameHashes(QStringView section, QStringView key)
+    {
+        return NameHashes { qHash(section), qHash(key) };
+    }
+
     void add(QStringView section, QStringView key, QStringView text)
     {
-        m_first += mixed(qHashMulti(size_t(0x9E3779B97F4A7C15), section, key, text));
-        m_second += mixed(qHashMulti(size_t(0xC2B2AE3D27D4EB4F), section, key, text));
+        add(nameHashes(section, key), text);
+    }
+
+    void add(NameHashes names, QStringView text)
+    {
+        // Each part is hashed once; the two seeds differ only in how the parts are combined.
+        const size_t parts[] = { names.section, names.key, qHash(text) };
+        m_first += mixed(combined(0x9E3779B97F4A7C15ULL, parts));
+        m_second += mixed(combined(0xC2B2AE3D27D4EB4FULL, parts));
         ++m_count;
     }
 
@@ -24,6 +43,14 @@ public:
     }
 
 private:
+    // As qHashMulti combines its parts' hashes.
+    static quint64 combined(quint64 seed, const size_t (&parts)[3])
+    {
+        for (const size_t part : parts)
+            seed ^= part + 0x9E3779B9 + (seed << 6) + (seed >> 2);
+        return seed;
+    }
+
     // Spreads the bits, so that sums of similar hashes do not cancel out.
     static quint64 mixed(quint64 hash)
     {

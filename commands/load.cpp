@@ -32,13 +32,16 @@ public:
     {
         m_names.reserve(table.rowCount());
         m_index.reserve(table.rowCount());
+        m_hashes.reserve(table.rowCount());
         for (int row = 0; row < table.rowCount(); ++row) {
             m_names.append(Names { table.row(row).section, table.row(row).key });
             m_index.insert(m_names.back(), row);
+            m_hashes.push_back(CellsDigest::nameHashes(m_names.back().first, m_names.back().second));
         }
     }
 
     int count() const { return int(m_names.size()); }
+    CellsDigest::NameHashes nameHashes(int row) const { return m_hashes[row]; }
 
     // The row of these names, or -1. Translations list their keys mostly in the reference's
     // order, so the row after the one found last is tried before the index.
@@ -52,6 +55,7 @@ public:
 private:
     QList<Names> m_names; // by row
     QHash<Names, int> m_index;
+    std::vector<CellsDigest::NameHashes> m_hashes; // by row
 };
 
 // One file as read and matched against the known rows on a worker thread.
@@ -222,7 +226,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             again = knownSeen[found];
             knownSeen[found] = true;
             if (!again)
-                cells.add(section, key, value);
+                cells.add(knownRows.nameHashes(found), value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
             again = addedSeen.contains(names);

@@ -317,14 +317,23 @@ QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
     return edit.bytes(target.encoding, codePage, fourByte, lost);
 }
 
-QByteArray columnDigest(const TranslationTable &table, int language)
+using RowNameHashes = std::vector<CellsDigest::NameHashes>;
+
+RowNameHashes rowNameHashes(const TranslationTable &table)
+{
+    RowNameHashes hashes;
+    hashes.reserve(size_t(table.rowCount()));
+    for (int row = 0; row < table.rowCount(); ++row)
+        hashes.push_back(CellsDigest::nameHashes(table.row(row).section, table.row(row).key));
+    return hashes;
+}
+
+QByteArray columnDigest(const TranslationTable &table, int language, const RowNameHashes &names)
 {
     CellsDigest cells;
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (const std::optional<QStringView> value = table.valueView(row, language)) {
-            const RowNames &data = table.row(row);
-            cells.add(data.section, data.key, *value);
-        }
+        if (const std::optional<QStringView> value = table.valueView(row, language))
+            cells.add(names[size_t(row)], *value);
     }
     return cells.value();
 }
@@ -343,9 +352,9 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
                   const CodePage &sharedCodePage);
 
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
-                    const CodePage &sharedCodePage)
+                    const CodePage &sharedCodePage, const RowNameHashes &names)
 {
-    const QByteArray cells = columnDigest(table, target.language);
+    const QByteArray cells = columnDigest(table, target.language, names);
     // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
     // bytes Load read: the file need not be read again.
     if (layout == SaveLayout::KeepLayout && target.asLoaded && cells == target.form.cells
@@ -485,9 +494,10 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<std::unique_ptr<PendingFile>> pending;
     std::vector<size_t> pendingTarget;
     std::vector<BuiltFile> built(targets.size());
+    const RowNameHashes names = rowNameHashes(table);
     parallelInOrder(
             qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return builtFile(table, targets[i], *layout, *options.codePage); },
+            [&](qsizetype i) { return builtFile(table, targets[i], *layout, *options.codePage, names); },
             [&](qsizetype i, BuiltFile &&file) {
                 if (file.outcome != SavedFile::Unchanged) {
                     pending.push_back(std::make_unique<PendingFile>(

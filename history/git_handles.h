@@ -2,6 +2,7 @@
 
 #include <git2.h>
 
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,25 @@ using GitTree = std::unique_ptr<git_tree, GitFree<git_tree, git_tree_free>>;
 using GitTreeEntry = std::unique_ptr<git_tree_entry, GitFree<git_tree_entry, git_tree_entry_free>>;
 using GitBlob = std::unique_ptr<git_blob, GitFree<git_blob, git_blob_free>>;
 using GitReference = std::unique_ptr<git_reference, GitFree<git_reference, git_reference_free>>;
+
+// File names as libgit2 takes and gives them: UTF-8 on Windows, the local encoding elsewhere.
+inline QByteArray gitPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+inline QString fromGitPath(const char *path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(path);
+#else
+    return QFile::decodeName(path);
+#endif
+}
 
 // The message of the last libgit2 error on this thread.
 inline QString gitErrorText()

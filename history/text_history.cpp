@@ -20,7 +20,7 @@ namespace {
 // every text is settled.
 constexpr int CommitsPerBatch = 64;
 // Parsed versions kept for a file whose blob comes back (a change undone, a branch merged).
-constexpr int CachedVersions = 64;
+constexpr int CachedVersions = 8;
 
 // One version of a file: the text of each key the file holds now, or nullopt where the version
 // lacks the key.
@@ -204,7 +204,7 @@ private:
         const QString folder = QFileInfo(m_request.files[0].path).absolutePath();
         git_repository *repository = nullptr;
         const int status = git_repository_open_ext(
-            &repository, QFile::encodeName(folder).constData(), 0, nullptr);
+            &repository, gitPath(folder).constData(), 0, nullptr);
         m_repository.reset(repository);
         if (status == GIT_ENOTFOUND)
             return false;
@@ -214,7 +214,7 @@ private:
         const char *workTree = git_repository_workdir(m_repository.get());
         if (!workTree)
             return false;
-        m_result.workTree = QDir(QFile::decodeName(workTree)).canonicalPath();
+        m_result.workTree = QDir(fromGitPath(workTree)).canonicalPath();
         m_gitFolder = git_repository_path(m_repository.get());
         return true;
     }
@@ -226,7 +226,9 @@ private:
         inOrderOnOwnThreads(
             count,
             [&](qsizetype i) {
-                return currentFile(m_request.files[i], m_request.encoding, *m_request.codePage);
+                return cancelled()
+                    ? CurrentFile {}
+                    : currentFile(m_request.files[i], m_request.encoding, *m_request.codePage);
             },
             [&](qsizetype i, CurrentFile &&current) {
                 TrackedFile &file = m_files[i];
@@ -250,6 +252,7 @@ private:
         }
         m_referenceState = std::make_shared<std::vector<Cell>>(
             reference.texts.begin(), reference.texts.end());
+        m_referenceFirstCame = m_referenceState;
     }
 
     bool translationsUnsettled() const
@@ -386,12 +389,14 @@ private:
             items.size(),
             [&](qsizetype i) -> VersionTexts {
                 const Item &item = items[i];
-                if (!item.blob || item.cached)
+                if (!item.blob || item.cached || cancelled())
                     return item.cached;
                 return parseBlob(m_files[item.file].current.cells, *item.blob);
             },
             [&](qsizetype i, VersionTexts &&texts) {
                 const Item &item = items[i];
+                if (cancelled())
+                    return;
                 if (item.blob)
                     remember(item.file, *item.blob, texts);
                 settle(item, texts);
@@ -442,20 +447,25 @@ private:
                 continue;
             history.text.version = item.version - 1;
             if (item.file > 0)
-                history.referenceThen = referenceText(file, cell);
+                noteReferenceThen(file, cell);
             --file.unsettled;
         }
-        if (item.file == 0)
+        if (item.file == 0) {
             m_referenceState = texts;
+            if (texts)
+                m_referenceFirstCame = texts;
+        }
     }
 
-    // The reference's text of a translation's key in the version compared last.
-    Cell referenceText(const TrackedFile &file, size_t cell) const
+    // The reference's text of a translation's key in the version compared last. Where that
+    // version lacks the reference file (not committed yet, or under another name), nothing is
+    // known of it before: the text it had when it first came is taken.
+    void noteReferenceThen(TrackedFile &file, size_t cell) const
     {
         const int reference = file.referenceCell[cell];
-        if (reference < 0 || !m_referenceState)
-            return std::nullopt;
-        return (*m_referenceState)[size_t(reference)];
+        const VersionTexts &state = m_referenceState ? m_referenceState : m_referenceFirstCame;
+        if (reference >= 0 && state)
+            file.cells[cell].referenceThen = (*state)[size_t(reference)];
     }
 
     // Texts still unchanged where the walk ended became what they are in its oldest version,
@@ -472,7 +482,7 @@ private:
                 if (history.text.version < 0) {
                     history.text = TextChange { oldest, !m_reachedRoot };
                     if (i > 0)
-                        history.referenceThen = referenceText(file, cell);
+                        noteReferenceThen(file, cell);
                 }
             }
         }
@@ -510,6 +520,8 @@ private:
     bool m_reachedRoot = false;
     // The reference's texts in the version compared last; nullptr when it lacked the file.
     VersionTexts m_referenceState;
+    // Those of the oldest version compared that has the reference file.
+    VersionTexts m_referenceFirstCame;
     QHash<QByteArray, VersionTexts> m_cache;
     std::deque<QByteArray> m_cacheOrder;
 };

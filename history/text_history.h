@@ -46,7 +46,8 @@ struct CellHistory
     TextChange reference;
     Cell referenceThen;
     // The translation holds a text, the reference has the key, and the reference's text is no
-    // longer the one it was when the translation last changed.
+    // longer the one it was when the translation last changed (where the reference file was
+    // not there then, the one it had when it came).
     bool outdated = false;
 };
 

@@ -36,13 +36,48 @@ void TranslationTable::clearRows()
     m_indexValid = true;
 }
 
+namespace {
+
+bool isAsciiName(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+void TranslationTable::indexFieldName(int field) const
+{
+    const QString &name = m_fieldNames[field];
+    if (isAsciiName(name))
+        m_fieldNameIndex.ascii.insert(name.toLower(), field); // keeps the first of equal names
+    else
+        m_fieldNameIndex.others.append(field);
+}
+
 int TranslationTable::fieldIndex(const QString &name) const
 {
-    for (int field = 0; field < fieldCount(); ++field) {
+    if (!isAsciiName(name)) {
+        for (int field = 0; field < fieldCount(); ++field) {
+            if (m_fieldNames[field].compare(name, Qt::CaseInsensitive) == 0)
+                return field;
+        }
+        return -1;
+    }
+    if (!m_fieldNameIndex.valid) {
+        m_fieldNameIndex = FieldNameIndex { {}, {}, true };
+        for (int field = 0; field < fieldCount(); ++field)
+            indexFieldName(field);
+    }
+    // An ASCII name equals an ASCII one in any case exactly when their lower-case forms are
+    // equal; a name with other characters may still fold to it (the Kelvin sign to 'k').
+    int found = m_fieldNameIndex.ascii.value(name.toLower(), -1);
+    for (const int field : m_fieldNameIndex.others) {
+        if (found >= 0 && field > found)
+            break;
         if (m_fieldNames[field].compare(name, Qt::CaseInsensitive) == 0)
             return field;
     }
-    return -1;
+    return found;
 }
 
 void TranslationTable::checkNewFieldName(const QString &name, int exceptField) const
@@ -59,6 +94,7 @@ void TranslationTable::renameField(int field, const QString &name)
     Q_ASSERT(!m_open);
     checkNewFieldName(name, field);
     m_fieldNames[field] = name;
+    m_fieldNameIndex.valid = false;
 }
 
 void TranslationTable::addLanguageField(const QString &name)
@@ -66,6 +102,8 @@ void TranslationTable::addLanguageField(const QString &name)
     Q_ASSERT(!m_open);
     checkNewFieldName(name, -1);
     m_fieldNames.append(name);
+    if (m_fieldNameIndex.valid)
+        indexFieldName(fieldCount() - 1);
     m_languageFiles.append(LanguageFileState());
     m_columns.emplace_back(rowCount());
 }
@@ -74,6 +112,7 @@ void TranslationTable::removeLastField()
 {
     Q_ASSERT(!m_open && fieldCount() > FixedFieldCount);
     m_fieldNames.removeLast();
+    m_fieldNameIndex.valid = false;
     m_languageFiles.removeLast();
     m_columns.pop_back();
 }

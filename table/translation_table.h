@@ -170,6 +170,7 @@ private:
     };
 
     void checkNewFieldName(const QString &name, int exceptField) const;
+    void indexFieldName(int field) const;
     void rebuildIndex() const;
     void clearRows();
     // Appends a row with absent cells; returns its index.
@@ -177,6 +178,15 @@ private:
 
     bool m_open = false;
     QStringList m_fieldNames;
+    // For fieldIndex() over thousands of files: ASCII names by their lower-case form, the
+    // field of each name with other characters.
+    struct FieldNameIndex
+    {
+        QHash<QString, int> ascii;
+        QList<int> others;
+        bool valid = false;
+    };
+    mutable FieldNameIndex m_fieldNameIndex;
     struct LanguageFileState
     {
         QString path;

@@ -2,6 +2,7 @@
 
 #include "cell_state.h"
 
+#include <history_marks.h>
 #include <model_cells.h>
 #include <reference_setting.h>
 
@@ -104,6 +105,8 @@ void DBGrid1DrawColumnCell::paint(
     painter->restore();
     if (m_marks)
         m_marks->paint(painter, cell.rect, index);
+    if (m_history)
+        m_history->paint(painter, cell.rect, index);
 }
 
 bool DBGrid1DrawColumnCell::isClipped(
@@ -124,6 +127,8 @@ QString DBGrid1DrawColumnCell::toolTip(
     const QString marks = m_marks ? m_marks->toolTip(index) : QString();
     if (!marks.isEmpty())
         parts << marks.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    if (const QString outdated = m_history ? m_history->toolTip(index) : QString(); !outdated.isEmpty())
+        parts << outdated;
     return parts.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(parts.join(QStringLiteral("<hr>")));
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class HistoryMarks;
 class ReferenceSetting;
 
 // The paint hook of the translation grid: paints each cell the grid's way (its background,
@@ -39,6 +40,8 @@ public:
 
     // Must outlive the delegate.
     void setReference(const ReferenceSetting *reference);
+    // The outdated translations' marks and tooltips; must outlive the delegate.
+    void setHistoryMarks(const HistoryMarks *marks) { m_history = marks; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
@@ -70,4 +73,5 @@ private:
     QPointer<const QWidget> m_noTranslateLegend;
     const ReferenceSetting *m_reference = nullptr;
     std::optional<CheckMarks> m_marks;
+    const HistoryMarks *m_history = nullptr;
 };

@@ -24,6 +24,7 @@ PanelSpelling::PanelSpelling(RowPanel *panel, const ReferenceSetting *reference,
     qDeleteAll(document->findChildren<TextMarks *>(Qt::FindDirectChildrenOnly));
     m_highlighter = new SpellingHighlighter(document);
     panel->editor()->viewport()->installEventFilter(this);
+    m_viewport = panel->editor()->viewport();
     connect(panel, &RowPanel::cellChanged, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &PanelSpelling::followCell);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &PanelSpelling::followCell);
@@ -63,8 +64,8 @@ QMenu *PanelSpelling::createContextMenu(const QPoint &pos)
 
 bool PanelSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type first: the panel is gone already when its editor's last events come.
-    if (event->type() == QEvent::ContextMenu && watched == m_panel->editor()->viewport()) {
+    // Compared only: events come in while the panel is being destroyed too.
+    if (watched == m_viewport && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent *>(event),
             [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;

@@ -38,4 +38,5 @@ private:
     const ReferenceSetting *m_reference;
     WindowDictionaries *m_dictionaries;
     SpellingHighlighter *m_highlighter;
+    const QObject *m_viewport;
 };

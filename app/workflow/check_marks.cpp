@@ -37,12 +37,17 @@ void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelInd
     if (markedFindings(index).isEmpty())
         return;
     const QPoint corner = cellRect.topRight();
-    const QPolygon triangle(
-        { corner, corner - QPoint(MarkSize - 1, 0), corner + QPoint(0, MarkSize - 1) });
+    paintMarkTriangle(painter,
+        QPolygon({ corner, corner - QPoint(MarkSize - 1, 0), corner + QPoint(0, MarkSize - 1) }),
+        markColor());
+}
+
+void paintMarkTriangle(QPainter *painter, const QPolygon &triangle, const QColor &color)
+{
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(markColor());
-    painter->setBrush(markColor());
+    painter->setPen(color);
+    painter->setBrush(color);
     painter->drawPolygon(triangle);
     painter->restore();
 }

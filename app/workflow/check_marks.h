@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QPolygon;
 class QHelpEvent;
 class QPainter;
 class ReferenceSetting;
@@ -35,6 +36,9 @@ public:
 private:
     const ReferenceSetting *m_reference;
 };
+
+// Fills a mark's triangle in one colour, without antialiasing, so that its pixels are exact.
+void paintMarkTriangle(QPainter *painter, const QPolygon &triangle, const QColor &color);
 
 // An ordinary item delegate that adds the check marks; for a grid without a delegate of its own.
 class CheckMarkDelegate : public QStyledItemDelegate

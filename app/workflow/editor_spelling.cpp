@@ -22,6 +22,7 @@ EditorSpelling::EditorSpelling(QAbstractItemView *grid, const ReferenceSetting *
 {
     // The grid makes its editors as children of its viewport.
     grid->viewport()->installEventFilter(this);
+    m_viewport = grid->viewport();
     connect(dictionaries, &WindowDictionaries::dictionaryLoaded, this, &EditorSpelling::underline);
     connect(dictionaries, &WindowDictionaries::userWordsChanged, this, &EditorSpelling::underline);
     connect(reference, &ReferenceSetting::checksChanged, this, &EditorSpelling::underline);
@@ -35,6 +36,8 @@ void EditorSpelling::attach(QObject *child)
     if (m_editor)
         m_editor->removeEventFilter(this);
     m_editor = editor;
+    m_editorObject = editor;
+    connect(editor, &QObject::destroyed, this, [this] { m_editorObject = nullptr; });
     m_index = m_grid->currentIndex();
     editor->installEventFilter(this);
     connect(editor, &QLineEdit::textChanged, this, &EditorSpelling::underline);
@@ -80,11 +83,10 @@ QMenu *EditorSpelling::createContextMenu(const QPoint &pos)
 
 bool EditorSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type first: widgets being taken apart still send events, and are no longer of
-    // their own type then.
-    if (event->type() == QEvent::ChildPolished && watched == m_grid->viewport())
+    // Compared only: events come in while the grid is being destroyed too.
+    if (watched == m_viewport && event->type() == QEvent::ChildPolished)
         attach(static_cast<QChildEvent *>(event)->child());
-    if (event->type() == QEvent::ContextMenu && watched == m_editor) {
+    if (watched == m_editorObject && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent *>(event),
             [this](const QPoint &pos) { return createContextMenu(pos); });
         return true;

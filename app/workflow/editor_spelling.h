@@ -43,9 +43,13 @@ private:
     void underline();
 
     QAbstractItemView *m_grid;
+    const QObject *m_viewport;
     const ReferenceSetting *m_reference;
     WindowDictionaries *m_dictionaries;
     QPointer<QLineEdit> m_editor;
+    // The editor as the event filter compares it, also while it is being destroyed (when
+    // m_editor may no longer be read as a QLineEdit).
+    const QObject *m_editorObject = nullptr;
     QPersistentModelIndex m_index;
     QList<Word> m_misspelt;
 };

@@ -1,5 +1,6 @@
 #include "progress_tracker.h"
 
+#include "history_marks.h"
 #include "model_cells.h"
 #include "reference_setting.h"
 
@@ -50,14 +51,22 @@ bool ProgressTracker::isReference(int column) const
 QString ProgressTracker::statusText(int column) const
 {
     return describe(column, tr("%1: reference, %2 keys"),
-        tr("%1: %2 of %3 translated (%4%), %5 missing, %6 empty, %7 unchanged, %8 failing checks"));
+               tr("%1: %2 of %3 translated (%4%), %5 missing, %6 empty, %7 unchanged, %8 failing checks"))
+        + outdatedText(column, tr(", %1 outdated"));
 }
 
 QString ProgressTracker::toolTip(int column) const
 {
     return describe(column, tr("%1\nReference: %2 keys"),
-        tr("%1\nTranslated: %2 of %3 (%4%)\nMissing: %5\nEmpty: %6\nUnchanged: %7\nFailing "
-           "checks: %8"));
+               tr("%1\nTranslated: %2 of %3 (%4%)\nMissing: %5\nEmpty: %6\nUnchanged: %7\nFailing "
+                  "checks: %8"))
+        + outdatedText(column, tr("\nOutdated: %1"));
+}
+
+QString ProgressTracker::outdatedText(int column, const QString &pattern) const
+{
+    const int outdated = m_marks ? m_marks->outdatedCount(column) : 0;
+    return outdated > 0 && !isReference(column) ? pattern.arg(outdated) : QString();
 }
 
 QString ProgressTracker::describe(
@@ -119,6 +128,26 @@ void ProgressTracker::readCellsFrom(const TranslationTable *table)
     rebuild();
 }
 
+void ProgressTracker::spellingChanged(int first, int last)
+{
+    if (first < 0)
+        rebuild();
+    else
+        updateRows(first, last);
+}
+
+// A cell failing another check is failing once, however many words are misspelt.
+template <typename Text>
+void ProgressTracker::addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+    const Text &text, const CheckSet &checks) const
+{
+    const int failing = counts.failing;
+    counts.addCell(reference, text, checks);
+    if (counts.failing == failing && m_misspelt && reference && text && !text->isEmpty()
+        && checks.isEnabled(Check::Spelling) && m_misspelt(row, column))
+        ++counts.failing;
+}
+
 ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
 {
     if (m_table) {
@@ -147,7 +176,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(
         else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
             counts[language].addAcceptedCell(referenceText, text);
         else
-            counts[language].addCell(referenceText, text, context.checks.at(language));
+            addCell(counts[language], row, column, referenceText, text, context.checks.at(language));
     }
     return counts;
 }

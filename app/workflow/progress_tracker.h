@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
+class HistoryMarks;
 class QAbstractItemModel;
 class ReferenceSetting;
 class TranslationTable;
@@ -26,11 +29,25 @@ public:
     // The table the model shows cell for cell (model column = table field, model row = table
     // row): counting then reads the texts from it without a copy of each. Counts again.
     void readCellsFrom(const TranslationTable *table);
+    // Adds the outdated translations to the texts below; the marks must outlive the tracker.
+    void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
+    // Whether the cell at a row and column of the model holds a misspelt word (the spelling
+    // check needs a dictionary, which the counts cannot load): such a cell counts as failing
+    // where the column's spelling check is on. Called from worker threads while the tracker
+    // recounts every row, with the window's thread waiting.
+    void setSpellingFailing(std::function<bool(int row, int column)> misspelt)
+    {
+        m_misspelt = std::move(misspelt);
+    }
+    // Counts the rows again whose spelling changed; all of them for first < 0.
+    void spellingChanged(int first, int last);
+
     // The counts of a language column (model column); empty ones for any other column.
     LanguageProgress progress(int column) const;
     bool isReference(int column) const;
     // "de.lng: 120 of 130 translated (92.3%), 4 missing, 1 empty, 5 unchanged, 2 failing
-    // checks", or "en.lng: reference, 130 keys"; empty for the section and key columns.
+    // checks" (and ", 3 outdated" when there are), or "en.lng: reference, 130 keys"; empty for
+    // the section and key columns.
     QString statusText(int column) const;
     // The same counts one to a line, for the column title's tooltip.
     QString toolTip(int column) const;
@@ -55,17 +72,23 @@ private:
     RowProgress rowProgress(int row, const RowContext &context) const;
     template <typename CellAt>
     RowProgress countRow(int row, const RowContext &context, const CellAt &cellAt) const;
+    template <typename Text>
+    void addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+        const Text &text, const CheckSet &checks) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);
     void addRow(const RowProgress &row, int sign);
     QString columnTitle(int column) const;
+    QString outdatedText(int column, const QString &pattern) const;
     QString describe(
         int column, const QString &referencePattern, const QString &languagePattern) const;
 
     QAbstractItemModel *m_model;
     ReferenceSetting *m_reference;
     const TranslationTable *m_table = nullptr;
+    const HistoryMarks *m_marks = nullptr;
     QList<RowProgress> m_rows;
     RowProgress m_totals;
+    std::function<bool(int row, int column)> m_misspelt;
 };

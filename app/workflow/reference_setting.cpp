@@ -1,5 +1,7 @@
 #include "reference_setting.h"
 
+#include "history_marks.h"
+
 #include <language_progress.h>
 
 #include <QAbstractItemModel>
@@ -79,8 +81,10 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return {};
-    QList<Finding> found
-        = checkCell(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    QList<Finding> found = checkCell(referenceCell(index), modelCell(index), checks);
+    if (m_spellingFindings && checks.isEnabled(Check::Spelling))
+        found += m_spellingFindings(index);
     if (m_columnFindings)
         found += m_columnFindings(index);
     return found;
@@ -90,15 +94,18 @@ bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    return ::needsWork(referenceCell(index), modelCell(index), checksFor(index.model(), index.column()))
+        || (m_marks && m_marks->isOutdated(index));
 }
 
 bool ReferenceSetting::isFailing(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
         return false;
-    return hasFailingFinding(
-        referenceCell(index), modelCell(index), checksFor(index.model(), index.column()));
+    const CheckSet checks = checksFor(index.model(), index.column());
+    return hasFailingFinding(referenceCell(index), modelCell(index), checks)
+        || (m_spellingFindings && checks.isEnabled(Check::Spelling)
+            && !m_spellingFindings(index).isEmpty());
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const
@@ -111,8 +118,9 @@ bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) co
         if (column == reference)
             continue;
         const Cell text = modelCell(model, row, column);
-        if (::needsWork(referenceText, text, checksFor(model, column))
-            && !isAccepted(model, row, column, referenceText, text))
+        if ((::needsWork(referenceText, text, checksFor(model, column))
+                && !isAccepted(model, row, column, referenceText, text))
+            || (m_marks && m_marks->isOutdated(model->index(row, column))))
             return true;
     }
     return false;

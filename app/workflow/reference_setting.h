@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class HistoryMarks;
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -51,14 +53,23 @@ public:
     bool isCheckedColumn(const QAbstractItemModel *model, int column) const;
     // The reference cell of the index's row (absent when there is none).
     Cell referenceCell(const QModelIndex &index) const;
+    // Where the spelling findings of a cell come from (they need a dictionary, which checkCell()
+    // has not); they count where the column's spelling check is on.
+    void setSpellingFindings(std::function<QList<Finding>(const QModelIndex &)> source)
+    {
+        m_spellingFindings = std::move(source);
+    }
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
     // Findings that need more than the cell and its reference (the rest of its column), which
     // another tool works out; findings() adds them after the cell's own.
     using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
     void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
-    // Missing, empty, unchanged or failing, as LanguageProgress counts it; false outside checked
-    // columns.
+    // Outdated translations need work too; the marks must outlive this object.
+    void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
+
+    // Missing, empty, unchanged or failing, as LanguageProgress counts it, or outdated; false
+    // outside checked columns.
     bool needsWork(const QModelIndex &index) const;
     // Failing a check other than blank, unchanged and missing, as LanguageProgress counts it
     // and the red mark shows it; false outside checked columns.
@@ -72,6 +83,8 @@ signals:
 private:
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
+    std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
     ColumnFindings m_columnFindings;
     AcceptedTest m_accepted;
+    const HistoryMarks *m_marks = nullptr;
 };

@@ -40,6 +40,10 @@ QList<ShortcutEntry> workflowShortcuts()
             A::CopyReference, grid },
         { text("Use the current column as reference"), keys({ Qt::CTRL | Qt::Key_R }),
             A::UseAsReference, grid },
+        { text("Mark as up to date: clears the violet corner at the bottom left of an outdated "
+               "translation (the reference text changed in the files' git history after it was "
+               "last changed)"),
+            keys({ Qt::CTRL | Qt::Key_U }), A::MarkUpToDate, grid },
         { text("Undo"), keys({ Qt::CTRL | Qt::Key_Z }), A::Undo },
         { text("Redo"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y }), A::Redo },
         { text("Copy the selected cells as tab-separated text"), keys({ Qt::CTRL | Qt::Key_C }),

@@ -18,6 +18,7 @@ enum class WorkflowAction {
     PreviousFailing,
     CopyReference,
     UseAsReference,
+    MarkUpToDate,
     Undo,
     Redo,
     Copy,

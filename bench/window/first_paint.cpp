@@ -1,6 +1,7 @@
 // window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as Load
 // does and quits once the grid has painted them. What bench/compare times is the whole run,
-// as it times the whole run of verbatrix-cli export.
+// as it times the whole run of verbatrix-cli export; the time from Load to the first paint goes
+// to standard error (the history of files in a git working tree is read meanwhile).
 
 #include "quiet_dialogs.h"
 
@@ -11,6 +12,7 @@
 #include <verbatrix_error.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,11 +27,14 @@ class FirstPaint : public QObject
 {
 public:
     bool painted = false;
+    QElapsedTimer sinceLoad;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
+            std::fprintf(stderr, "first paint %lld ms after Load began\n",
+                static_cast<long long>(sinceLoad.elapsed()));
             // Queued, so that the paint this event starts is finished first.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
@@ -64,6 +69,7 @@ int main(int argc, char **argv)
     // As the program does with files on its command line: show, then load; the grid paints
     // once the event loop runs, with the files loaded.
     form.show();
+    firstPaint.sinceLoad.start();
     QStringList paths;
     for (const LanguageFile &file : corpus.files())
         paths << file.path;

@@ -4,6 +4,8 @@
 
 #include <panel_editor.h>
 #include <panel_spelling.h>
+#include <progress_tracker.h>
+#include <reference_setting.h>
 #include <row_panel.h>
 
 #include <QMenu>
@@ -112,10 +114,19 @@ void tst_SpellingInWindow::rowPanelUnderlinesOverItsMarks()
     QTRY_COMPARE(formatted(editor, true), QStringList { "3+7" });
     QCOMPARE(formatted(editor, false), QStringList { "0+2" }); // the placeholder stays bold
     QTRY_VERIFY(redPixels(editor->viewport()) > 5);
+    // The grid's cell gets its check mark, the panel the finding.
+    const QModelIndex cell = w.gridIndex(w.cell("k", 3));
+    QTRY_COMPARE(w.form.reference()->findings(cell).size(), 1);
+    QCOMPARE(w.form.reference()->findings(cell).constFirst().text(),
+        "spelling: 'Dateein' is not in the de_DE dictionary");
+    QCOMPARE(w.form.progress()->progress(3).failing, 1);
 
     editor->selectAll();
     editor->insertPlainText(QStringLiteral("%1 Dateien"));
     QCOMPARE(formatted(editor, true), QStringList {});
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w.form.progress()->progress(3).failing, 0);
+    QVERIFY(w.form.reference()->findings(cell).isEmpty());
 }
 
 void tst_SpellingInWindow::rowPanelMenuReplacesAndAddsWords()

@@ -10,6 +10,7 @@ class tst_CliTable : public QObject
 private slots:
     void exportPrintsJson();
     void exportPrintsCsv();
+    void exportPrintsCsvOfOddTextsAndManyRowsInOrder();
     void wrongCommandLinesExitWithTwo_data();
     void wrongCommandLinesExitWithTwo();
     void failuresExitWithOne();
@@ -58,6 +59,32 @@ void tst_CliTable::exportPrintsCsv()
                             "Menu,Quote,\"Say \"\"hi\"\", \\o/\",\r\n"
                             "Menu,Tab,a\tb,\r\n"
                             "Extra,Only,,de\r\n"));
+}
+
+// An unpaired surrogate prints as '?', a pair as its four UTF-8 bytes, quotes anywhere in a
+// text are doubled; rows come out in table order however many there are.
+void tst_CliTable::exportPrintsCsvOfOddTextsAndManyRowsInOrder()
+{
+    CliFixture cli;
+    QString english = QStringLiteral("[Odd]\r\n");
+    english += QStringLiteral("Lone=x") + QChar(0xD800) + QStringLiteral("y\r\n");
+    english += QStringLiteral("LoneQuoted=\"") + QChar(0xDC00) + QStringLiteral(",\"\r\n");
+    english += QStringLiteral("Pair=") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral(" ok\r\n");
+    english += QStringLiteral("Quotes=a\"b\"\r\n");
+    QByteArray expected = "section,key,en.lng\r\n"
+                          "Odd,Lone,x?y\r\n"
+                          "Odd,LoneQuoted,\"?,\"\r\n" // the file's quotes enclose the text
+                          "Odd,Pair,\xF0\x9F\x98\x80 ok\r\n"
+                          "Odd,Quotes,\"a\"\"b\"\"\"\r\n";
+    english += QStringLiteral("[Many]\r\n");
+    for (int key = 0; key < 2000; ++key) {
+        english += QStringLiteral("K%1=v%1\r\n").arg(key);
+        expected += QStringLiteral("Many,K%1,v%1\r\n").arg(key).toUtf8();
+    }
+    cli.write("en.lng", utf16(english));
+    const Run run = cli.run({ "export", "--format", "csv", "en.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, expected);
 }
 
 void tst_CliTable::wrongCommandLinesExitWithTwo_data()

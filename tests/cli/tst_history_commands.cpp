@@ -5,15 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-QDateTime day(int month, int n)
-{
-    return QDateTime(QDate(2026, month, n), QTime(9, 30), Qt::OffsetFromUTC, 0);
-}
-
-} // namespace
-
 // check and stats on language files in a git working tree: en.lng is the reference; de.lng's
 // Open was translated in March, then en.lng's Open was reworded in November, while its Exit
 // changed together with de.lng's.
@@ -52,11 +43,11 @@ void tst_HistoryCommands::init()
     QVERIFY(m_git->isValid());
     m_git->write("lang/en.lng", "[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
     m_git->write("lang/de.lng", "[Menu]\r\nExit=Ende\r\nOpen=Öffnen\r\n");
-    m_translated = m_git->commit("Translate the menu", { "lang/en.lng", "lang/de.lng" }, day(3, 14));
+    m_translated = m_git->commit("Translate the menu", { "lang/en.lng", "lang/de.lng" }, commitDate(3, 14));
     QVERIFY(!m_translated.isEmpty());
     m_git->write("lang/en.lng", "[Menu]\r\nOpen=Open a file\r\nExit=Quit\r\n");
     m_git->write("lang/de.lng", "[Menu]\r\nExit=Beenden\r\nOpen=Öffnen\r\n");
-    m_reworded = m_git->commit("Reword the menu", { "lang/en.lng", "lang/de.lng" }, day(11, 2));
+    m_reworded = m_git->commit("Reword the menu", { "lang/en.lng", "lang/de.lng" }, commitDate(11, 2));
     QVERIFY(!m_reworded.isEmpty());
 }
 

@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// A commit date of 2026 at 09:30 UTC.
+inline QDateTime commitDate(int month, int day)
+{
+    return QDateTime(QDate(2026, month, day), QTime(9, 30), Qt::OffsetFromUTC, 0);
+}
+
 // A git repository in a fresh folder, its commits made through libgit2 with the dates given,
 // so that ids and dates are the same in every run.
 class GitFixture
@@ -16,7 +22,7 @@ public:
     GitFixture()
     {
         git_repository *repository = nullptr;
-        if (git_repository_init(&repository, QFile::encodeName(m_dir.path()).constData(), 0) == 0)
+        if (git_repository_init(&repository, gitPath(m_dir.path()).constData(), 0) == 0)
             m_repository.reset(repository);
     }
 

@@ -172,6 +172,13 @@ void tst_TextHistory::findsWhenTextsLastChanged_data()
     QTest::newRow("a file renamed after the reference changed is not followed to its old name")
         << QStringList { "en: k=Open; old: k=Öffnen", "en: k=Open file", "old: -; de: k=Öffnen" }
         << "" << QStringList { "k: current, text c3, reference c2" };
+    QTest::newRow("a reference file not committed yet outdates nothing")
+        << QStringList { "de: k=Öffnen" } << "en: k=Open"
+        << QStringList { "k: current, text c1, reference working tree" };
+    QTest::newRow("a renamed reference file counts from its text under the new name")
+        << QStringList { "old: k=Open, l=Exit; de: k=Öffnen, l=Ende", "old: -; en: k=Open, l=Exit",
+               "en: k=Open, l=Quit" }
+        << "" << QStringList { "k: current, text c1, reference c2", "l: outdated, text c1, reference c3" };
     QTest::newRow("an uncommitted change of the reference outdates the translation")
         << QStringList { "en: k=Open; de: k=Öffnen" } << "en: k=Open file"
         << QStringList { "k: outdated, text c1, reference working tree" };
@@ -375,7 +382,7 @@ void tst_TextHistory::cancelledWalkEndsEarly()
     request.cancelled = &cancelled;
     const TextHistory found = readTextHistory(request);
     QCOMPARE(found.commitsRead(), 0);
-    QVERIFY(!found.files[1].find("S", "k")->outdated);
+    QCOMPARE(found.files[1].outdatedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TextHistory)

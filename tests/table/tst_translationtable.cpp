@@ -43,6 +43,8 @@ private slots:
     void otherRowWithTheSameNamesIsFoundFromEitherRow_data();
     void otherRowWithTheSameNamesIsFoundFromEitherRow();
     void fieldNamesAreUniqueWithoutRegardToCase_data();
+    void fieldNamesStayUniqueThroughChangesOfTheFields_data();
+    void fieldNamesStayUniqueThroughChangesOfTheFields();
     void fieldNamesAreUniqueWithoutRegardToCase();
     void longNamesAndValuesAreKept();
     void sortPutsSectionsBeforeKeys();
@@ -161,6 +163,53 @@ void tst_TranslationTable::fieldNamesAreUniqueWithoutRegardToCase()
     QCOMPARE(table.fieldCount(), error.isEmpty() ? 4 : 3);
     table.renameField(2, ".\\ENGLISH.lng");
     QCOMPARE(table.fieldName(2), ".\\ENGLISH.lng");
+}
+
+void tst_TranslationTable::fieldNamesStayUniqueThroughChangesOfTheFields_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("renamedLast"); // the last field's new name, or none
+    QTest::addColumn<bool>("lastRemoved");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    const QString kelvin = QString(QChar(0x212A)) + ".lng"; // the Kelvin sign folds to k
+    QTest::newRow("a name in other case after many fields")
+            << QStringList { "a.lng", "b.lng", "c.lng", "German.lng" } << "" << false
+            << "GERMAN.lng" << "Duplicate field name 'GERMAN.lng'";
+    QTest::newRow("an ASCII name meets a Kelvin sign earlier in the list")
+            << QStringList { kelvin } << "" << false << "K.LNG" << "Duplicate field name 'K.LNG'";
+    QTest::newRow("a Kelvin sign meets an ASCII name earlier in the list")
+            << QStringList { "k.lng" } << "" << false << kelvin
+            << QString("Duplicate field name '%1'").arg(kelvin);
+    QTest::newRow("a renamed field frees its old name")
+            << QStringList { "German.lng" } << "French.lng" << false << "german.LNG" << "";
+    QTest::newRow("a renamed field holds its new name")
+            << QStringList { "German.lng" } << "French.lng" << false << "FRENCH.lng"
+            << "Duplicate field name 'FRENCH.lng'";
+    QTest::newRow("a removed field frees its name")
+            << QStringList { "German.lng" } << "" << true << "German.lng" << "";
+}
+
+// Each change comes after a lookup, so what an earlier lookup learnt must follow it.
+void tst_TranslationTable::fieldNamesStayUniqueThroughChangesOfTheFields()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QString, renamedLast);
+    QFETCH(bool, lastRemoved);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    TranslationTable table;
+    table.renameField(2, ".\\English.lng");
+    for (const QString &field : added)
+        table.addLanguageField(field);
+    QCOMPARE(table.fieldIndex(added.back().toUpper()), table.fieldCount() - 1);
+    if (!renamedLast.isEmpty())
+        table.renameField(table.fieldCount() - 1, renamedLast);
+    if (lastRemoved)
+        table.removeLastField();
+    const int fields = table.fieldCount();
+    QCOMPARE(errorOf([&] { table.addLanguageField(name); }), error);
+    QCOMPARE(table.fieldCount(), error.isEmpty() ? fields + 1 : fields);
 }
 
 void tst_TranslationTable::longNamesAndValuesAreKept()

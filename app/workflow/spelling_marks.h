@@ -1,0 +1,60 @@
+#pragma once
+
+#include <checks.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QThreadPool>
+
+class QAbstractItemModel;
+class ReferenceSetting;
+class WindowDictionaries;
+
+// Which cells of a table model (model_cells.h, the one at the bottom of the grid's proxies)
+// hold a misspelt word, as "spelling" findings
+// for the check marks. Each language column is spell-checked as a whole on a worker thread
+// once its dictionary is loaded, and again after a Load, a sort or a change of the reference,
+// the dictionary or the word list; an edited cell is checked again at once. Until a column's
+// pass is done its cells have no spelling findings, so painting never waits for it.
+class SpellingMarks : public QObject
+{
+    Q_OBJECT
+
+public:
+    SpellingMarks(QAbstractItemModel *model, const ReferenceSetting *reference,
+        WindowDictionaries *dictionaries, QObject *parent = nullptr);
+    // Waits for the passes still running.
+    ~SpellingMarks() override;
+
+    // The spelling findings of a cell of the model or of a proxy over it, one per misspelt
+    // word: "'Dateein' is not in the de_DE dictionary".
+    QList<Finding> findings(const QModelIndex &index) const;
+    // Whether the cell at a row and column of the model holds a misspelt word. May be called
+    // from other threads while this one waits.
+    bool isMisspelt(int row, int column) const;
+    // True while a column's pass runs.
+    bool isBusy() const { return m_running > 0; }
+
+signals:
+    // Cells' findings changed in these rows: every row (first < 0) after a column's pass, the
+    // rows of cells checked again after an edit.
+    void marksChanged(int first, int last);
+
+private:
+    void forgetAll();
+    void checkAll();
+    void checkRows(int first, int last);
+    void storeColumn(int generation, int column, const QString &dictionary,
+        const QHash<int, QList<QString>> &misspelt);
+
+    QAbstractItemModel *m_model;
+    const ReferenceSetting *m_reference;
+    WindowDictionaries *m_dictionaries;
+    // By column, then row: the misspelt words, and the dictionary's name for the message.
+    QHash<int, QHash<int, QList<QString>>> m_misspelt;
+    QHash<int, QString> m_dictionaryNames;
+    int m_generation = 0;
+    int m_running = 0;
+    QThreadPool m_pool;
+};
