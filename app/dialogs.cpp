@@ -32,3 +32,44 @@ QMessageBox::StandardButton ModalDialogs::showMessage(QWidget *parent, const Mes
     }
     return QMessageBox::StandardButton(box.exec());
 }
+
+namespace {
+
+// More warnings than this are listed in the message box's details only.
+constexpr int WarningsShown = 15;
+
+} // namespace
+
+MessageSetup errorMessage(const QString &text)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Critical;
+    setup.text = text;
+    setup.buttons = QMessageBox::Ok;
+    return setup;
+}
+
+MessageSetup warningsMessage(const QStringList &warnings)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Warning;
+    setup.buttons = QMessageBox::Ok;
+    QStringList shown = warnings.mid(0, WarningsShown);
+    if (warnings.size() > WarningsShown) {
+        shown << QStringLiteral("(and %1 more)").arg(warnings.size() - WarningsShown);
+        setup.detailedText = warnings.join(u'\n');
+    }
+    setup.text = shown.join(u'\n');
+    return setup;
+}
+
+MessageSetup questionMessage(const QString &question, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    MessageSetup setup;
+    setup.icon = QMessageBox::Question;
+    setup.text = question;
+    setup.buttons = buttons;
+    setup.defaultButton = defaultButton;
+    return setup;
+}

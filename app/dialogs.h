@@ -35,6 +35,13 @@ struct MessageSetup
     QList<std::pair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
+// The window's three kinds of message box: an error with OK, a list of warnings (more than a
+// screenful go to the details), a question with the buttons to answer it.
+MessageSetup errorMessage(const QString &text);
+MessageSetup warningsMessage(const QStringList &warnings);
+MessageSetup questionMessage(const QString &question, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton);
+
 // Every question the window puts to the user goes through here, so that tests answer them
 // instead of a person and never wait on a modal dialog.
 class Dialogs

@@ -2,17 +2,13 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "form_parts.h"
+#include "row_editing.h"
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
+#include "window_workflow.h"
 
-#include <block_selection.h>
-#include <cell_clipboard.h>
-#include <cell_navigation.h>
-#include <check_menus.h>
-#include <draw_column_cell.h>
-#include <edit_history.h>
-#include <editor_spelling.h>
 #include <find_bar.h>
 #include <history_marks.h>
 #include <language_file.h>
@@ -20,27 +16,18 @@
 #include <load.h>
 #include <memory_tool.h>
 #include <model_cells.h>
-#include <panel_spelling.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
-#include <panel_editor.h>
 #include <project_session.h>
 #include <row_panel.h>
-#include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save.h>
-#include <save_layout_choice.h>
 #include <shortcuts_dialog.h>
-#include <spelling_marks.h>
-#include <spelling_menu.h>
-#include <translation_filter_proxy.h>
 #include <verbatrix_error.h>
-#include <window_dictionaries.h>
 #include <workflow_shortcuts.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QCheckBox>
@@ -57,35 +44,11 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTime>
-#include <QUndoStack>
 
 namespace {
 
 const QColor skyBlue(0xA6, 0xCA, 0xF0);
 const QColor moneyGreen(0xC0, 0xDC, 0xC0);
-
-// More warnings than this are listed in the message box's details only.
-constexpr int WarningsShown = 15;
-
-FileDialogSetup openDialog()
-{
-    FileDialogSetup setup;
-    setup.mode = FileDialogSetup::OpenFiles;
-    setup.filter = QStringLiteral("Language files (*.lng);;All Files (*.*)");
-    setup.directory = QStringLiteral(".");
-    return setup;
-}
-
-FileDialogSetup saveDialog()
-{
-    FileDialogSetup setup;
-    setup.mode = FileDialogSetup::SaveFile;
-    setup.filter = QStringLiteral("LNG files (*.lng)");
-    setup.hideFilterPatterns = true;
-    setup.defaultSuffix = QStringLiteral("lng");
-    setup.directory = QStringLiteral(".");
-    return setup;
-}
 
 FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
 {
@@ -98,41 +61,6 @@ FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
     return setup;
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel *label(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QLabel *legend(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
-{
-    QLabel *legend = label(name, caption, parent);
-    QPalette palette = legend->palette();
-    palette.setColor(legend->backgroundRole(), colour);
-    legend->setPalette(palette);
-    legend->setAutoFillBackground(true);
-    return legend;
-}
-
-Cell cellOf(const TableRow &row, int field)
-{
-    if (field == TranslationTable::SectionField)
-        return row.section;
-    if (field == TranslationTable::KeyField)
-        return row.key;
-    return row.values.value(field - TranslationTable::KeyField - 1);
-}
-
 QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
 {
     QList<QKeySequence> sequences;
@@ -141,49 +69,7 @@ QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
     return sequences;
 }
 
-QStringList localFiles(const QMimeData *mime)
-{
-    QStringList files;
-    for (const QUrl &url : mime->urls()) {
-        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
-            files << url.toLocalFile();
-    }
-    return files;
-}
-
 } // namespace
-
-// The pieces of the translator's workflow, in the order they depend on each other. The grid
-// shows filter, over recording, over DataSource1; the progress covers every row of DataSource1.
-struct TVerbatrixForm::Workflow
-{
-    Workflow(TranslationModel *model, const TranslationTable &table)
-        : history(model)
-        , recording(&history)
-        , filter(&reference)
-        , tracker(model, &reference)
-        , project(&table, &reference, history.undoStack())
-        , marks(table, model)
-    {
-        filter.setSourceModel(&recording);
-        reference.setHistoryMarks(&marks);
-        tracker.setHistoryMarks(&marks);
-    }
-
-    ReferenceSetting reference;
-    EditHistory history;
-    RecordingProxyModel recording;
-    TranslationFilterProxy filter;
-    ProgressTracker tracker;
-    ProjectSession project;
-    HistoryMarks marks;
-    std::unique_ptr<BlockSelection> blocks;
-    std::unique_ptr<CellClipboard> clipboard;
-    WindowDictionaries dictionaries;
-    std::unique_ptr<EditorSpelling> spelling;
-    std::unique_ptr<SpellingMarks> spellingMarks;
-    SaveLayoutChoice saveLayout;
-};
 
 TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
@@ -203,7 +89,6 @@ TVerbatrixForm::TVerbatrixForm(Dialogs &dialogs, QWidget *parent)
     placeComponents();
     connectComponents();
     connectWorkflow();
-    addWorkflowActions();
     resize(ClientSize + QSize(0, statusBarHeight()));
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().topLeft());
@@ -213,12 +98,12 @@ TVerbatrixForm::~TVerbatrixForm()
 {
     // The grid and its data source refer to kbmMemTable1, which goes before the children do;
     // the workflow sits between them.
-    delete m_rowPanel;
+    delete m_workflow->panel;
     m_workflow->reference.setColumnFindings({});
     m_workflow->reference.setSpellingFindings({});
     delete m_memory;
     delete TntDBGrid1;
-    delete m_findBar;
+    delete m_workflow->findBar;
     m_workflow.reset();
     delete DataSource1;
 }
@@ -253,6 +138,21 @@ TranslationFilterProxy *TVerbatrixForm::filter() const
     return &m_workflow->filter;
 }
 
+FindBar *TVerbatrixForm::findBar() const
+{
+    return m_workflow->findBar;
+}
+
+ProgressHeaderView *TVerbatrixForm::columnTitles() const
+{
+    return m_workflow->titles;
+}
+
+RowPanel *TVerbatrixForm::rowPanel() const
+{
+    return m_workflow->panel;
+}
+
 QLabel *TVerbatrixForm::progressLabel() const
 {
     return m_statusBar->progressLabel();
@@ -280,11 +180,8 @@ void TVerbatrixForm::createComponents()
     Button3 = button(QStringLiteral("Button3"), QStringLiteral("Save"), this);
     DataSource1 = new TranslationModel(kbmMemTable1, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    m_workflow = std::make_unique<Workflow>(DataSource1, kbmMemTable1);
-    m_workflow->tracker.readCellsFrom(&kbmMemTable1);
-    m_workflow->filter.setEditedRowSource([this] { return DataSource1->editedRow(); });
-    connect(DataSource1, &TranslationModel::editEnded, &m_workflow->filter,
-        &TranslationFilterProxy::editEnded);
+    m_workflow = std::make_unique<WindowWorkflow>(DataSource1, &kbmMemTable1);
+    m_rows = std::make_unique<RowEditing>(DataSource1, &m_workflow->history, &m_workflow->recording);
     Button4 = button(QStringLiteral("Button4"), QStringLiteral("Remove files"), this);
     lblClear = legend(QStringLiteral("lblClear"), QStringLiteral("Clear fields"), skyBlue, this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("legend:"), this);
@@ -297,51 +194,19 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
-    m_titles = new ProgressHeaderView(&m_workflow->tracker, &m_workflow->reference, TntDBGrid1);
-    TntDBGrid1->setColumnTitles(m_titles);
-    m_titles->addMenuSection(
-        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
-    TntDBGrid1->setModel(&m_workflow->filter);
-    auto *highlighting = new DBGrid1DrawColumnCell(lblClear, lblNoTranslate, TntDBGrid1);
-    highlighting->setReference(&m_workflow->reference);
-    highlighting->setHistoryMarks(&m_workflow->marks);
-    TntDBGrid1->setItemDelegate(highlighting);
-    TntDBGrid1->setNamesFrozen(true);
-    m_workflow->blocks = std::make_unique<BlockSelection>(TntDBGrid1, &m_workflow->history);
-    m_workflow->clipboard = std::make_unique<CellClipboard>(TntDBGrid1, &m_workflow->history);
-    m_workflow->spelling = std::make_unique<EditorSpelling>(
-        TntDBGrid1, &m_workflow->reference, &m_workflow->dictionaries);
-    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
-    m_workflow->spellingMarks = std::make_unique<SpellingMarks>(
-        DataSource1, &m_workflow->reference, &m_workflow->dictionaries);
-    m_workflow->reference.setSpellingFindings(
-        [marks = m_workflow->spellingMarks.get()](const QModelIndex &index) {
-            return marks->findings(index);
-        });
-    m_workflow->tracker.setSpellingFailing(
-        [marks = m_workflow->spellingMarks.get()](int row, int column) {
-            return marks->isMisspelt(row, column);
-        });
-    connect(m_workflow->spellingMarks.get(), &SpellingMarks::marksChanged, this,
-        [this](int first, int last) {
-            m_workflow->tracker.spellingChanged(first, last);
-            TntDBGrid1->viewport()->update();
-        });
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
-    m_rowPanel = new RowPanel(TntDBGrid1, &m_workflow->reference, lblClear, lblNoTranslate, this);
-    m_rowPanel->hide();
-    new PanelSpelling(m_rowPanel, &m_workflow->reference, &m_workflow->dictionaries, m_rowPanel);
+    m_workflow->attach(TntDBGrid1, lblClear, lblNoTranslate, this);
+    m_workflow->dictionaries.setErrorHandler([this](const QString &message) { showError(message); });
+    m_workflow->findBar->installEventFilter(this);
     m_memory = new MemoryTool(
         &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
-    m_rowPanel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
-    connect(m_rowPanel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    m_workflow->panel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
+    connect(m_workflow->panel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
     auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
     m_workflow->reference.setColumnFindings(
         [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
-    m_findBar = new FindBar(&m_workflow->filter, this);
-    m_findBar->setObjectName(QStringLiteral("FindBar"));
-    m_findBar->setCurrentColumnSource([this] { return TntDBGrid1->currentIndex().column(); });
-    m_findBar->installEventFilter(this);
+    m_workflow->titles->addMenuSection(
+        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
@@ -369,8 +234,8 @@ void TVerbatrixForm::placeComponents()
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, cmbxEncode);
-    QWidget::setTabOrder(cmbxEncode, m_findBar);
-    QWidget::setTabOrder(m_findBar, TntDBGrid1);
+    QWidget::setTabOrder(cmbxEncode, m_workflow->findBar);
+    QWidget::setTabOrder(m_workflow->findBar, TntDBGrid1);
     QWidget::setTabOrder(TntDBGrid1, Button5);
 }
 
@@ -416,119 +281,30 @@ void TVerbatrixForm::connectComponents()
 
 void TVerbatrixForm::connectWorkflow()
 {
-    Workflow &workflow = *m_workflow;
     connect(TntDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &TVerbatrixForm::showProgress);
-    connect(
-        &workflow.tracker, &ProgressTracker::progressChanged, this, &TVerbatrixForm::showProgress);
-    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, this, [this] {
-        TntDBGrid1->viewport()->update();
-        showProgress();
-    });
-    // The outdated marks measure against the first file, the reference of the files' history.
-    connect(&workflow.reference, &ReferenceSetting::referenceColumnChanged, &workflow.marks,
-        [&workflow](int column) { workflow.marks.setShown(column == FirstLanguageColumn); });
-    connect(&workflow.marks, &HistoryMarks::marksChanged, this, [this] {
-        TntDBGrid1->viewport()->update();
-        TntDBGrid1->horizontalHeader()->viewport()->update();
-        m_workflow->filter.editEnded();
-        showProgress();
-    });
-    // A changed reference text changes how the other cells of its row look.
-    connect(DataSource1, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-            const int column = m_workflow->reference.referenceColumnIn(DataSource1);
-            if (column >= topLeft.column() && column <= bottomRight.column())
-                TntDBGrid1->viewport()->update();
-        });
-    connect(m_findBar, &FindBar::closed, TntDBGrid1, [this] { TntDBGrid1->setFocus(); });
-    m_titles->addMenuSection([this](QMenu *menu, int column) {
-        QAction *upToDate = menu->addAction(tr("Mark as up to date"));
-        upToDate->setEnabled(m_workflow->marks.outdatedCount(column) > 0);
-        connect(upToDate, &QAction::triggered, &m_workflow->marks,
-            [this, column] { m_workflow->marks.markColumnUpToDate(column); });
-    });
-    m_titles->addMenuSection([this](QMenu *menu, int column) {
-        const QAbstractItemModel *rows = TntDBGrid1->model();
-        addCheckMenus(menu, m_workflow->reference.columnChecks(),
-            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
-                                           : QString());
-    });
-    m_titles->addMenuSection([this](QMenu *menu, int column) {
-        const QAbstractItemModel *rows = TntDBGrid1->model();
-        addDictionaryMenu(menu, &m_workflow->dictionaries,
-            isLanguageColumn(rows, column) ? rows->headerData(column, Qt::Horizontal).toString()
-                                           : QString());
-    });
-    m_titles->addMenuSection([this](QMenu *menu, int) {
-        QAction *frozen = menu->addAction(tr("Keep section and key in view"));
-        frozen->setCheckable(true);
-        frozen->setChecked(TntDBGrid1->namesFrozen());
-        connect(frozen, &QAction::toggled, TntDBGrid1, &TranslationGrid::setNamesFrozen);
-    });
-    connect(TntDBGrid1, &TranslationGrid::frozenTitleMenuRequested, this,
-        [this](int column, const QPoint &at) {
-            QMenu *menu = m_titles->createContextMenu(column, this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(at);
-        });
+    connect(&m_workflow->tracker, &ProgressTracker::progressChanged, this,
+        &TVerbatrixForm::showProgress);
+    connect(&m_workflow->reference, &ReferenceSetting::referenceColumnChanged, this,
+        &TVerbatrixForm::showProgress);
+    connect(&m_workflow->marks, &HistoryMarks::marksChanged, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsInserted, this, &TVerbatrixForm::showProgress);
     connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, &TVerbatrixForm::showProgress);
-    connect(&workflow.reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
+    m_workflow->addActions(this, [this] { return TntDBGrid1RowExit(); });
+    connect(createWorkflowAction(WorkflowAction::ShowShortcuts, this), &QAction::triggered, this,
+        &TVerbatrixForm::showShortcuts);
+    connect(&m_workflow->reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
         qOverload<>(&QWidget::update));
-    connect(&workflow.project, &ProjectSession::projectChanged, this,
+    connect(&m_workflow->project, &ProjectSession::projectChanged, this,
         &TVerbatrixForm::showProjectName);
-    connect(&workflow.project, &ProjectSession::acceptedCellsChanged, m_statusBar,
+    connect(&m_workflow->project, &ProjectSession::acceptedCellsChanged, m_statusBar,
         [this](const QString &message) { m_statusBar->showMessage(message); });
-    connect(&workflow.project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
+    connect(&m_workflow->project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
         &TVerbatrixForm::askToOpenProject);
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         &TVerbatrixForm::saveSetupAsProject);
     addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
-}
-
-void TVerbatrixForm::addWorkflowActions()
-{
-    const auto on = [this](WorkflowAction action, QWidget *widget, auto handler) {
-        connect(createWorkflowAction(action, widget), &QAction::triggered, this, handler);
-    };
-    // The keys that work on the current cell work in the row panel's editor too.
-    const auto onCell = [this, on](WorkflowAction action, auto handler) {
-        on(action, TntDBGrid1, handler);
-        m_rowPanel->addAction(TntDBGrid1->actions().constLast());
-    };
-    const ReferenceSetting &reference = m_workflow->reference;
-    on(WorkflowAction::Find, this, [this] { m_findBar->openBar(); });
-    onCell(WorkflowAction::NextUnfinished, [this] { moveToUnfinishedCell(SearchDirection::Next); });
-    onCell(WorkflowAction::PreviousUnfinished,
-        [this] { moveToUnfinishedCell(SearchDirection::Previous); });
-    onCell(WorkflowAction::NextFailing,
-        [this] { moveToUnfinishedCell(SearchDirection::Next, CellGoal::Failing); });
-    onCell(WorkflowAction::PreviousFailing,
-        [this] { moveToUnfinishedCell(SearchDirection::Previous, CellGoal::Failing); });
-    onCell(WorkflowAction::CopyReference, [this, &reference] {
-        if (!m_rowPanel->editor()->hasFocus())
-            copyReferenceIntoCell(TntDBGrid1, reference);
-        else if (const Cell text = reference.referenceCell(m_rowPanel->currentIndex()))
-            m_rowPanel->editor()->typeOver(*text);
-    });
-    onCell(WorkflowAction::UseAsReference, [this] { useCurrentColumnAsReference(); });
-    onCell(WorkflowAction::MarkUpToDate, [this] {
-        QModelIndexList cells = TntDBGrid1->selectionModel()->selectedIndexes();
-        cells.append(TntDBGrid1->currentIndex());
-        for (const QModelIndex &cell : cells)
-            m_workflow->marks.markUpToDate(cell);
-    });
-    on(WorkflowAction::Copy, TntDBGrid1,
-        [this] { m_workflow->clipboard->copy(QApplication::clipboard()); });
-    on(WorkflowAction::Paste, TntDBGrid1,
-        [this] { m_workflow->clipboard->paste(QApplication::clipboard()); });
-    on(WorkflowAction::ClearCells, TntDBGrid1, [this] { m_workflow->blocks->clearTexts(); });
-    on(WorkflowAction::ShowShortcuts, this, [this] { showShortcuts(); });
-    QUndoStack *steps = m_workflow->history.undoStack();
-    applyShortcuts(steps->createUndoAction(this), WorkflowAction::Undo, this);
-    applyShortcuts(steps->createRedoAction(this), WorkflowAction::Redo, this);
     addMemoryActions();
 }
 
@@ -539,11 +315,11 @@ void TVerbatrixForm::addMemoryActions()
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, [this, number] {
-            m_rowPanel->commit();
+            m_workflow->panel->commit();
             m_memory->insertSuggestion(number);
         });
         TntDBGrid1->addAction(action);
-        m_rowPanel->addAction(action);
+        m_workflow->panel->addAction(action);
     }
 }
 
@@ -558,8 +334,8 @@ void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
 
 void TVerbatrixForm::fillExactMatches(int column)
 {
-    postEditedRow();
-    m_rowPanel->commit();
+    m_rows->postEditedRow();
+    m_workflow->panel->commit();
     const MemoryTool::Filled result = m_memory->fillExactMatches(column);
     m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
                                  .arg(result.filled)
@@ -620,22 +396,6 @@ void TVerbatrixForm::showShortcuts()
     auto *dialog = new ShortcutsDialog(shortcutEntries(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-}
-
-void TVerbatrixForm::moveToUnfinishedCell(SearchDirection direction, CellGoal goal)
-{
-    // The jump does not go through the grid's row exit: the row is posted before it leaves.
-    TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
-    if (TntDBGrid1RowExit())
-        ::moveToUnfinishedCell(TntDBGrid1, direction, m_workflow->reference, goal);
-}
-
-void TVerbatrixForm::useCurrentColumnAsReference()
-{
-    const int column = TntDBGrid1->currentIndex().column();
-    if (isLanguageColumn(TntDBGrid1->model(), column))
-        m_workflow->reference.setReferenceColumn(column);
 }
 
 void TVerbatrixForm::showProgress()
@@ -849,12 +609,12 @@ void TVerbatrixForm::placeClientArea()
     m_anchoring.apply(size() - QSize(0, statusHeight));
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     placeRowPanel();
-    if (m_findBar->isHidden())
+    if (m_workflow->findBar->isHidden())
         return;
     // The open find bar takes the top of the grid's place.
     const QRect gridArea = TntDBGrid1->geometry();
-    const int barHeight = qMin(m_findBar->sizeHint().height(), gridArea.height());
-    m_findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
+    const int barHeight = qMin(m_workflow->findBar->sizeHint().height(), gridArea.height());
+    m_workflow->findBar->setGeometry(gridArea.x(), gridArea.y(), gridArea.width(), barHeight);
     TntDBGrid1->setGeometry(gridArea.adjusted(0, barHeight, 0, 0));
 }
 
@@ -866,17 +626,18 @@ void TVerbatrixForm::placeRowPanel()
     const QRect place(0, top, width(), TntDBGrid1->geometry().top() - RowPanelMargin - top);
     const bool fits = place.height() >= RowPanelMinimumHeight;
     if (fits)
-        m_rowPanel->setGeometry(place);
-    if (fits != m_rowPanel->isVisible()) {
+        m_workflow->panel->setGeometry(place);
+    TntDBGrid1->setWrappedEditing(!fits);
+    if (fits != m_workflow->panel->isVisible()) {
         if (!fits)
-            m_rowPanel->commit();
-        m_rowPanel->setVisible(fits);
+            m_workflow->panel->commit();
+        m_workflow->panel->setVisible(fits);
     }
 }
 
 bool TVerbatrixForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    if (watched == m_workflow->findBar && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         placeClientArea();
     return QWidget::eventFilter(watched, event);
 }
@@ -901,81 +662,34 @@ void TVerbatrixForm::dropEvent(QDropEvent *event)
 
 bool TVerbatrixForm::TntDBGrid1RowExit()
 {
-    return runCommand([this] { postEditedRow(); });
+    return runCommand([this] { m_rows->postEditedRow(); });
 }
 
 void TVerbatrixForm::TntDBGrid1AppendRow()
 {
-    runCommand([this] {
-        // Through the recording proxy, so that undo takes the row away again.
-        DataSource1->appendRow(
-            [this](int row) { return m_workflow->recording.insertRows(row, 1); });
-    });
+    runCommand([this] { m_rows->appendRow(); });
 }
 
 void TVerbatrixForm::TntDBGrid1DeleteRow()
 {
-    // Follows its row when posting the row being edited drops another.
-    const QPersistentModelIndex target = dataIndex(TntDBGrid1->currentIndex());
+    const QModelIndex target = dataIndex(TntDBGrid1->currentIndex());
     if (!target.isValid())
         return;
     if (ask(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
             QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    runCommand([this, target] {
-        if (DataSource1->editedRow() != target.row())
-            postEditedRow();
-        if (!target.isValid())
-            return;
-        if (DataSource1->editedRow() == target.row() && discardUnchangedNewRow())
-            return;
-        m_workflow->history.removeRows(QList<int> { target.row() });
-    });
+    runCommand([this, row = target.row()] { m_rows->deleteRow(row); });
 }
 
 void TVerbatrixForm::TntDBGrid1CancelRow()
 {
-    cancelEditedRow();
+    m_rows->cancelEditedRow();
 }
 
 void TVerbatrixForm::TntDBGrid1Exit()
 {
-    discardUnchangedNewRow();
-}
-
-void TVerbatrixForm::postEditedRow()
-{
-    if (!discardUnchangedNewRow())
-        DataSource1->post();
-}
-
-bool TVerbatrixForm::discardUnchangedNewRow()
-{
-    if (!DataSource1->hasUnchangedNewRow())
-        return false;
-    if (!m_workflow->history.discardAddedRow(DataSource1->editedRow()))
-        DataSource1->dropUnchangedNewRow();
-    return true;
-}
-
-void TVerbatrixForm::cancelEditedRow()
-{
-    const int row = DataSource1->editedRow();
-    if (row < 0 || discardUnchangedNewRow())
-        return;
-    EditHistory &history = m_workflow->history;
-    if (DataSource1->isEditingNewRow()) {
-        if (!history.removeRows(QList<int> { row }))
-            DataSource1->cancel();
-        return;
-    }
-    const TableRow before = *DataSource1->rowBeforeEdit();
-    history.beginMacro(tr("Cancel the row's edits"));
-    for (int field = 0; field < DataSource1->columnCount(); ++field)
-        history.setCell(DataSource1->index(row, field), variantFromCell(cellOf(before, field)));
-    history.endMacro();
-    DataSource1->cancel();
+    m_rows->discardUnchangedNewRow();
 }
 
 bool TVerbatrixForm::runCommand(const std::function<void()> &command)
@@ -991,44 +705,25 @@ bool TVerbatrixForm::runCommand(const std::function<void()> &command)
 
 void TVerbatrixForm::showError(const QString &message)
 {
-    MessageSetup setup;
-    setup.icon = QMessageBox::Critical;
-    setup.text = message;
-    setup.buttons = QMessageBox::Ok;
-    m_dialogs.showMessage(this, setup);
+    m_dialogs.showMessage(this, errorMessage(message));
 }
 
 void TVerbatrixForm::showWarnings(const QStringList &warnings)
 {
-    if (warnings.isEmpty())
-        return;
-    MessageSetup setup;
-    setup.icon = QMessageBox::Warning;
-    setup.buttons = QMessageBox::Ok;
-    QStringList shown = warnings.mid(0, WarningsShown);
-    if (warnings.size() > WarningsShown) {
-        shown << QStringLiteral("(and %1 more)").arg(warnings.size() - WarningsShown);
-        setup.detailedText = warnings.join(u'\n');
-    }
-    setup.text = shown.join(u'\n');
-    m_dialogs.showMessage(this, setup);
+    if (!warnings.isEmpty())
+        m_dialogs.showMessage(this, warningsMessage(warnings));
 }
 
 QMessageBox::StandardButton TVerbatrixForm::ask(const QString &question,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    MessageSetup setup;
-    setup.icon = QMessageBox::Question;
-    setup.text = question;
-    setup.buttons = buttons;
-    setup.defaultButton = defaultButton;
-    return m_dialogs.showMessage(this, setup);
+    return m_dialogs.showMessage(this, questionMessage(question, buttons, defaultButton));
 }
 
 bool TVerbatrixForm::settleUnsavedEdits()
 {
     TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
+    m_workflow->panel->commit();
     if (!DataSource1->isModified())
         return true;
     switch (ask(QStringLiteral("Save changes?"),
@@ -1069,7 +764,7 @@ bool TVerbatrixForm::save(bool keepingLayout)
     if (!kbmMemTable1.isOpen())
         return true;
     TntDBGrid1->commitEditing();
-    m_rowPanel->commit();
+    m_workflow->panel->commit();
     SaveOptions options;
     options.encoding = encoding();
     options.codePage = m_codePage.get();
@@ -1104,7 +799,7 @@ bool TVerbatrixForm::save(bool keepingLayout)
             if (!result.cancelled && result.layout == SaveLayout::Sorted && rows->rowCount() > 0)
                 TntDBGrid1->setCurrentIndex(rows->index(rows->rowCount() - 1, column));
         });
-        postEditedRow();
+        m_rows->postEditedRow();
         DataSource1->reorderTable(
             [&] { result = saveLanguageFiles(kbmMemTable1, options, QCollator()); });
     }

@@ -3,7 +3,6 @@
 #include "anchoring.h"
 #include "dialogs.h"
 
-#include <cell_navigation.h>
 
 #include <encoding.h>
 #include <translation_table.h>
@@ -30,11 +29,13 @@ class QPushButton;
 class StatusLine;
 class RecordingProxyModel;
 class ReferenceSetting;
+class RowEditing;
 class RowPanel;
 class CellClipboard;
 class TranslationFilterProxy;
 class TranslationGrid;
 class TranslationModel;
+class WindowWorkflow;
 struct ShortcutEntry;
 
 // The one window of Verbatrix: the file list and its commands, the encoding choice, the
@@ -85,9 +86,9 @@ public:
     StatusLine *statusBar() const { return m_statusBar; }
     // The progress of the current column, in the status line.
     QLabel *progressLabel() const;
-    FindBar *findBar() const { return m_findBar; }
-    ProgressHeaderView *columnTitles() const { return m_titles; }
-    RowPanel *rowPanel() const { return m_rowPanel; }
+    FindBar *findBar() const;
+    ProgressHeaderView *columnTitles() const;
+    RowPanel *rowPanel() const;
     MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;
@@ -141,9 +142,7 @@ private:
     void createComponents();
     void placeComponents();
     void connectComponents();
-    void createWorkflow();
     void connectWorkflow();
-    void addWorkflowActions();
     // The translation memory's entries of a title's context menu and its Ctrl+1..5.
     void addMemoryActions();
     void addToTitleMenu(QMenu *menu, int column);
@@ -153,14 +152,12 @@ private:
     void placeRowPanel();
     void showProgress();
     void showShortcuts();
-    void useCurrentColumnAsReference();
     void askToOpenProject();
     void saveSetupAsProject();
     // Adds the open project's memory files that the memory lacks.
     void addProjectMemoryFiles();
     void acceptCurrentCell();
     void showProjectName();
-    void moveToUnfinishedCell(SearchDirection direction, CellGoal goal = CellGoal::Unfinished);
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -173,12 +170,6 @@ private:
     void TntDBGrid1DeleteRow();
     void TntDBGrid1CancelRow();
     void TntDBGrid1Exit();
-    // Posts the row being edited, or drops it when it is a new row left unchanged.
-    void postEditedRow();
-    // Drops the new row left unchanged, with its "Add row" step; false when there is none.
-    bool discardUnchangedNewRow();
-    // Writes back what the row being edited held, as one step that can be undone.
-    void cancelEditedRow();
 
     // The one place errors end up: runs a command, shows the text of an Error it throws.
     // False when it threw.
@@ -198,15 +189,12 @@ private:
     QStringList listItems() const;
     void appendToList(const QStringList &paths);
 
-    struct Workflow;
 
     StatusLine *m_statusBar = nullptr;
-    FindBar *m_findBar = nullptr;
-    ProgressHeaderView *m_titles = nullptr;
-    RowPanel *m_rowPanel = nullptr;
     MemoryTool *m_memory = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
-    std::unique_ptr<Workflow> m_workflow;
+    std::unique_ptr<WindowWorkflow> m_workflow;
+    std::unique_ptr<RowEditing> m_rows;
     Dialogs &m_dialogs;
     std::unique_ptr<CodePage> m_codePage;
     Anchoring m_anchoring { ClientSize };

@@ -447,3 +447,11 @@ void TranslationGrid::setSelection(const QRect &rect, QItemSelectionModel::Selec
     }
     selectionModel()->select(selection, command);
 }
+
+bool TranslationGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // F2 and a double click open the wrapped editor where the delegate offers one; a typed
+    // key opens the one-line editor it types over.
+    setProperty("wrappedEditing", m_wrappedEditing && trigger != AnyKeyPressed);
+    return QTableView::edit(index, trigger, event);
+}

@@ -50,6 +50,10 @@ public:
     QHeaderView *frozenTitles() const { return m_frozenTitles; }
     static constexpr int FrozenColumnCount = 2;
 
+    // Whether F2 and a double click open a wrapped editor on a cell its text does not fit (the
+    // delegate makes it); the window has them while its row panel is hidden.
+    void setWrappedEditing(bool on) { m_wrappedEditing = on; }
+
     QModelIndex indexAt(const QPoint &point) const override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -71,6 +75,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -94,4 +99,5 @@ private:
     QMetaObject::Connection m_focusFollower;
     QTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
+    bool m_wrappedEditing = false;
 };

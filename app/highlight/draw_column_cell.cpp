@@ -8,7 +8,9 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QToolTip>
 
 namespace {
@@ -141,4 +143,60 @@ bool DBGrid1DrawColumnCell::helpEvent(QHelpEvent *event, QAbstractItemView *view
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QWidget *DBGrid1DrawColumnCell::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool wrapped
+        = option.widget && option.widget->property(WrappedEditingProperty).toBool();
+    if (!wrapped || !isClipped(option, index))
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *editor = new QPlainTextEdit(parent);
+    editor->setObjectName(QStringLiteral("WrappedEditor"));
+    editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor->setTabChangesFocus(true);
+    return editor;
+}
+
+void DBGrid1DrawColumnCell::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *wrapped = qobject_cast<QPlainTextEdit *>(editor);
+    if (!wrapped)
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    QString text = wrapped->toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    model->setData(index, text, Qt::EditRole);
+}
+
+void DBGrid1DrawColumnCell::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!qobject_cast<QPlainTextEdit *>(editor))
+        return QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // As wide as the cell, a few lines high, kept inside the grid's cells.
+    const QWidget *cells = editor->parentWidget();
+    QRect place = option.rect;
+    place.setHeight(QFontMetrics(option.font).lineSpacing() * WrappedEditorLines + 8);
+    if (cells && place.bottom() > cells->height())
+        place.moveBottom(qMax(place.height() - 1, option.rect.bottom()));
+    editor->setGeometry(place);
+}
+
+bool DBGrid1DrawColumnCell::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *wrapped = qobject_cast<QPlainTextEdit *>(watched);
+    if (wrapped && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ControlModifier)) {
+            emit commitData(wrapped);
+            emit closeEditor(wrapped, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }

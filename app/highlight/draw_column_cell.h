@@ -29,6 +29,11 @@ class DBGrid1DrawColumnCell : public QStyledItemDelegate
 public:
     // Pixels between the cell's edges and its text.
     static constexpr int TextMargin = 2;
+    // A view with this property true gets a wrapped editor, several lines high, for a cell its
+    // text does not fit; Enter commits it as it commits the one-line editor (a value holds no
+    // line break, so line breaks pasted into it become spaces).
+    static constexpr char WrappedEditingProperty[] = "wrappedEditing";
+    static constexpr int WrappedEditorLines = 4;
 
     DBGrid1DrawColumnCell(
         const QWidget *clearLegend, const QWidget *noTranslateLegend, QObject *parent = nullptr);
@@ -42,10 +47,20 @@ public:
         const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    void setModelData(
+        QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+
 
     // The cell's full text when it does not fit the cell, and its check marks' findings, as
     // rich text; empty when there is neither.
     QString toolTip(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isClipped(const QStyleOptionViewItem &option, const QModelIndex &index) const;

@@ -10,6 +10,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -150,6 +151,14 @@ QString RowPanel::columnTitle(int column) const
     return m_grid->model()->headerData(column, Qt::Horizontal).toString();
 }
 
+void RowPanel::showTitle(QLabel *label, const QString &title)
+{
+    // A file's name, its folder in the tooltip.
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    label->setText(title.mid(title.lastIndexOf(separator) + 1));
+    label->setToolTip(title);
+}
+
 void RowPanel::refresh()
 {
     const QModelIndex index = m_index;
@@ -170,11 +179,11 @@ void RowPanel::refresh()
         modelCell(model, row, SectionColumn).value_or(QString()),
         modelCell(model, row, KeyColumn).value_or(QString())));
     const int referenceColumn = m_settings->referenceColumnIn(model);
-    m_referenceTitle->setText(referenceColumn < 0 ? QString() : columnTitle(referenceColumn));
+    showTitle(m_referenceTitle, referenceColumn < 0 ? QString() : columnTitle(referenceColumn));
     const QString referenceText = m_settings->referenceCell(index).value_or(QString());
     if (m_reference->toPlainText() != referenceText)
         m_reference->setPlainText(referenceText);
-    m_editorTitle->setText(columnTitle(index.column()));
+    showTitle(m_editorTitle, columnTitle(index.column()));
     const QString text = modelCell(index).value_or(QString());
     if (!m_editor->isModified() && m_editor->text() != text)
         m_editor->showText(text);
@@ -199,9 +208,13 @@ QColor RowPanel::editorBackground() const
 
 void RowPanel::showEditorState()
 {
-    QPalette colours = m_editor->palette();
-    colours.setColor(QPalette::Base, editorBackground());
-    m_editor->setPalette(colours);
+    const QColor background = editorBackground();
+    // A new palette restyles the editor: only when the colour changes, not at every key.
+    if (m_editor->palette().color(QPalette::Base) != background) {
+        QPalette colours = m_editor->palette();
+        colours.setColor(QPalette::Base, background);
+        m_editor->setPalette(colours);
+    }
     if (!m_index.isValid() || !m_settings->isCheckedColumn(m_index.model(), m_index.column())) {
         m_findings->clear();
         return;
@@ -214,5 +227,8 @@ void RowPanel::showEditorState()
     for (const Finding &finding : checkCell(m_settings->referenceCell(m_index), text,
              m_settings->checksFor(m_index.model(), m_index.column())))
         lines.append(finding.text());
-    m_findings->setText(lines.isEmpty() ? tr("No findings") : lines.join(u'\n'));
+    const QString findings = lines.isEmpty() ? tr("No findings") : lines.join(u'\n');
+    // A label given a text lays the panel out again: not at every key that changes nothing.
+    if (m_findings->text() != findings)
+        m_findings->setText(findings);
 }

@@ -59,6 +59,7 @@ private:
     void refresh();
     void showEditorState();
     QString columnTitle(int column) const;
+    static void showTitle(QLabel *label, const QString &title);
 
     QAbstractItemView *m_grid;
     const ReferenceSetting *m_settings;

@@ -47,6 +47,8 @@ private slots:
     void typingUpdatesBackgroundAndFindingsBeforeTheCommit();
     void ctrlEnterInThePanelCommitsAndGoesToTheNextUnfinishedCell();
     void pastedLineBreaksBecomeSpaces();
+    void f2OpensAWrappedEditorOnALongTextWhileThePanelIsHidden_data();
+    void f2OpensAWrappedEditorOnALongTextWhileThePanelIsHidden();
 };
 
 void TestRowPanel::panelShowsWhenTheWindowIsTallerThanTheDesign()
@@ -182,6 +184,49 @@ void TestRowPanel::pastedLineBreaksBecomeSpaces()
     QTest::keyClick(window.panelEditor(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(window.panelEditor(), Qt::Key_Return);
     QCOMPARE(window.stored("Title", De), Cell("Ein stel lungen"));
+}
+
+void TestRowPanel::f2OpensAWrappedEditorOnALongTextWhileThePanelIsHidden_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("longText");
+    QTest::addColumn<bool>("wrapped");
+
+    const int design = TVerbatrixForm::ClientSize.height() + 20;
+    QTest::newRow("at the design's size, a long text: wrapped") << design << true << true;
+    QTest::newRow("at the design's size, a short text: one line") << design << false << false;
+    QTest::newRow("with the panel shown, a long text: one line") << 800 << true << false;
+}
+
+void TestRowPanel::f2OpensAWrappedEditorOnALongTextWhileThePanelIsHidden()
+{
+    QFETCH(int, height);
+    QFETCH(bool, longText);
+    QFETCH(bool, wrapped);
+    WorkflowWindow window;
+    QVERIFY(window.isReady());
+    window.form.resize(1400, height);
+    const QString text = longText
+        ? QStringLiteral("Die Einstellungen werden erst nach einem Neustart des Programms "
+                         "wirksam; ungespeicherte Änderungen gehen dabei nicht verloren.")
+        : QStringLiteral("Optionen");
+    window.model()->setData(window.cell("Title", De), text);
+    window.model()->post();
+
+    window.goTo("Title", De);
+    window.press(Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    auto *wrappedEditor = qobject_cast<QPlainTextEdit *>(editor);
+    QCOMPARE(wrappedEditor != nullptr, wrapped);
+    if (!wrapped)
+        return;
+    QCOMPARE(wrappedEditor->toPlainText(), text);
+    QVERIFY(wrappedEditor->height() > 3 * window.rectOf("Title", De).height());
+    wrappedEditor->moveCursor(QTextCursor::End);
+    wrappedEditor->insertPlainText(QStringLiteral("\nDanke."));
+    QTest::keyClick(wrappedEditor, Qt::Key_Return);
+    QTRY_VERIFY(!window.grid()->isEditing());
+    QCOMPARE(window.stored("Title", De), Cell(text + QStringLiteral(" Danke.")));
 }
 
 QTEST_MAIN(TestRowPanel)
