@@ -50,11 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const FileStore store = FileStore::parse(bytes, encoding, codePage);
         checkEntries(store);
         const QList<FileSection> content = loadedContent(store);
-        // A UTF-16 file is read as such whatever the choice; Save writes what was chosen, and
-        // only UNICODE can hold every text of a UTF-16 file.
-        const Encoding written = store.isUtf16() ? Encoding::Unicode : encoding;
+        // A byte-order mark decides how a file is read whatever the choice. Save writes what
+        // was chosen, but only UNICODE can hold every text of a UTF-16 file, and a file with
+        // the UTF-8 mark stays UTF-8; the writer leaves that mark out, so the bytes written
+        // are read back as UTF-8.
+        const Encoding written = store.isUtf16() ? Encoding::Unicode
+            : store.hasUtf8Mark()                ? Encoding::Utf8
+                                                 : encoding;
+        const Encoding rereadAs = store.hasUtf8Mark() ? Encoding::Utf8 : encoding;
         const FileStore reread
-            = FileStore::parse(rewritten(content, written, codePage), encoding, codePage);
+            = FileStore::parse(rewritten(content, written, codePage), rereadAs, codePage);
         fuzzCheck(sameContent(loadedContent(reread), content),
             "writing what was read and reading it again changes it");
         fuzzCheck(reread.invalidUtf8Values() == 0, "a written value is not valid UTF-8");
