@@ -15,13 +15,18 @@
 namespace {
 
 // The table's suggestions first, then the files', best score first, each target text once.
-QList<Suggestion> merged(QList<Suggestion> suggestions, const QList<Suggestion> &more, int limit)
+// The best `limit` suggestions of both lists, each target once; the cell's own text is no
+// suggestion (the table's memory holds it, and typing it in would change nothing).
+QList<Suggestion> merged(QList<Suggestion> suggestions, const QList<Suggestion> &more, int limit,
+    const Cell &current)
 {
     suggestions += more;
     std::stable_sort(suggestions.begin(), suggestions.end(),
         [](const Suggestion &a, const Suggestion &b) { return a.score > b.score; });
     QList<Suggestion> kept;
     QSet<QString> targets;
+    if (current)
+        targets.insert(*current);
     for (const Suggestion &suggestion : std::as_const(suggestions)) {
         if (kept.size() < limit && !targets.contains(suggestion.target)) {
             targets.insert(suggestion.target);
@@ -145,8 +150,11 @@ QList<Suggestion> MemoryTool::suggestions(const QModelIndex &index) const
     if (!source || source->isEmpty())
         return {};
     const QString language = languageOfColumn(cell.column());
-    return merged(tableMemory().suggestions(*source, language, MinScore, SuggestionCount),
-        m_fileMemory.suggestions(*source, language, MinScore, SuggestionCount), SuggestionCount);
+    // One more of each, in case one of them is the cell's own text.
+    const int wanted = SuggestionCount + 1;
+    return merged(tableMemory().suggestions(*source, language, MinScore, wanted),
+        m_fileMemory.suggestions(*source, language, MinScore, wanted), SuggestionCount,
+        modelCell(m_model, cell.row(), cell.column()));
 }
 
 void MemoryTool::showSuggestions(const QModelIndex &index)

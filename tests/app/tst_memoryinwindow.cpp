@@ -108,6 +108,9 @@ void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
             + " [Menu] OpenAll" });
     window.goTo("OpenAgain", De);
     QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Datei öffnen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
+    // The cell's own text is no suggestion for it.
+    window.goTo("Open", De);
+    QCOMPARE(window.listed(), QStringList {});
     window.goTo("OpenAgain", En);
     QCOMPARE(window.listed(), QStringList {});
     window.goTo("Quit", De);
