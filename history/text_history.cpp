@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <numeric>
 
 namespace {
 
@@ -186,7 +187,7 @@ private:
         CurrentFile current;
         std::vector<int> referenceCell; // of a translation's cells: the reference's, or -1
         std::vector<CellHistory> cells;
-        int unsettled = 0;
+        std::vector<int> unsettled; // the cells whose text no version has changed yet
         // The blob of the version read last: nullopt when that version lacked the file,
         // unknown (lastKnown false) for texts given by the caller.
         std::optional<git_oid> last;
@@ -240,7 +241,8 @@ private:
                 if (file.path.isEmpty())
                     file.current = CurrentFile {};
                 file.cells.resize(file.current.texts.size());
-                file.unsettled = int(file.cells.size());
+                file.unsettled.resize(file.cells.size());
+                std::iota(file.unsettled.begin(), file.unsettled.end(), 0);
                 file.last = file.current.blob;
                 file.lastKnown = !m_request.files[i].current;
             });
@@ -261,7 +263,7 @@ private:
     bool translationsUnsettled() const
     {
         for (size_t i = 1; i < m_files.size(); ++i) {
-            if (m_files[i].unsettled > 0)
+            if (!m_files[i].unsettled.empty())
                 return true;
         }
         return false;
@@ -271,7 +273,7 @@ private:
     // translation that is not settled.
     bool needed(int file) const
     {
-        return m_files[file].unsettled > 0 || (file == 0 && translationsUnsettled());
+        return !m_files[file].unsettled.empty() || (file == 0 && translationsUnsettled());
     }
 
     bool cancelled() const { return m_request.cancelled && m_request.cancelled->load(); }
@@ -474,18 +476,18 @@ private:
     void settle(const Item &item, const VersionTexts &texts)
     {
         TrackedFile &file = m_files[item.file];
-        for (size_t cell = 0; cell < file.cells.size() && file.unsettled > 0; ++cell) {
-            CellHistory &history = file.cells[cell];
-            if (history.text.version >= 0)
+        size_t kept = 0;
+        for (const int cell : file.unsettled) {
+            const Cell *old = texts ? &(*texts)[size_t(cell)] : nullptr;
+            if (old && *old && **old == file.current.texts[size_t(cell)]) {
+                file.unsettled[kept++] = cell;
                 continue;
-            const Cell old = texts ? (*texts)[cell] : Cell();
-            if (old && *old == file.current.texts[cell])
-                continue;
-            history.text.version = item.version - 1;
+            }
+            file.cells[size_t(cell)].text.version = item.version - 1;
             if (item.file > 0)
-                noteReferenceThen(file, cell);
-            --file.unsettled;
+                noteReferenceThen(file, size_t(cell));
         }
+        file.unsettled.resize(kept);
         if (item.file == 0) {
             m_referenceState = texts;
             if (texts)
