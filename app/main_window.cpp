@@ -200,13 +200,13 @@ void TVerbatrixForm::createComponents()
     m_workflow->findBar->installEventFilter(this);
     m_memory = new MemoryTool(
         &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
-    m_workflow->panel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
-    connect(m_workflow->panel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    m_memoryCommands = new MemoryCommands(m_memory, DataSource1, &m_workflow->reference,
+        m_workflow->panel, memoryWindow(), this);
     auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
     m_workflow->reference.setColumnFindings(
         [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
     m_workflow->titles->addMenuSection(
-        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
+        [this](QMenu *menu, int column) { m_memoryCommands->addToTitleMenu(menu, column); });
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
@@ -305,57 +305,28 @@ void TVerbatrixForm::connectWorkflow()
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         &TVerbatrixForm::saveSetupAsProject);
     addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
-    addMemoryActions();
+    m_memoryCommands->addActions(TntDBGrid1);
 }
 
-void TVerbatrixForm::addMemoryActions()
+MemoryCommands::Window TVerbatrixForm::memoryWindow()
 {
-    for (int number = 1; number <= MemoryTool::SuggestionCount; ++number) {
-        auto *action = new QAction(TntDBGrid1);
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [this, number] {
-            m_workflow->panel->commit();
-            m_memory->insertSuggestion(number);
-        });
-        TntDBGrid1->addAction(action);
-        m_workflow->panel->addAction(action);
-    }
-}
-
-void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
-{
-    QAction *fill = menu->addAction(tr("Fill exact matches"));
-    fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
-    connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
-    QAction *add = menu->addAction(tr("Add memory files..."));
-    connect(add, &QAction::triggered, this, &TVerbatrixForm::addMemoryFiles);
-}
-
-void TVerbatrixForm::fillExactMatches(int column)
-{
-    m_rows->postEditedRow();
-    m_workflow->panel->commit();
-    const MemoryTool::Filled result = m_memory->fillExactMatches(column);
-    m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
-                                 .arg(result.filled)
-                                 .arg(result.open)
-                                 .arg(QFileInfo(DataSource1->headerData(column, Qt::Horizontal)
-                                                    .toString()).fileName()));
-}
-
-void TVerbatrixForm::addMemoryFiles()
-{
-    FileDialogSetup setup;
-    setup.filter = tr("Translation memories (*.tmx *.xlf *.xliff);;All Files (*.*)");
-    const QStringList files = m_dialogs.askForFiles(this, setup);
-    MemoryFileOptions options;
-    options.encoding = encoding();
-    options.codePage = m_codePage.get();
-    for (const QString &file : files)
-        runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
-    if (!files.isEmpty())
-        m_statusBar->showMessage(tr("Memory files: %1").arg(m_memory->memoryFiles().join(u", ")));
+    MemoryCommands::Window window;
+    window.postEditedRow = [this] { m_rows->postEditedRow(); };
+    window.askForFiles = [this](const QString &filter) {
+        FileDialogSetup setup;
+        setup.filter = filter;
+        return m_dialogs.askForFiles(this, setup);
+    };
+    window.fileOptions = [this] {
+        MemoryFileOptions options;
+        options.encoding = encoding();
+        options.codePage = m_codePage.get();
+        return options;
+    };
+    window.runCommand = [this](const std::function<void()> &command) { runCommand(command); };
+    window.showWarnings = [this](const QStringList &warnings) { showWarnings(warnings); };
+    window.showMessage = [this](const QString &message) { m_statusBar->showMessage(message); };
+    return window;
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
@@ -438,19 +409,8 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
         opened = true;
     });
     if (opened)
-        addProjectMemoryFiles();
+        m_memoryCommands->addMissingFiles(m_workflow->project.project().memoryFiles);
     return opened;
-}
-
-void TVerbatrixForm::addProjectMemoryFiles()
-{
-    MemoryFileOptions options;
-    options.encoding = encoding();
-    options.codePage = m_codePage.get();
-    for (const QString &file : m_workflow->project.project().memoryFiles) {
-        if (!m_memory->memoryFiles().contains(file))
-            runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
-    }
 }
 
 void TVerbatrixForm::saveSetupAsProject()
