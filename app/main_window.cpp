@@ -7,6 +7,7 @@
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
+#include "window_shortcuts.h"
 #include "window_workflow.h"
 
 #include <find_bar.h>
@@ -59,14 +60,6 @@ FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
     setup.directory = QStringLiteral(".");
     setup.confirmOverwrite = true;
     return setup;
-}
-
-QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
-{
-    QList<QKeySequence> sequences;
-    for (const QKeyCombination combination : combinations)
-        sequences.append(QKeySequence(combination));
-    return sequences;
 }
 
 } // namespace
@@ -331,28 +324,7 @@ MemoryCommands::Window TVerbatrixForm::memoryWindow()
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
 {
-    const Qt::ShortcutContext grid = Qt::WidgetWithChildrenShortcut;
-    QList<ShortcutEntry> entries = {
-        { tr("Add files to the list"), keys({ Qt::CTRL | Qt::Key_O }), {} },
-        { tr("Name a new file for the list"), keys({ Qt::CTRL | Qt::Key_N }), {} },
-        { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
-        { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
-        { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
-        { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
-        { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
-        { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
-        { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
-        { tr("Save the files, encoding, reference and accepted cells as a project"),
-            keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_P }), {} },
-        { tr("Accept as is: the cell needs no work while it and the reference stay as they are"),
-            keys({ Qt::CTRL | Qt::Key_K }), {}, grid },
-        { tr("Leave the grid"),
-            keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
-        { tr("Type a suggestion of the row panel into the cell"),
-            keys({ Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2, Qt::CTRL | Qt::Key_3,
-                Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_5 }),
-            {}, grid },
-    };
+    QList<ShortcutEntry> entries = windowShortcuts();
     entries.append(workflowShortcuts());
     return entries;
 }
