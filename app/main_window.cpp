@@ -235,11 +235,8 @@ void TVerbatrixForm::placeComponents()
 void TVerbatrixForm::addShortcut(
     QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)())
 {
-    auto *action = new QAction(target);
-    action->setShortcut(keys);
-    action->setShortcutContext(target == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
-    connect(action, &QAction::triggered, this, handler);
-    target->addAction(action);
+    const Qt::ShortcutContext context = target == this ? Qt::WindowShortcut : Qt::WidgetShortcut;
+    connect(shortcutAction(target, keys, context), &QAction::triggered, this, handler);
 }
 
 void TVerbatrixForm::connectComponents()
@@ -288,16 +285,8 @@ void TVerbatrixForm::connectWorkflow()
         &TVerbatrixForm::showShortcuts);
     connect(&m_workflow->reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
         qOverload<>(&QWidget::update));
-    connect(&m_workflow->project, &ProjectSession::projectChanged, this,
-        &TVerbatrixForm::showProjectName);
-    connect(&m_workflow->project, &ProjectSession::acceptedCellsChanged, m_statusBar,
-        [this](const QString &message) { m_statusBar->showMessage(message); });
-    connect(&m_workflow->project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
-    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        &TVerbatrixForm::askToOpenProject);
-    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-        &TVerbatrixForm::saveSetupAsProject);
-    addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
+    new ProjectCommands(&m_workflow->project, TntDBGrid1, m_statusBar, m_dialogs,
+        OpenProjectDialog, SaveProjectDialog, this, projectWindow());
     m_memoryCommands->addActions(TntDBGrid1);
 }
 
@@ -351,13 +340,6 @@ void TVerbatrixForm::showProgress()
         kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
-void TVerbatrixForm::askToOpenProject()
-{
-    const QStringList paths = m_dialogs.askForFiles(this, OpenProjectDialog);
-    if (!paths.isEmpty())
-        openProject(paths.first());
-}
-
 bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
 {
     bool opened = false;
@@ -385,50 +367,31 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
     return opened;
 }
 
-void TVerbatrixForm::saveSetupAsProject()
+ProjectCommands::Window TVerbatrixForm::projectWindow()
 {
-    ProjectSession &project = m_workflow->project;
-    FileDialogSetup setup = SaveProjectDialog;
-    if (project.isOpen())
-        setup.directory = project.path();
-    const QStringList paths = m_dialogs.askForFiles(this, setup);
-    if (paths.isEmpty())
-        return;
-    runCommand([&] {
-        QStringList files;
-        for (const LanguageFile &file :
-            languageFiles(listItems(), QCoreApplication::applicationDirPath()))
-            files << file.path;
-        const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
-        const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
-            ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
-            : files.value(0);
-        ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
-            m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
-            m_memory->memoryFiles(),
-            m_workflow->reference.columnChecks(), [](const QString &column) {
-                return resolveListItem(column, QCoreApplication::applicationDirPath());
-            } };
-        project.saveAs(paths.first(), setup);
-        m_statusBar->showMessage(
-            QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
-    });
+    ProjectCommands::Window window;
+    window.openProject = [this](const QString &path) { openProject(path); };
+    window.setup = [this] { return projectSetup(); };
+    window.dataIndex = [this](const QModelIndex &gridIndex) { return dataIndex(gridIndex); };
+    window.runCommand = [this](const std::function<void()> &command) { runCommand(command); };
+    window.showError = [this](const QString &message) { showError(message); };
+    return window;
 }
 
-void TVerbatrixForm::acceptCurrentCell()
+ProjectSession::Setup TVerbatrixForm::projectSetup() const
 {
-    TntDBGrid1->commitEditing();
-    if (!m_workflow->project.acceptAsIs(dataIndex(TntDBGrid1->currentIndex())))
-        m_statusBar->showMessage(
-            QStringLiteral("Only a cell of a language other than the reference that needs work "
-                           "can be accepted as is"));
-}
-
-void TVerbatrixForm::showProjectName()
-{
-    const ProjectSession &project = m_workflow->project;
-    setWindowTitle(project.isOpen() ? QStringLiteral("%1 - Verbatrix[*]").arg(project.name())
-                                    : QStringLiteral("Verbatrix[*]"));
+    QStringList files;
+    for (const LanguageFile &file : languageFiles(listItems(), QCoreApplication::applicationDirPath()))
+        files << file.path;
+    const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
+    const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
+        ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
+        : files.value(0);
+    return { files, reference, encoding(), m_codePage->name(),
+        m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
+        m_memory->memoryFiles(), m_workflow->reference.columnChecks(), [](const QString &column) {
+            return resolveListItem(column, QCoreApplication::applicationDirPath());
+        } };
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)

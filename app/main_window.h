@@ -2,6 +2,7 @@
 
 #include "anchoring.h"
 #include "dialogs.h"
+#include "project_commands.h"
 
 #include <encoding.h>
 #include <memory_commands.h>
@@ -21,7 +22,6 @@ class FindBar;
 class HistoryMarks;
 class ProgressHeaderView;
 class ProgressTracker;
-class ProjectSession;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -149,10 +149,9 @@ private:
     void placeRowPanel();
     void showProgress();
     void showShortcuts();
-    void askToOpenProject();
-    void saveSetupAsProject();
-    void acceptCurrentCell();
-    void showProjectName();
+    // What the project's commands ask of the window, and the setup they save.
+    ProjectCommands::Window projectWindow();
+    ProjectSession::Setup projectSetup() const;
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
