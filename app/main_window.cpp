@@ -4,6 +4,7 @@
 #include "design_font.h"
 #include "form_parts.h"
 #include "row_editing.h"
+#include "save_questions.h"
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
@@ -665,25 +666,7 @@ bool TVerbatrixForm::save(bool keepingLayout)
     options.codePage = m_codePage.get();
     options.listItems = listItems();
     options.layout = m_workflow->saveLayout.layoutFor(keepingLayout);
-    const auto saveAnyway = [this](const QString &question) {
-        return ask(question + QStringLiteral("\n\nSave anyway?"),
-                   QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
-            == QMessageBox::Save;
-    };
-    options.confirmLoss = saveAnyway;
-    options.confirmOverwrite = saveAnyway;
-    options.confirmBreakLinks = saveAnyway;
-    options.chooseLayout = [this](const QString &question) {
-        MessageSetup setup;
-        setup.icon = QMessageBox::Question;
-        setup.text = SaveLayoutChoice::questionText(question);
-        setup.buttons = SaveLayoutChoice::KeepLayoutButton | SaveLayoutChoice::RewriteSortedButton
-            | QMessageBox::Cancel;
-        setup.defaultButton = SaveLayoutChoice::KeepLayoutButton;
-        setup.buttonTexts = { { SaveLayoutChoice::KeepLayoutButton, tr("Keep layout") },
-            { SaveLayoutChoice::RewriteSortedButton, tr("Rewrite sorted") } };
-        return SaveLayoutChoice::layoutOf(m_dialogs.showMessage(this, setup));
-    };
+    askSaveQuestionsThrough(m_dialogs, this, options);
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {
