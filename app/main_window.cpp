@@ -20,7 +20,7 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
-#include <project_session.h>
+#include <window_project.h>
 #include <row_panel.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -117,7 +117,7 @@ ProgressTracker *TVerbatrixForm::progress() const
     return &m_workflow->tracker;
 }
 
-ProjectSession *TVerbatrixForm::project() const
+WindowProject *TVerbatrixForm::project() const
 {
     return &m_workflow->project;
 }
@@ -379,7 +379,7 @@ ProjectCommands::Window TVerbatrixForm::projectWindow()
     return window;
 }
 
-ProjectSession::Setup TVerbatrixForm::projectSetup() const
+WindowProject::Setup TVerbatrixForm::projectSetup() const
 {
     QStringList files;
     for (const LanguageFile &file : languageFiles(listItems(), QCoreApplication::applicationDirPath()))
@@ -397,7 +397,7 @@ ProjectSession::Setup TVerbatrixForm::projectSetup() const
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
-    if (paths.size() == 1 && ProjectSession::isProjectFile(paths.first())) {
+    if (paths.size() == 1 && WindowProject::isProjectFile(paths.first())) {
         openProject(paths.first());
         return;
     }
@@ -548,7 +548,7 @@ void TVerbatrixForm::dropEvent(QDropEvent *event)
 {
     QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
-    const auto project = std::find_if(files.cbegin(), files.cend(), &ProjectSession::isProjectFile);
+    const auto project = std::find_if(files.cbegin(), files.cend(), &WindowProject::isProjectFile);
     if (project != files.cend()) {
         openProject(*project);
         return;

@@ -93,7 +93,7 @@ public:
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
-    ProjectSession *project() const;
+    WindowProject *project() const;
     HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
@@ -151,7 +151,7 @@ private:
     void showShortcuts();
     // What the project's commands ask of the window, and the setup they save.
     ProjectCommands::Window projectWindow();
-    ProjectSession::Setup projectSetup() const;
+    WindowProject::Setup projectSetup() const;
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();

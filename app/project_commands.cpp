@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QDir>
 
-ProjectCommands::ProjectCommands(ProjectSession *project, TranslationGrid *grid,
+ProjectCommands::ProjectCommands(WindowProject *project, TranslationGrid *grid,
     StatusLine *status, Dialogs &dialogs, const FileDialogSetup &openDialog,
     const FileDialogSetup &saveDialog, QWidget *window, Window hooks)
     : QObject(window)
@@ -20,10 +20,10 @@ ProjectCommands::ProjectCommands(ProjectSession *project, TranslationGrid *grid,
     , m_window(window)
     , m_hooks(std::move(hooks))
 {
-    connect(m_project, &ProjectSession::projectChanged, this, &ProjectCommands::showProjectName);
-    connect(m_project, &ProjectSession::acceptedCellsChanged, m_status,
+    connect(m_project, &WindowProject::projectChanged, this, &ProjectCommands::showProjectName);
+    connect(m_project, &WindowProject::acceptedCellsChanged, m_status,
         [this](const QString &message) { m_status->showMessage(message); });
-    connect(m_project, &ProjectSession::writeFailed, this,
+    connect(m_project, &WindowProject::writeFailed, this,
         [this](const QString &message) { m_hooks.showError(message); });
     addShortcut(m_window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
         &ProjectCommands::askToOpenProject);

@@ -2,7 +2,7 @@
 
 #include "dialogs.h"
 
-#include <project_session.h>
+#include <window_project.h>
 
 #include <QObject>
 
@@ -27,7 +27,7 @@ public:
         // Opens the project at path in the window.
         std::function<void(const QString &path)> openProject;
         // What the window holds now, to be saved as a project.
-        std::function<ProjectSession::Setup()> setup;
+        std::function<WindowProject::Setup()> setup;
         // The data source's index of a grid index.
         std::function<QModelIndex(const QModelIndex &gridIndex)> dataIndex;
         // Runs a command and shows the text of an Error it throws.
@@ -37,7 +37,7 @@ public:
 
     // `window` is the form, which owns the grid and the status line and asks the questions
     // through dialogs; all of them and the dialog setups must outlive the commands.
-    ProjectCommands(ProjectSession *project, TranslationGrid *grid, StatusLine *status,
+    ProjectCommands(WindowProject *project, TranslationGrid *grid, StatusLine *status,
         Dialogs &dialogs, const FileDialogSetup &openDialog, const FileDialogSetup &saveDialog,
         QWidget *window, Window hooks);
 
@@ -49,7 +49,7 @@ public:
 private:
     void addShortcut(QWidget *target, const QKeySequence &keys, void (ProjectCommands::*handler)());
 
-    ProjectSession *m_project;
+    WindowProject *m_project;
     TranslationGrid *m_grid;
     StatusLine *m_status;
     Dialogs &m_dialogs;
