@@ -1,5 +1,6 @@
 #include "form_parts.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -60,4 +61,13 @@ QStringList localFiles(const QMimeData *mime)
             files << url.toLocalFile();
     }
     return files;
+}
+
+QAction *shortcutAction(QWidget *target, const QKeySequence &keys, Qt::ShortcutContext context)
+{
+    auto *action = new QAction(target);
+    action->setShortcut(keys);
+    action->setShortcutContext(context);
+    target->addAction(action);
+    return action;
 }

@@ -3,8 +3,11 @@
 #include "dialogs.h"
 
 #include <QStringList>
+#include <Qt>
 
+class QAction;
 class QColor;
+class QKeySequence;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -20,6 +23,9 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 QLabel *label(const QString &name, const QString &caption, QWidget *parent);
 // A label on an opaque background of its colour.
 QLabel *legend(const QString &name, const QString &caption, const QColor &colour, QWidget *parent);
+
+// A new action of these keys, added to target, which owns it.
+QAction *shortcutAction(QWidget *target, const QKeySequence &keys, Qt::ShortcutContext context);
 
 // The local files (not folders) among what was dropped.
 QStringList localFiles(const QMimeData *mime);

@@ -4,7 +4,7 @@
 #include "dialogs.h"
 #include "main_window.h"
 
-#include <project_session.h>
+#include <window_project.h>
 
 #include <reference_setting.h>
 
@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     form.reference()->setChecks(checks);
     form.show();
     const QStringList files = commandLine.files();
-    if (files.size() == 1 && ProjectSession::isProjectFile(files.first())) {
+    if (files.size() == 1 && WindowProject::isProjectFile(files.first())) {
         TVerbatrixForm::GivenChoices given;
         given.encoding = commandLine.encoding();
         if (commandLine.isCodePageGiven())

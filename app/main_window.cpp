@@ -4,9 +4,11 @@
 #include "design_font.h"
 #include "form_parts.h"
 #include "row_editing.h"
+#include "save_questions.h"
 #include "status_line.h"
 #include "translation_grid.h"
 #include "translation_model.h"
+#include "window_shortcuts.h"
 #include "window_workflow.h"
 
 #include <find_bar.h>
@@ -18,7 +20,7 @@
 #include <model_cells.h>
 #include <progress_header_view.h>
 #include <progress_tracker.h>
-#include <project_session.h>
+#include <window_project.h>
 #include <row_panel.h>
 #include <reference_setting.h>
 #include <save.h>
@@ -59,14 +61,6 @@ FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
     setup.directory = QStringLiteral(".");
     setup.confirmOverwrite = true;
     return setup;
-}
-
-QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
-{
-    QList<QKeySequence> sequences;
-    for (const QKeyCombination combination : combinations)
-        sequences.append(QKeySequence(combination));
-    return sequences;
 }
 
 } // namespace
@@ -123,7 +117,7 @@ ProgressTracker *TVerbatrixForm::progress() const
     return &m_workflow->tracker;
 }
 
-ProjectSession *TVerbatrixForm::project() const
+WindowProject *TVerbatrixForm::project() const
 {
     return &m_workflow->project;
 }
@@ -200,13 +194,13 @@ void TVerbatrixForm::createComponents()
     m_workflow->findBar->installEventFilter(this);
     m_memory = new MemoryTool(
         &kbmMemTable1, DataSource1, &m_workflow->reference, &m_workflow->history, this);
-    m_workflow->panel->addSection(tr("Suggestions"), m_memory->createSuggestionList());
-    connect(m_workflow->panel, &RowPanel::cellChanged, m_memory, &MemoryTool::showSuggestions);
+    m_memoryCommands = new MemoryCommands(m_memory, DataSource1, &m_workflow->reference,
+        m_workflow->panel, memoryWindow(), this);
     auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
     m_workflow->reference.setColumnFindings(
         [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
     m_workflow->titles->addMenuSection(
-        [this](QMenu *menu, int column) { addToTitleMenu(menu, column); });
+        [this](QMenu *menu, int column) { m_memoryCommands->addToTitleMenu(menu, column); });
     m_statusBar = new StatusLine(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->showListState(ListBox1->count());
@@ -242,11 +236,8 @@ void TVerbatrixForm::placeComponents()
 void TVerbatrixForm::addShortcut(
     QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)())
 {
-    auto *action = new QAction(target);
-    action->setShortcut(keys);
-    action->setShortcutContext(target == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
-    connect(action, &QAction::triggered, this, handler);
-    target->addAction(action);
+    const Qt::ShortcutContext context = target == this ? Qt::WindowShortcut : Qt::WidgetShortcut;
+    connect(shortcutAction(target, keys, context), &QAction::triggered, this, handler);
 }
 
 void TVerbatrixForm::connectComponents()
@@ -295,93 +286,35 @@ void TVerbatrixForm::connectWorkflow()
         &TVerbatrixForm::showShortcuts);
     connect(&m_workflow->reference, &ReferenceSetting::checksChanged, TntDBGrid1->viewport(),
         qOverload<>(&QWidget::update));
-    connect(&m_workflow->project, &ProjectSession::projectChanged, this,
-        &TVerbatrixForm::showProjectName);
-    connect(&m_workflow->project, &ProjectSession::acceptedCellsChanged, m_statusBar,
-        [this](const QString &message) { m_statusBar->showMessage(message); });
-    connect(&m_workflow->project, &ProjectSession::writeFailed, this, &TVerbatrixForm::showError);
-    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        &TVerbatrixForm::askToOpenProject);
-    addShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-        &TVerbatrixForm::saveSetupAsProject);
-    addShortcut(TntDBGrid1, QKeySequence(Qt::CTRL | Qt::Key_K), &TVerbatrixForm::acceptCurrentCell);
-    addMemoryActions();
+    new ProjectCommands(&m_workflow->project, TntDBGrid1, m_statusBar, m_dialogs,
+        OpenProjectDialog, SaveProjectDialog, this, projectWindow());
+    m_memoryCommands->addActions(TntDBGrid1);
 }
 
-void TVerbatrixForm::addMemoryActions()
+MemoryCommands::Window TVerbatrixForm::memoryWindow()
 {
-    for (int number = 1; number <= MemoryTool::SuggestionCount; ++number) {
-        auto *action = new QAction(TntDBGrid1);
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [this, number] {
-            m_workflow->panel->commit();
-            m_memory->insertSuggestion(number);
-        });
-        TntDBGrid1->addAction(action);
-        m_workflow->panel->addAction(action);
-    }
-}
-
-void TVerbatrixForm::addToTitleMenu(QMenu *menu, int column)
-{
-    QAction *fill = menu->addAction(tr("Fill exact matches"));
-    fill->setEnabled(m_workflow->reference.isCheckedColumn(DataSource1, column));
-    connect(fill, &QAction::triggered, this, [this, column] { fillExactMatches(column); });
-    QAction *add = menu->addAction(tr("Add memory files..."));
-    connect(add, &QAction::triggered, this, &TVerbatrixForm::addMemoryFiles);
-}
-
-void TVerbatrixForm::fillExactMatches(int column)
-{
-    m_rows->postEditedRow();
-    m_workflow->panel->commit();
-    const MemoryTool::Filled result = m_memory->fillExactMatches(column);
-    m_statusBar->showMessage(tr("Filled %1 of %2 empty cells of %3 with exact matches")
-                                 .arg(result.filled)
-                                 .arg(result.open)
-                                 .arg(QFileInfo(DataSource1->headerData(column, Qt::Horizontal)
-                                                    .toString()).fileName()));
-}
-
-void TVerbatrixForm::addMemoryFiles()
-{
-    FileDialogSetup setup;
-    setup.filter = tr("Translation memories (*.tmx *.xlf *.xliff);;All Files (*.*)");
-    const QStringList files = m_dialogs.askForFiles(this, setup);
-    MemoryFileOptions options;
-    options.encoding = encoding();
-    options.codePage = m_codePage.get();
-    for (const QString &file : files)
-        runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
-    if (!files.isEmpty())
-        m_statusBar->showMessage(tr("Memory files: %1").arg(m_memory->memoryFiles().join(u", ")));
+    MemoryCommands::Window window;
+    window.postEditedRow = [this] { m_rows->postEditedRow(); };
+    window.askForFiles = [this](const QString &filter) {
+        FileDialogSetup setup;
+        setup.filter = filter;
+        return m_dialogs.askForFiles(this, setup);
+    };
+    window.fileOptions = [this] {
+        MemoryFileOptions options;
+        options.encoding = encoding();
+        options.codePage = m_codePage.get();
+        return options;
+    };
+    window.runCommand = [this](const std::function<void()> &command) { runCommand(command); };
+    window.showWarnings = [this](const QStringList &warnings) { showWarnings(warnings); };
+    window.showMessage = [this](const QString &message) { m_statusBar->showMessage(message); };
+    return window;
 }
 
 QList<ShortcutEntry> TVerbatrixForm::shortcutEntries()
 {
-    const Qt::ShortcutContext grid = Qt::WidgetWithChildrenShortcut;
-    QList<ShortcutEntry> entries = {
-        { tr("Add files to the list"), keys({ Qt::CTRL | Qt::Key_O }), {} },
-        { tr("Name a new file for the list"), keys({ Qt::CTRL | Qt::Key_N }), {} },
-        { tr("Remove the selected files from the list"), keys({ Qt::Key_Delete }), {} },
-        { tr("Load the listed files"), keys({ Qt::CTRL | Qt::Key_L }), {} },
-        { tr("Save the files"), keys({ Qt::CTRL | Qt::Key_S }), {} },
-        { tr("Save keeping layout"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_S }), {} },
-        { tr("Delete the current row"), keys({ Qt::CTRL | Qt::Key_Delete }), {}, grid },
-        { tr("Cancel the edits of the current row"), keys({ Qt::Key_Escape }), {}, grid },
-        { tr("Open a project"), keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_O }), {} },
-        { tr("Save the files, encoding, reference and accepted cells as a project"),
-            keys({ Qt::CTRL | Qt::SHIFT | Qt::Key_P }), {} },
-        { tr("Accept as is: the cell needs no work while it and the reference stay as they are"),
-            keys({ Qt::CTRL | Qt::Key_K }), {}, grid },
-        { tr("Leave the grid"),
-            keys({ Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab }), {}, grid },
-        { tr("Type a suggestion of the row panel into the cell"),
-            keys({ Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2, Qt::CTRL | Qt::Key_3,
-                Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_5 }),
-            {}, grid },
-    };
+    QList<ShortcutEntry> entries = windowShortcuts();
     entries.append(workflowShortcuts());
     return entries;
 }
@@ -408,13 +341,6 @@ void TVerbatrixForm::showProgress()
         kbmMemTable1.rowCount(), kbmMemTable1.languageCount());
 }
 
-void TVerbatrixForm::askToOpenProject()
-{
-    const QStringList paths = m_dialogs.askForFiles(this, OpenProjectDialog);
-    if (!paths.isEmpty())
-        openProject(paths.first());
-}
-
 bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
 {
     bool opened = false;
@@ -438,70 +364,40 @@ bool TVerbatrixForm::openProject(const QString &path, const GivenChoices &given)
         opened = true;
     });
     if (opened)
-        addProjectMemoryFiles();
+        m_memoryCommands->addMissingFiles(m_workflow->project.project().memoryFiles);
     return opened;
 }
 
-void TVerbatrixForm::addProjectMemoryFiles()
+ProjectCommands::Window TVerbatrixForm::projectWindow()
 {
-    MemoryFileOptions options;
-    options.encoding = encoding();
-    options.codePage = m_codePage.get();
-    for (const QString &file : m_workflow->project.project().memoryFiles) {
-        if (!m_memory->memoryFiles().contains(file))
-            runCommand([&] { showWarnings(m_memory->addMemoryFile(file, options)); });
-    }
+    ProjectCommands::Window window;
+    window.openProject = [this](const QString &path) { openProject(path); };
+    window.setup = [this] { return projectSetup(); };
+    window.dataIndex = [this](const QModelIndex &gridIndex) { return dataIndex(gridIndex); };
+    window.runCommand = [this](const std::function<void()> &command) { runCommand(command); };
+    window.showError = [this](const QString &message) { showError(message); };
+    return window;
 }
 
-void TVerbatrixForm::saveSetupAsProject()
+WindowProject::Setup TVerbatrixForm::projectSetup() const
 {
-    ProjectSession &project = m_workflow->project;
-    FileDialogSetup setup = SaveProjectDialog;
-    if (project.isOpen())
-        setup.directory = project.path();
-    const QStringList paths = m_dialogs.askForFiles(this, setup);
-    if (paths.isEmpty())
-        return;
-    runCommand([&] {
-        QStringList files;
-        for (const LanguageFile &file :
-            languageFiles(listItems(), QCoreApplication::applicationDirPath()))
-            files << file.path;
-        const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
-        const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
-            ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
-            : files.value(0);
-        ProjectSession::Setup setup { files, reference, encoding(), m_codePage->name(),
-            m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
-            m_memory->memoryFiles(),
-            m_workflow->reference.columnChecks(), [](const QString &column) {
-                return resolveListItem(column, QCoreApplication::applicationDirPath());
-            } };
-        project.saveAs(paths.first(), setup);
-        m_statusBar->showMessage(
-            QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(project.path())));
-    });
-}
-
-void TVerbatrixForm::acceptCurrentCell()
-{
-    TntDBGrid1->commitEditing();
-    if (!m_workflow->project.acceptAsIs(dataIndex(TntDBGrid1->currentIndex())))
-        m_statusBar->showMessage(
-            QStringLiteral("Only a cell of a language other than the reference that needs work "
-                           "can be accepted as is"));
-}
-
-void TVerbatrixForm::showProjectName()
-{
-    const ProjectSession &project = m_workflow->project;
-    setWindowTitle(project.isOpen() ? QStringLiteral("%1 - Verbatrix[*]").arg(project.name())
-                                    : QStringLiteral("Verbatrix[*]"));
+    QStringList files;
+    for (const LanguageFile &file : languageFiles(listItems(), QCoreApplication::applicationDirPath()))
+        files << file.path;
+    const int referenceColumn = m_workflow->reference.referenceColumnIn(DataSource1);
+    const QString reference = kbmMemTable1.isOpen() && referenceColumn >= 0
+        ? kbmMemTable1.languageFile(TranslationTable::languageOfField(referenceColumn))
+        : files.value(0);
+    return { files, reference, encoding(), m_codePage->name(),
+        m_workflow->saveLayout.keepsLayout() ? SaveLayout::KeepLayout : SaveLayout::Sorted,
+        m_memory->memoryFiles(), m_workflow->reference.columnChecks(), [](const QString &column) {
+            return resolveListItem(column, QCoreApplication::applicationDirPath());
+        } };
 }
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
-    if (paths.size() == 1 && ProjectSession::isProjectFile(paths.first())) {
+    if (paths.size() == 1 && WindowProject::isProjectFile(paths.first())) {
         openProject(paths.first());
         return;
     }
@@ -652,7 +548,7 @@ void TVerbatrixForm::dropEvent(QDropEvent *event)
 {
     QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
-    const auto project = std::find_if(files.cbegin(), files.cend(), &ProjectSession::isProjectFile);
+    const auto project = std::find_if(files.cbegin(), files.cend(), &WindowProject::isProjectFile);
     if (project != files.cend()) {
         openProject(*project);
         return;
@@ -770,25 +666,7 @@ bool TVerbatrixForm::save(bool keepingLayout)
     options.codePage = m_codePage.get();
     options.listItems = listItems();
     options.layout = m_workflow->saveLayout.layoutFor(keepingLayout);
-    const auto saveAnyway = [this](const QString &question) {
-        return ask(question + QStringLiteral("\n\nSave anyway?"),
-                   QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
-            == QMessageBox::Save;
-    };
-    options.confirmLoss = saveAnyway;
-    options.confirmOverwrite = saveAnyway;
-    options.confirmBreakLinks = saveAnyway;
-    options.chooseLayout = [this](const QString &question) {
-        MessageSetup setup;
-        setup.icon = QMessageBox::Question;
-        setup.text = SaveLayoutChoice::questionText(question);
-        setup.buttons = SaveLayoutChoice::KeepLayoutButton | SaveLayoutChoice::RewriteSortedButton
-            | QMessageBox::Cancel;
-        setup.defaultButton = SaveLayoutChoice::KeepLayoutButton;
-        setup.buttonTexts = { { SaveLayoutChoice::KeepLayoutButton, tr("Keep layout") },
-            { SaveLayoutChoice::RewriteSortedButton, tr("Rewrite sorted") } };
-        return SaveLayoutChoice::layoutOf(m_dialogs.showMessage(this, setup));
-    };
+    askSaveQuestionsThrough(m_dialogs, this, options);
     const int column = qMax(0, TntDBGrid1->currentIndex().column());
     SaveResult result;
     {

@@ -2,9 +2,10 @@
 
 #include "anchoring.h"
 #include "dialogs.h"
-
+#include "project_commands.h"
 
 #include <encoding.h>
+#include <memory_commands.h>
 #include <translation_table.h>
 
 #include <QRegularExpression>
@@ -21,7 +22,6 @@ class FindBar;
 class HistoryMarks;
 class ProgressHeaderView;
 class ProgressTracker;
-class ProjectSession;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -93,7 +93,7 @@ public:
     ReferenceSetting *reference() const;
     EditHistory *history() const;
     ProgressTracker *progress() const;
-    ProjectSession *project() const;
+    WindowProject *project() const;
     HistoryMarks *historyMarks() const;
     TranslationFilterProxy *filter() const;
     // The grid's index of a DataSource1 index (invalid where the filter hides the row), and back.
@@ -143,21 +143,15 @@ private:
     void placeComponents();
     void connectComponents();
     void connectWorkflow();
-    // The translation memory's entries of a title's context menu and its Ctrl+1..5.
-    void addMemoryActions();
-    void addToTitleMenu(QMenu *menu, int column);
-    void fillExactMatches(int column);
-    void addMemoryFiles();
+    // What the translation memory's commands ask of the window.
+    MemoryCommands::Window memoryWindow();
     void placeClientArea();
     void placeRowPanel();
     void showProgress();
     void showShortcuts();
-    void askToOpenProject();
-    void saveSetupAsProject();
-    // Adds the open project's memory files that the memory lacks.
-    void addProjectMemoryFiles();
-    void acceptCurrentCell();
-    void showProjectName();
+    // What the project's commands ask of the window, and the setup they save.
+    ProjectCommands::Window projectWindow();
+    WindowProject::Setup projectSetup() const;
     void addShortcut(QWidget *target, const QKeySequence &keys, void (TVerbatrixForm::*handler)());
 
     void FormShow();
@@ -192,6 +186,7 @@ private:
 
     StatusLine *m_statusBar = nullptr;
     MemoryTool *m_memory = nullptr;
+    MemoryCommands *m_memoryCommands = nullptr;
     // After DataSource1 is made, before the grid; taken apart after the grid.
     std::unique_ptr<WindowWorkflow> m_workflow;
     std::unique_ptr<RowEditing> m_rows;

@@ -7,7 +7,7 @@
 #include <history_marks.h>
 #include <editor_spelling.h>
 #include <progress_tracker.h>
-#include <project_session.h>
+#include <window_project.h>
 #include <recording_proxy_model.h>
 #include <reference_setting.h>
 #include <save_layout_choice.h>
@@ -53,7 +53,7 @@ public:
     RecordingProxyModel recording;
     TranslationFilterProxy filter;
     ProgressTracker tracker;
-    ProjectSession project;
+    WindowProject project;
     HistoryMarks marks;
     WindowDictionaries dictionaries;
     SaveLayoutChoice saveLayout;

@@ -13,16 +13,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 
+#include <atomic>
 #include <map>
 
 namespace {
 
 const QString SpellingName = QStringLiteral("spelling");
 const QString DictionaryName = QStringLiteral("dictionary");
-// Misspelt words looked up per task, so that the pool's threads share out the slow lookups
-// of suggestions evenly.
-constexpr qsizetype SuggestionBatch = 64;
+// Rows of a column spell-checked per task, so that the few files with a dictionary keep every
+// thread busy, not one each.
+constexpr int RowsPerTask = 1000;
 
 // What spell-checks one file: the dictionary's .aff file, or why there is none.
 struct DictionaryChoice
@@ -119,22 +121,31 @@ Dictionaries loadDictionaries(QList<DictionaryChoice> &choices)
     return dictionaries;
 }
 
-// The misspelt words of one file's column, by row.
+// The misspelt words of some rows of one file's column, by row.
 struct ColumnMisspellings
 {
     QList<std::pair<int, QList<Word>>> rows;
 };
 
-ColumnMisspellings columnMisspellings(const TranslationTable &table, int column,
-    std::shared_ptr<const SpellDictionary> dictionary, const UserWords &userWords)
+// A column's rows [firstRow, firstRow + RowsPerTask).
+struct ColumnPart
 {
-    SpellChecker checker(std::move(dictionary), userWords);
+    int column = 0;
+    int firstRow = 0;
+    std::shared_ptr<const SpellDictionary> dictionary;
+};
+
+ColumnMisspellings columnMisspellings(
+    const TranslationTable &table, const ColumnPart &part, const UserWords &userWords)
+{
+    SpellChecker checker(part.dictionary, userWords);
     ColumnMisspellings found;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const CellView text = table.valueView(row, column);
+    const int end = std::min(table.rowCount(), part.firstRow + RowsPerTask);
+    for (int row = part.firstRow; row < end; ++row) {
+        const CellView text = table.valueView(row, part.column);
         if (!text || text->isEmpty())
             continue;
-        const CellView reference = column == 0 ? CellView() : table.valueView(row, 0);
+        const CellView reference = part.column == 0 ? CellView() : table.valueView(row, 0);
         QList<Word> misspelt = checker.misspellings(*text, reference.value_or(QStringView()));
         if (!misspelt.isEmpty())
             found.rows.append({ row, std::move(misspelt) });
@@ -143,25 +154,28 @@ ColumnMisspellings columnMisspellings(const TranslationTable &table, int column,
 }
 
 // Suggestions for every distinct misspelt word of each dictionary, looked up in parallel.
-using Suggestions = std::map<std::pair<const SpellDictionary *, QString>, QStringList>;
+using DictionaryWord = std::pair<const SpellDictionary *, QString>;
+using Suggestions = std::map<DictionaryWord, QStringList>;
 
-Suggestions suggestionsFor(const QList<std::pair<const SpellDictionary *, QString>> &words)
+Suggestions suggestionsFor(const QList<DictionaryWord> &words)
 {
-    Suggestions suggestions;
-    const qsizetype batches = (words.size() + SuggestionBatch - 1) / SuggestionBatch;
+    // Each thread takes the next word whenever it is free: a search takes from under a
+    // millisecond to tens of them, so shares fixed beforehand would leave threads waiting for
+    // the slowest.
+    QList<QStringList> found(words.size());
+    QStringList *results = found.data();
+    std::atomic<qsizetype> next { 0 };
     parallelInOrder(
-        batches, OnePerThread,
-        [&](qsizetype batch) {
-            QList<QStringList> found;
-            const qsizetype end = std::min(words.size(), (batch + 1) * SuggestionBatch);
-            for (qsizetype i = batch * SuggestionBatch; i < end; ++i)
-                found << words[i].first->suggestions(words[i].second);
-            return found;
+        QThreadPool::globalInstance()->maxThreadCount(), OnePerThread,
+        [&](qsizetype) {
+            for (qsizetype i = next++; i < words.size(); i = next++)
+                results[i] = words[i].first->suggestions(words[i].second);
+            return true;
         },
-        [&](qsizetype batch, const QList<QStringList> &found) {
-            for (qsizetype i = 0; i < found.size(); ++i)
-                suggestions[words[batch * SuggestionBatch + i]] = found[i];
-        });
+        [](qsizetype, bool) {});
+    Suggestions suggestions;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        suggestions.emplace(words[i], std::move(found[i]));
     return suggestions;
 }
 
@@ -224,31 +238,32 @@ QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
     }
     const UserWords userWords = UserWords::read(UserWords::pathFor(loaded.files[0].path));
 
+    QList<ColumnPart> parts;
+    for (int file = 0; file < choices.size(); ++file) {
+        const auto dictionary = dictionaries.find(choices[file].affPath);
+        if (dictionary == dictionaries.end())
+            continue;
+        for (int row = 0; row < table.rowCount(); row += RowsPerTask)
+            parts.append({ file, row, dictionary->second });
+    }
     QList<ColumnMisspellings> columns(loaded.files.size());
-    QList<std::pair<const SpellDictionary *, QString>> distinct;
-    QSet<std::pair<const SpellDictionary *, QString>> seen;
+    QList<DictionaryWord> distinct;
+    QSet<DictionaryWord> seen;
     parallelInOrder(
-        loaded.files.size(), OnePerThread,
-        [&](qsizetype file) {
-            const auto dictionary = dictionaries.find(choices[file].affPath);
-            if (dictionary == dictionaries.end())
-                return ColumnMisspellings {};
-            return columnMisspellings(table, int(file), dictionary->second, userWords);
-        },
-        [&](qsizetype file, ColumnMisspellings found) {
-            const SpellDictionary *dictionary = dictionaries.count(choices[file].affPath)
-                ? dictionaries.at(choices[file].affPath).get()
-                : nullptr;
+        parts.size(), OnePerThread,
+        [&](qsizetype part) { return columnMisspellings(table, parts[part], userWords); },
+        [&](qsizetype part, ColumnMisspellings found) {
+            const SpellDictionary *dictionary = parts[part].dictionary.get();
             for (const auto &[row, words] : found.rows) {
                 for (const Word &word : words) {
-                    const std::pair<const SpellDictionary *, QString> key { dictionary, word.text };
+                    const DictionaryWord key { dictionary, word.text };
                     if (!seen.contains(key)) {
                         seen.insert(key);
                         distinct << key;
                     }
                 }
             }
-            columns[file] = std::move(found);
+            columns[parts[part].column].rows += std::move(found.rows);
         });
 
     const Suggestions suggestions = suggestionsFor(distinct);

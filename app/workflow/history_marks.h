@@ -24,7 +24,8 @@ class TranslationTable;
 // history after they were last changed. After each Load the history is read on a worker
 // thread (the grid paints and works meanwhile); when it is ready the cells get their mark, a
 // violet corner at the bottom left. Editing a cell clears its mark, and so does
-// markUpToDate(), which is remembered for the session until the reference text changes again.
+// markUpToDate(), which is remembered while the window is open, until the reference text
+// changes again.
 // The marks measure against the first file, the reference of the files' history.
 class HistoryMarks : public QObject
 {

@@ -13,16 +13,19 @@ QString text(const char *source)
 
 } // namespace
 
+QList<QKeySequence> keySequences(std::initializer_list<QKeyCombination> combinations)
+{
+    QList<QKeySequence> sequences;
+    for (const QKeyCombination combination : combinations)
+        sequences.append(QKeySequence(combination));
+    return sequences;
+}
+
 QList<ShortcutEntry> workflowShortcuts()
 {
     using A = WorkflowAction;
     const Qt::ShortcutContext grid = Qt::WidgetWithChildrenShortcut;
-    const auto keys = [](std::initializer_list<QKeyCombination> combinations) {
-        QList<QKeySequence> sequences;
-        for (const QKeyCombination combination : combinations)
-            sequences.append(QKeySequence(combination));
-        return sequences;
-    };
+    const auto keys = &keySequences;
     return {
         { text("Find and filter rows"), keys({ Qt::CTRL | Qt::Key_F }), A::Find },
         { text("Close the find bar and show every row"), keys({ Qt::Key_Escape }), {} },

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 class QAction;
@@ -41,6 +42,8 @@ struct ShortcutEntry
 // The one table of shortcuts: the actions take their keys from it, the shortcuts window lists it.
 QList<ShortcutEntry> workflowShortcuts();
 ShortcutEntry shortcutEntry(WorkflowAction action);
+// One key sequence for each combination.
+QList<QKeySequence> keySequences(std::initializer_list<QKeyCombination> combinations);
 // "Ctrl+Shift+Z, Ctrl+Y" in the platform's notation.
 QString keysText(const QList<QKeySequence> &keys);
 

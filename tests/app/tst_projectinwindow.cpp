@@ -5,7 +5,7 @@
 #include <memory_tool.h>
 #include <progress_tracker.h>
 #include <project_file.h>
-#include <project_session.h>
+#include <window_project.h>
 #include <reference_setting.h>
 #include <workflow_shortcuts.h>
 

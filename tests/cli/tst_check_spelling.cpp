@@ -18,6 +18,7 @@ private slots:
     void filesWithoutDictionaryAreWarnedOfOnce();
     void wrongDictionaryOptionsExitWithTwo_data();
     void wrongDictionaryOptionsExitWithTwo();
+    void repeatedMisspellingsAreEachReportedInOrder();
 
 private:
     TinyDictionary m_dictionaries { QStringLiteral("en_US") };
@@ -161,6 +162,54 @@ void tst_CheckSpelling::wrongDictionaryOptionsExitWithTwo()
     QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli check --help'.\n");
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
+}
+
+// A word of letters only, different for each number and far from every word of the tiny
+// dictionary, so that it has no suggestions.
+static QString wordWithoutSuggestions(int number)
+{
+    QString word = QStringLiteral("Qxz");
+    for (int digit = 0; digit < 3; ++digit, number /= 26)
+        word += QChar(u'a' + number % 26);
+    return word;
+}
+
+// Many more keys than the checker takes at a time: the words that come back in many keys and
+// in both files ("Opne" twice in one text), and the words seen once, stand at each place they
+// occur, in the order of the files and their lines, each with its dictionary's suggestions.
+void tst_CheckSpelling::repeatedMisspellingsAreEachReportedInOrder()
+{
+    constexpr int Keys = 2500;
+    QString en = QStringLiteral("[S]\r\n");
+    QString de = en;
+    QString enOut;
+    QString deOut;
+    const auto finding = [](const QString &file, int key, const QString &word, const QString &dictionary,
+                             const QString &suggestion) {
+        return QStringLiteral("%1:%2: warning: [S] k%3: spelling: '%4' is not in the %5 dictionary%6\n")
+            .arg(file)
+            .arg(key + 2)
+            .arg(key)
+            .arg(word, dictionary,
+                suggestion.isEmpty() ? QString() : QStringLiteral("; suggestions: ") + suggestion);
+    };
+    for (int key = 0; key < Keys; ++key) {
+        const QString own = wordWithoutSuggestions(key);
+        const QString later = wordWithoutSuggestions(key + 7);
+        en += QStringLiteral("k%1=Opne the fiel %2 Opne\r\n").arg(key).arg(own);
+        de += QStringLiteral("k%1=Dateein %2 fiel\r\n").arg(key).arg(later);
+        enOut += finding("en.lng", key, "Opne", "en_US", "Open") + finding("en.lng", key, "fiel", "en_US", "file")
+            + finding("en.lng", key, own, "en_US", {}) + finding("en.lng", key, "Opne", "en_US", "Open");
+        deOut += finding("de.lng", key, "Dateein", "de_DE", "Dateien")
+            + finding("de.lng", key, later, "de_DE", {});
+    }
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write("de.lng", utf16(de));
+    const Run run = cli.run({ "check", "--spelling", "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out), enOut + deOut);
+    QCOMPARE(run.status, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CheckSpelling)

@@ -21,15 +21,15 @@ class TranslationTable;
 // as they are. The window takes the file list, encoding, code page and reference from open()
 // and gives its setup back to saveAs(). Accepting a cell is a step of the undo stack; while a
 // project is open each such change is written to its file at once, so none is lost.
-class ProjectSession : public QObject
+class WindowProject : public QObject
 {
     Q_OBJECT
 
 public:
     // `table` gives each language column's file; `reference` learns which cells are accepted.
-    ProjectSession(const TranslationTable *table, ReferenceSetting *reference, QUndoStack *steps,
+    WindowProject(const TranslationTable *table, ReferenceSetting *reference, QUndoStack *steps,
         QObject *parent = nullptr);
-    ~ProjectSession() override;
+    ~WindowProject() override;
 
     static bool isProjectFile(const QString &path);
 

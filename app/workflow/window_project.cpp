@@ -1,4 +1,4 @@
-#include "project_session.h"
+#include "window_project.h"
 
 #include "column_checks.h"
 #include "model_cells.h"
@@ -15,23 +15,23 @@
 #include <QUndoStack>
 
 // Accepting one cell: redo puts the new exception in place, undo the one it replaced (or none).
-class ProjectSession::AcceptStep : public QUndoCommand
+class WindowProject::AcceptStep : public QUndoCommand
 {
 public:
-    AcceptStep(ProjectSession *session, CellName cell, std::optional<CellException> before,
+    AcceptStep(WindowProject *project, CellName cell, std::optional<CellException> before,
         CellException after)
-        : QUndoCommand(ProjectSession::tr("Accept as is"))
-        , m_session(session)
+        : QUndoCommand(WindowProject::tr("Accept as is"))
+        , m_project(project)
         , m_cell(std::move(cell))
         , m_before(std::move(before))
         , m_after(std::move(after))
     { }
 
-    void redo() override { m_session->setException(m_cell, m_after); }
-    void undo() override { m_session->setException(m_cell, m_before); }
+    void redo() override { m_project->setException(m_cell, m_after); }
+    void undo() override { m_project->setException(m_cell, m_before); }
 
 private:
-    ProjectSession *m_session;
+    WindowProject *m_project;
     CellName m_cell;
     std::optional<CellException> m_before;
     CellException m_after;
@@ -64,7 +64,7 @@ QStringList unknownChecks(const QStringList &names)
 
 } // namespace
 
-ProjectSession::ProjectSession(
+WindowProject::WindowProject(
     const TranslationTable *table, ReferenceSetting *reference, QUndoStack *steps, QObject *parent)
     : QObject(parent)
     , m_table(table)
@@ -76,22 +76,22 @@ ProjectSession::ProjectSession(
             CellView text) { return isAccepted(model, row, column, referenceText, text); });
 }
 
-ProjectSession::~ProjectSession()
+WindowProject::~WindowProject()
 {
     m_reference->setAcceptedTest({});
 }
 
-bool ProjectSession::isProjectFile(const QString &path)
+bool WindowProject::isProjectFile(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String(ProjectSuffix), Qt::CaseInsensitive) == 0;
 }
 
-QString ProjectSession::name() const
+QString WindowProject::name() const
 {
     return QFileInfo(m_path).completeBaseName();
 }
 
-CheckSet ProjectSession::checks(const std::optional<QList<QRegularExpression>> &patterns) const
+CheckSet WindowProject::checks(const std::optional<QList<QRegularExpression>> &patterns) const
 {
     CheckSet checks;
     for (const QString &name : m_project.disabledChecks) {
@@ -108,7 +108,7 @@ CheckSet ProjectSession::checks(const std::optional<QList<QRegularExpression>> &
     return checks;
 }
 
-const Project &ProjectSession::open(const QString &path)
+const Project &WindowProject::open(const QString &path)
 {
     Project project = readProject(path);
     m_path = QFileInfo(path).absoluteFilePath();
@@ -119,7 +119,7 @@ const Project &ProjectSession::open(const QString &path)
     return m_project;
 }
 
-void ProjectSession::applyColumnChecks(
+void WindowProject::applyColumnChecks(
     ColumnChecks &columns, const std::function<QString(const QString &path)> &columnOf) const
 {
     QJsonObject byColumn;
@@ -130,7 +130,7 @@ void ProjectSession::applyColumnChecks(
         { QStringLiteral("columns"), byColumn } });
 }
 
-void ProjectSession::saveAs(const QString &path, const Setup &setup)
+void WindowProject::saveAs(const QString &path, const Setup &setup)
 {
     Project project = m_project;
     project.files = setup.files;
@@ -161,7 +161,7 @@ void ProjectSession::saveAs(const QString &path, const Setup &setup)
     emit projectChanged();
 }
 
-std::optional<ProjectSession::CellName> ProjectSession::cellName(
+std::optional<WindowProject::CellName> WindowProject::cellName(
     const QAbstractItemModel *model, int row, int column) const
 {
     if (column < FirstLanguageColumn || column >= m_table->fieldCount())
@@ -181,7 +181,7 @@ std::optional<ProjectSession::CellName> ProjectSession::cellName(
     return CellName { file, *section, *key };
 }
 
-bool ProjectSession::isAccepted(
+bool WindowProject::isAccepted(
     const QAbstractItemModel *model, int row, int column, CellView reference, CellView text) const
 {
     if (m_accepted.isEmpty())
@@ -190,7 +190,7 @@ bool ProjectSession::isAccepted(
     return cell && m_accepted.isAccepted(cell->file, cell->section, cell->key, reference, text);
 }
 
-bool ProjectSession::acceptAsIs(const QModelIndex &index, const QString &reason)
+bool WindowProject::acceptAsIs(const QModelIndex &index, const QString &reason)
 {
     if (!index.isValid() || !m_reference->isCheckedColumn(index.model(), index.column()))
         return false;
@@ -209,7 +209,7 @@ bool ProjectSession::acceptAsIs(const QModelIndex &index, const QString &reason)
     return true;
 }
 
-void ProjectSession::setException(
+void WindowProject::setException(
     const CellName &cell, const std::optional<CellException> &exception)
 {
     if (exception)
