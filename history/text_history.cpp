@@ -13,12 +13,16 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <numeric>
 
 namespace {
 
 // Commits walked before the versions they bring are parsed; the walk stops between batches once
-// every text is settled.
-constexpr int CommitsPerBatch = 64;
+// every text is settled. Each batch is twice the one before, up to the last size, so that a long
+// walk keeps every core parsing and pauses for the next commits only a few times.
+constexpr int FirstCommitsPerBatch = 64;
+constexpr int MostCommitsPerBatch = 512;
 // Parsed versions kept for a file whose blob comes back (a change undone, a branch merged).
 constexpr int CachedVersions = 8;
 
@@ -183,7 +187,7 @@ private:
         CurrentFile current;
         std::vector<int> referenceCell; // of a translation's cells: the reference's, or -1
         std::vector<CellHistory> cells;
-        int unsettled = 0;
+        std::vector<int> unsettled; // the cells whose text no version has changed yet
         // The blob of the version read last: nullopt when that version lacked the file,
         // unknown (lastKnown false) for texts given by the caller.
         std::optional<git_oid> last;
@@ -237,7 +241,8 @@ private:
                 if (file.path.isEmpty())
                     file.current = CurrentFile {};
                 file.cells.resize(file.current.texts.size());
-                file.unsettled = int(file.cells.size());
+                file.unsettled.resize(file.cells.size());
+                std::iota(file.unsettled.begin(), file.unsettled.end(), 0);
                 file.last = file.current.blob;
                 file.lastKnown = !m_request.files[i].current;
             });
@@ -258,7 +263,7 @@ private:
     bool translationsUnsettled() const
     {
         for (size_t i = 1; i < m_files.size(); ++i) {
-            if (m_files[i].unsettled > 0)
+            if (!m_files[i].unsettled.empty())
                 return true;
         }
         return false;
@@ -268,7 +273,7 @@ private:
     // translation that is not settled.
     bool needed(int file) const
     {
-        return m_files[file].unsettled > 0 || (file == 0 && translationsUnsettled());
+        return !m_files[file].unsettled.empty() || (file == 0 && translationsUnsettled());
     }
 
     bool cancelled() const { return m_request.cancelled && m_request.cancelled->load(); }
@@ -277,10 +282,12 @@ private:
     {
         GitCommit commit = headCommit();
         m_reachedRoot = !commit; // without commits, the working tree made every text
+        int batch = FirstCommitsPerBatch;
         while (commit && m_result.commitsRead() < m_request.depth && !cancelled()
             && (needed(0) || translationsUnsettled())) {
             QList<Item> items;
-            const int batchEnd = std::min(m_result.commitsRead() + CommitsPerBatch, m_request.depth);
+            const int batchEnd = std::min(m_result.commitsRead() + batch, m_request.depth);
+            batch = std::min(2 * batch, MostCommitsPerBatch);
             while (commit && m_result.commitsRead() < batchEnd) {
                 addItems(commit.get(), items);
                 commit = parentOf(commit.get());
@@ -369,25 +376,38 @@ private:
         return m_cache.value(cacheKey(file, blob));
     }
 
-    void remember(int file, const git_oid &blob, const VersionTexts &texts)
+    // Returns the version that dropped out of the cache, if any.
+    VersionTexts remember(int file, const git_oid &blob, const VersionTexts &texts)
     {
         const QByteArray key = cacheKey(file, blob);
         if (m_cache.contains(key))
-            return;
+            return nullptr;
         m_cache.insert(key, texts);
         m_cacheOrder.push_back(key);
-        if (m_cacheOrder.size() > CachedVersions) {
-            m_cache.remove(m_cacheOrder.front());
-            m_cacheOrder.pop_front();
-        }
+        if (m_cacheOrder.size() <= CachedVersions)
+            return nullptr;
+        VersionTexts dropped = m_cache.take(m_cacheOrder.front());
+        m_cacheOrder.pop_front();
+        return dropped;
     }
 
-    // Parses the items' versions on worker threads and compares them in order.
+    // Parses the items' versions on worker threads and compares them in order. A version of
+    // tens of thousands of texts takes as long to free as to compare, so the versions the
+    // cache lets go are freed by the workers, before they parse their next item.
     void compare(const QList<Item> &items)
     {
+        std::mutex droppedMutex;
+        std::vector<VersionTexts> dropped;
+        const auto takeDropped = [&] {
+            const std::lock_guard lock(droppedMutex);
+            std::vector<VersionTexts> taken;
+            taken.swap(dropped);
+            return taken;
+        };
         inOrderOnOwnThreads(
             items.size(),
             [&](qsizetype i) -> VersionTexts {
+                takeDropped(); // freed here, on this worker
                 const Item &item = items[i];
                 if (!item.blob || item.cached || cancelled())
                     return item.cached;
@@ -397,22 +417,40 @@ private:
                 const Item &item = items[i];
                 if (cancelled())
                     return;
-                if (item.blob)
-                    remember(item.file, *item.blob, texts);
+                VersionTexts old = item.blob ? remember(item.file, *item.blob, texts) : nullptr;
                 settle(item, texts);
+                if (old) {
+                    const std::lock_guard lock(droppedMutex);
+                    dropped.push_back(std::move(old));
+                }
             });
     }
 
-    // Runs on a thread of its own, with a repository of its own: libgit2's objects are not to
-    // be shared between threads.
+    // Runs on the walk's worker threads, each with a repository of its own, opened on its
+    // first blob and kept until the thread ends: libgit2's objects are not to be shared
+    // between threads.
+    git_repository &workerRepository() const
+    {
+        thread_local struct
+        {
+            QByteArray folder;
+            GitRepository repository;
+        } worker;
+        if (!worker.repository || worker.folder != m_gitFolder) {
+            worker.repository.reset();
+            git_repository *repository = nullptr;
+            if (git_repository_open(&repository, m_gitFolder.constData()) < 0)
+                fail();
+            worker.repository.reset(repository);
+            worker.folder = m_gitFolder;
+        }
+        return *worker.repository;
+    }
+
     VersionTexts parseBlob(const CellIndex &cells, const git_oid &id) const
     {
-        git_repository *repositoryPointer = nullptr;
-        if (git_repository_open(&repositoryPointer, m_gitFolder.constData()) < 0)
-            fail();
-        const GitRepository repository(repositoryPointer);
         git_blob *blobPointer = nullptr;
-        if (git_blob_lookup(&blobPointer, repository.get(), &id) < 0)
+        if (git_blob_lookup(&blobPointer, &workerRepository(), &id) < 0)
             fail();
         const GitBlob blob(blobPointer);
         auto texts = std::make_shared<std::vector<Cell>>(size_t(cells.count()));
@@ -438,18 +476,18 @@ private:
     void settle(const Item &item, const VersionTexts &texts)
     {
         TrackedFile &file = m_files[item.file];
-        for (size_t cell = 0; cell < file.cells.size() && file.unsettled > 0; ++cell) {
-            CellHistory &history = file.cells[cell];
-            if (history.text.version >= 0)
+        size_t kept = 0;
+        for (const int cell : file.unsettled) {
+            const Cell *old = texts ? &(*texts)[size_t(cell)] : nullptr;
+            if (old && *old && **old == file.current.texts[size_t(cell)]) {
+                file.unsettled[kept++] = cell;
                 continue;
-            const Cell old = texts ? (*texts)[cell] : Cell();
-            if (old && *old == file.current.texts[cell])
-                continue;
-            history.text.version = item.version - 1;
+            }
+            file.cells[size_t(cell)].text.version = item.version - 1;
             if (item.file > 0)
-                noteReferenceThen(file, cell);
-            --file.unsettled;
+                noteReferenceThen(file, size_t(cell));
         }
+        file.unsettled.resize(kept);
         if (item.file == 0) {
             m_referenceState = texts;
             if (texts)
