@@ -6,7 +6,7 @@
 #include "subcommands.h"
 
 #include <checks.h>
-#include <file_store.h>
+#include <parallel_in_order.h>
 #include <inconsistency.h>
 #include <table_json.h>
 #include <translation_table.h>
@@ -14,81 +14,96 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringView>
 
 #include <algorithm>
 
 namespace {
 
-// A key a file gives again: where the copy stands and where the first one, whose value Load
-// took.
-struct RepeatedKey
-{
-    QString section;
-    QString key;
-    int line = 0;
-    int firstLine = 0;
-};
-
-// Where each key stands in one file, read again through the file store; the first of keys
-// given twice counts, as in Load.
-class KeyLines
-{
-public:
-    KeyLines(const QString &path, Encoding encoding, const CodePage &codePage)
-    {
-        const FileStore store = FileStore::read(path, encoding, codePage);
-        for (const FileSection &section : store.sections()) {
-            for (const FileEntry &entry : section.entries) {
-                const std::pair<QString, QString> name { section.name, entry.key };
-                if (const int first = m_lines.value(name))
-                    m_repeated.append({ section.name, entry.key, entry.line, first });
-                else
-                    m_lines.insert(name, entry.line);
-            }
-        }
-    }
-
-    int line(const RowNames &row) const { return m_lines.value({ row.section, row.key }); }
-    const QList<RepeatedKey> &repeated() const { return m_repeated; }
-
-private:
-    QHash<std::pair<QString, QString>, int> m_lines;
-    QList<RepeatedKey> m_repeated;
-};
-
+// A finding as check reports it, at the line of its key in the file checked.
 struct Diagnostic
 {
-    QString file; // where the finding stands
     int line = 0;
-    QString language; // the file checked
-    QString section;
-    QString key;
+    // The row's names: views into the table or into Load's list of repeated keys.
+    QStringView section;
+    QStringView key;
     Finding finding;
     bool outdated = false; // a finding of the history, not of a check
+    // A key the file lacks: the finding stands at the key's line in the reference.
+    bool inReference = false;
 
     QString checkName() const { return outdated ? QStringLiteral("outdated") : finding.name(); }
     Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
+};
 
-    QString text() const
+// The findings of one file, in the form they are printed in.
+struct PrintedFindings
+{
+    QByteArray out; // the JSON form's objects each begin with ",\n  "
+    qsizetype count = 0;
+    qsizetype errors = 0;
+};
+
+class FindingPrinter
+{
+public:
+    FindingPrinter(bool json, const QString &reference) : m_json(json), m_reference(reference) { }
+
+    // The findings of the file named `language`, in their order.
+    PrintedFindings print(const QString &language, const QList<Diagnostic> &diagnostics) const
     {
-        return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(terminalText(file), QString::number(line), severityName(severity()),
-                terminalText(section), terminalText(key), checkName(), terminalText(finding.message));
+        PrintedFindings printed;
+        QString text;
+        for (const Diagnostic &diagnostic : diagnostics) {
+            ++printed.count;
+            printed.errors += diagnostic.severity() == Severity::Error;
+            const QString &file = diagnostic.inReference ? m_reference : language;
+            if (m_json)
+                printed.out += ",\n  " + json(file, language, diagnostic);
+            else
+                appendText(text, file, diagnostic);
+        }
+        if (!m_json)
+            printed.out = text.toUtf8();
+        return printed;
     }
 
-    QByteArray json() const
+private:
+    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
+    static void appendText(QString &out, const QString &file, const Diagnostic &diagnostic)
+    {
+        appendTerminalText(out, file);
+        out += u':';
+        out += QString::number(diagnostic.line);
+        out += u": ";
+        out += severityName(diagnostic.severity());
+        out += u": [";
+        appendTerminalText(out, diagnostic.section);
+        out += u"] ";
+        appendTerminalText(out, diagnostic.key);
+        out += u": ";
+        out += diagnostic.checkName();
+        out += u": ";
+        appendTerminalText(out, diagnostic.finding.message);
+        out += u'\n';
+    }
+
+    static QByteArray json(const QString &file, const QString &language, const Diagnostic &diagnostic)
     {
         return JsonObject()
             .add("file", file)
-            .add("line", line)
-            .add("severity", severityName(severity()))
+            .add("line", diagnostic.line)
+            .add("severity", severityName(diagnostic.severity()))
             .add("language", language)
-            .add("section", section)
-            .add("key", key)
-            .add("check", checkName())
-            .add("message", finding.message)
+            .add("section", diagnostic.section)
+            .add("key", diagnostic.key)
+            .add("check", diagnostic.checkName())
+            .add("message", diagnostic.finding.message)
             .text();
     }
+
+    bool m_json;
+    QString m_reference;
 };
 
 QStringList checkNames()
@@ -147,81 +162,133 @@ QList<CheckSet> enabledChecks(const QCommandLineParser &parser, const QStringLis
 }
 
 // The keys a file gives again, as findings at the line of the copy.
-QList<Diagnostic> repeatedKeyDiagnostics(
-    const QString &name, const KeyLines &lines, const CheckSet &checks)
+QList<Diagnostic> repeatedKeyDiagnostics(const FileKeyLines &lines, const CheckSet &checks)
 {
     QList<Diagnostic> diagnostics;
     if (!checks.isEnabled(Check::Duplicate))
         return diagnostics;
-    for (const RepeatedKey &repeated : lines.repeated())
-        diagnostics.append({ name, repeated.line, name, repeated.section, repeated.key,
+    for (const FileKeyLines::RepeatedKey &repeated : lines.repeated)
+        diagnostics.append({ repeated.line, repeated.section, repeated.key,
             Finding { Check::Duplicate,
                 QStringLiteral("the key stands at line %1 already, whose value is the one used")
                     .arg(repeated.firstLine) } });
     return diagnostics;
 }
 
-void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &table,
-    const LoadedFiles &loaded, int language, const KeyLines &lines,
+// Load warns of keys given twice; where the duplicate check reports them, the warning goes.
+void removeRepeatedKeyWarnings(
+    QStringList &warnings, const LoadedFiles &loaded, const QList<CheckSet> &checks)
+{
+    QHash<QString, int> reported; // warning, how many of it
+    for (qsizetype file = 0; file < qsizetype(loaded.keyLines.size()); ++file) {
+        if (!checks[file].isEnabled(Check::Duplicate))
+            continue;
+        for (const FileKeyLines::RepeatedKey &repeated : loaded.keyLines[file].repeated)
+            ++reported[QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                           .arg(loaded.names[file], repeated.section, repeated.key)];
+    }
+    if (reported.isEmpty())
+        return;
+    warnings.removeIf([&](const QString &warning) {
+        const auto found = reported.find(warning);
+        return found != reported.end() && (*found)-- > 0;
+    });
+}
+
+// A copy for one worker thread, with patterns of its own: copies of a QRegularExpression share
+// its compiled pattern.
+CheckSet workerChecks(const CheckSet &checks)
+{
+    CheckSet copy;
+    for (const Check check : allChecks())
+        copy.setEnabled(check, checks.isEnabled(check));
+    for (const QRegularExpression &pattern : checks.placeholderPatterns())
+        copy.addPlaceholderPattern(QRegularExpression(pattern.pattern(), pattern.patternOptions()));
+    return copy;
+}
+
+// What check looks at, shared by the languages checked on worker threads, none of which
+// changes it.
+struct CheckInput
+{
+    const TranslationTable &table;
+    const LoadedFiles &loaded;
+    const QList<CheckSet> &checks;
+    const std::optional<TextHistory> &history;
+    const QList<QList<SpellingFinding>> &spelling;
+    const ProjectCheckRules &project;
+};
+
+void appendSpelling(QList<Diagnostic> &diagnostics, const CheckInput &input, int language,
     const QList<SpellingFinding> &spelling)
 {
+    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     for (const SpellingFinding &found : spelling) {
-        const RowNames &data = table.row(found.row);
-        diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-            data.section, data.key, found.finding });
+        const RowNames &data = input.table.row(found.row);
+        diagnostics.append({ lines[found.row], data.section, data.key, found.finding });
     }
+}
+
+// The findings of the reference: the keys it gives again and its misspelt words, by line.
+QList<Diagnostic> referenceDiagnostics(const CheckInput &input)
+{
+    QList<Diagnostic> diagnostics
+        = repeatedKeyDiagnostics(input.loaded.keyLines[0], input.checks[0]);
+    appendSpelling(diagnostics, input, 0, input.spelling[0]);
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
+    return diagnostics;
 }
 
 // The findings of one later language: those in its own file by line, then the keys it lacks,
 // which stand at their line in the reference. Cells the project accepts give none.
-QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
-    int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling,
-    const ProjectCheckRules &project)
+QList<Diagnostic> languageDiagnostics(const CheckInput &input, int language)
 {
-    const QString &path = loaded.files[language].path;
-    const KeyLines lines(path, loaded.encoding, *loaded.codePage);
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
+    const TranslationTable &table = input.table;
+    const QString &path = input.loaded.files[language].path;
+    const QString &name = input.loaded.names[language];
+    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
+    const CheckSet checks = workerChecks(input.checks[language]);
+    const std::optional<TextHistory> &history = input.history;
+    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(input.loaded.keyLines[language], checks);
     QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (project.isAccepted(path, data, reference, text)) {
+        if (input.project.isAccepted(path, data, reference, text)) {
             acceptedRows.insert(row);
             continue;
         }
         for (const Finding &finding : checkCell(reference, text, checks)) {
-            Diagnostic diagnostic { loaded.names[language], lines.line(data),
-                loaded.names[language], data.section, data.key, finding };
+            Diagnostic diagnostic { lines[row], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
-                diagnostic.file = loaded.names[0];
-                diagnostic.line = referenceLines.line(data);
+                diagnostic.inReference = true;
+                diagnostic.line = referenceLines[row];
                 // The line names the reference's file, so the message names the one checked.
                 diagnostic.finding.message
-                    = QStringLiteral("the reference has this key, %1 lacks it")
-                          .arg(loaded.names[language]);
+                    = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
             }
             diagnostics.append(diagnostic);
         }
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated)
-            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-                data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
+            diagnostics.append({ lines[row], data.section, data.key,
+                Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
-    QList<SpellingFinding> spellingShown = spelling;
+    QList<SpellingFinding> spellingShown = input.spelling[language];
     spellingShown.removeIf(
         [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
-    appendSpelling(diagnostics, table, loaded, language, lines, spellingShown);
+    appendSpelling(diagnostics, input, language, spellingShown);
     if (checks.isEnabled(Check::Inconsistent)) {
         for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
             if (acceptedRows.contains(found.row))
                 continue;
             const RowNames &data = table.row(found.row);
-            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-                data.section, data.key, found.finding });
+            diagnostics.append({ lines[found.row], data.section, data.key, found.finding });
         }
     }
     std::stable_sort(
@@ -233,26 +300,39 @@ QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const Loade
     return diagnostics;
 }
 
-void printDiagnostics(
-    const QList<Diagnostic> &diagnostics, const QString &format, const QString &reference)
+// Prints the findings file by file as they are made, the later languages checked on worker
+// threads, and returns how many there were.
+PrintedFindings printDiagnostics(const CheckInput &input, const QString &format)
 {
-    int errors = 0;
-    for (const Diagnostic &diagnostic : diagnostics)
-        errors += diagnostic.severity() == Severity::Error;
-    if (format == u"text") {
-        for (const Diagnostic &diagnostic : diagnostics)
-            writeOut(diagnostic.text().toUtf8() + '\n');
-        return;
+    const bool json = format == u"json";
+    const QStringList &names = input.loaded.names;
+    const FindingPrinter printer(json, names[0]);
+    PrintedFindings total;
+    const auto write = [&](PrintedFindings &&printed) {
+        if (json && total.count == 0 && printed.count > 0)
+            printed.out.remove(0, 1); // the first object follows no other
+        writeOut(printed.out);
+        total.count += printed.count;
+        total.errors += printed.errors;
+    };
+    if (json) {
+        QByteArray head = "{\"reference\": ";
+        appendJsonString(head, names[0]);
+        writeOut(head + ", \"findings\": [");
     }
-    QByteArray out = "{\"reference\": ";
-    appendJsonString(out, reference);
-    out += ", \"findings\": [";
-    for (qsizetype i = 0; i < diagnostics.size(); ++i)
-        out += (i > 0 ? ",\n  " : "\n  ") + diagnostics[i].json();
-    out += diagnostics.isEmpty() ? "]" : "\n]";
-    out += ", \"errors\": " + QByteArray::number(errors)
-        + ", \"warnings\": " + QByteArray::number(diagnostics.size() - errors) + "}\n";
-    writeOut(out);
+    write(printer.print(names[0], referenceDiagnostics(input)));
+    parallelInOrder(
+        input.table.languageCount() - 1, OnePerThread,
+        [&](qsizetype i) {
+            const int language = int(i + 1);
+            return printer.print(names[language], languageDiagnostics(input, language));
+        },
+        [&](qsizetype, PrintedFindings &&printed) { write(std::move(printed)); });
+    if (json)
+        writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
+            + QByteArray::number(total.errors) + ", \"warnings\": "
+            + QByteArray::number(total.count - total.errors) + "}\n");
+    return total;
 }
 
 } // namespace
@@ -317,36 +397,21 @@ int runCheck(const QStringList &args)
     QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
-    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
-    const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    LoadedFiles loaded = loadFilesWithKeyLines(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     for (int file = 0; file < checks.size(); ++file)
         checks[file] = project.checksFor(checks[file], loaded.files[file].path);
     const QList<QList<SpellingFinding>> spelling
         = spellingFindings(parser, table, loaded, checks, loaded.warnings);
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
-    appendSpelling(diagnostics, table, loaded, 0, referenceLines, spelling[0]);
-    std::stable_sort(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
-    for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(table, loaded, language, referenceLines,
-            checks[language], history, spelling[language], project);
-    // Load warns of keys given twice; here they are findings.
-    for (const Diagnostic &diagnostic : diagnostics) {
-        if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)
-            loaded.warnings.removeOne(
-                QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
-                    .arg(diagnostic.file, diagnostic.section, diagnostic.key));
-    }
+    removeRepeatedKeyWarnings(loaded.warnings, loaded, checks);
     printWarnings(loaded.warnings);
-    printDiagnostics(diagnostics, format, names[0]);
+    const PrintedFindings found
+        = printDiagnostics({ table, loaded, checks, history, spelling, project }, format);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
-    const bool anyError = std::any_of(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &d) { return d.severity() == Severity::Error; });
     const bool fails
-        = anyError || (parser.isSet(QStringLiteral("strict")) && !diagnostics.isEmpty());
+        = found.errors > 0 || (parser.isSet(QStringLiteral("strict")) && found.count > 0);
     return fails ? ExitFailure : ExitOk;
 }

@@ -228,15 +228,20 @@ QStringList absentLaterFiles(const LoadedFiles &loaded)
 
 } // namespace
 
-LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
+namespace {
+
+LoadedFiles loadFiles(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption,
+    bool keepKeyLines)
 {
     LoadedFiles loaded;
     loaded.names = names;
     loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode, true);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
-    loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
+    loaded.warnings = keepKeyLines
+        ? loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, loaded.keyLines)
+        : loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
     if (requirement == FileRequirement::AllReadable)
         requireReadableFiles(table, loaded);
     if (requirement == FileRequirement::ReadableReference && !loaded.files.isEmpty()) {
@@ -246,6 +251,20 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
         loaded.warnings += absentLaterFiles(loaded);
     }
     return loaded;
+}
+
+} // namespace
+
+LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
+{
+    return loadFiles(table, parser, names, requirement, encodingOption, false);
+}
+
+LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement)
+{
+    return loadFiles(table, parser, names, requirement, QStringLiteral("encoding"), true);
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
@@ -356,16 +375,30 @@ QString terminalText(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x20 || unit == 0x7F)
-            shown += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
-        else if (unit >= 0x80 && unit <= 0x9F)
-            shown += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
+    appendTerminalText(shown, text);
     return shown;
+}
+
+void appendTerminalText(QString &out, QStringView text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F);
+    };
+    // Most texts hold no control character: they are appended whole.
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isControl(text[i]))
+            continue;
+        out += text.sliced(plainStart, i - plainStart);
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80)
+            out += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
+        plainStart = i + 1;
+    }
+    out += text.sliced(plainStart);
 }
 
 void writeOut(const QByteArray &bytes)

@@ -58,6 +58,51 @@ private:
     std::vector<CellsDigest::NameHashes> m_hashes; // by row
 };
 
+// Where each key of a file stands, noted while it is read when Load's caller asks for it.
+class KeyLineNotes
+{
+public:
+    KeyLineNotes() = default;
+    KeyLineNotes(bool keep, int knownRows) : m_keep(keep)
+    {
+        if (keep)
+            m_lines.byRow.resize(knownRows);
+    }
+
+    void noteKnown(int row, bool again, QStringView section, QStringView key, int line)
+    {
+        if (!m_keep)
+            return;
+        if (again)
+            m_lines.repeated.append({ section.toString(), key.toString(), line, m_lines.byRow[row] });
+        else
+            m_lines.byRow[row] = line;
+    }
+    void noteAdded(const Names &names, bool again, int line)
+    {
+        if (!m_keep)
+            return;
+        if (again)
+            m_lines.repeated.append({ names.first, names.second, line, m_addedLines.value(names) });
+        else
+            m_addedLines.insert(names, line);
+    }
+
+    // Once the file's names without a known row have rows of their own.
+    void moveInto(const TranslationTable &table, FileKeyLines &lines)
+    {
+        lines = std::move(m_lines);
+        lines.byRow.resize(table.rowCount());
+        for (auto added = m_addedLines.cbegin(); added != m_addedLines.cend(); ++added)
+            lines.byRow[table.find(added.key().first, added.key().second)] = added.value();
+    }
+
+private:
+    bool m_keep = false;
+    FileKeyLines m_lines; // byRow by known row
+    QHash<Names, int> m_addedLines; // the first line of each name without a known row
+};
+
 // One file as read and matched against the known rows on a worker thread.
 struct ReadFile
 {
@@ -68,6 +113,7 @@ struct ReadFile
     QStringList warnings;
     TextColumn known; // the values of the known rows
     QList<std::pair<Names, QString>> added; // names without a known row, value
+    KeyLineNotes lines;
 };
 
 // Why Save must leave the file as it is, its column holding none of its text; empty when the
@@ -201,9 +247,10 @@ private:
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
 // without a known row (and for warnings).
 ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
-                  const KnownRows &knownRows)
+                  const KnownRows &knownRows, bool keepLines)
 {
     ReadFile result;
+    result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Most keys of a translation have a row: their values go straight into the column the
     // table takes over, which has room for as many characters as the file has bytes.
     result.known = TextColumn(knownRows.count());
@@ -216,7 +263,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     qsizetype keyCount = 0;
     int duplicates = 0;
     CellsDigest cells;
-    const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
+    const auto visit = [&](QStringView section, QStringView key, QString &&value, int line) {
         ++keyCount;
         const int part = bySection.partFor(section);
         const int found = knownRows.find(section, key, row + 1);
@@ -225,11 +272,13 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             row = found;
             again = knownSeen[found];
             knownSeen[found] = true;
+            result.lines.noteKnown(found, again, section, key, line);
             if (!again)
                 cells.add(knownRows.nameHashes(found), value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
             again = addedSeen.contains(names);
+            result.lines.noteAdded(names, again, line);
             if (!again) {
                 cells.add(section, key, value);
                 addedSeen.insert(names);
@@ -256,6 +305,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
         result.known = TextColumn();
+        result.lines = KeyLineNotes(keepLines, knownRows.count());
         result.warnings = QStringList { result.leftAsItIs };
         return result;
     }
@@ -297,10 +347,8 @@ QStringList sameFileWarnings(const QList<LanguageFile> &files)
     return warnings;
 }
 
-} // namespace
-
-QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
-                              Encoding encoding, const CodePage &codePage)
+QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Encoding encoding,
+                 const CodePage &codePage, std::vector<FileKeyLines> *lines)
 {
     QStringList names;
     for (const LanguageFile &file : files)
@@ -308,6 +356,8 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     setLanguageFields(table, names);
     table.open();
     QStringList warnings = sameFileWarnings(files);
+    if (lines)
+        lines->assign(files.size(), FileKeyLines());
     // The template column keeps no file of an earlier Load, which Save would write.
     if (files.isEmpty()) {
         table.setLanguageFile(0, QString());
@@ -315,16 +365,39 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     }
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
-    mergeFile(table, 0, files[0], readFile(files[0], encoding, codePage, KnownRows()), warnings);
+    const auto merge = [&](int language, ReadFile &&read) {
+        KeyLineNotes notes = std::move(read.lines);
+        mergeFile(table, language, files[language], std::move(read), warnings);
+        if (lines)
+            notes.moveInto(table, (*lines)[language]);
+    };
+    merge(0, readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr));
     const KnownRows knownRows(table);
     parallelInOrder(
             files.size() - 1, ReadingAhead,
-            [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
-            [&](qsizetype i, ReadFile &&read) {
-                mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
-            });
+            [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr); },
+            [&](qsizetype i, ReadFile &&read) { merge(int(i + 1), std::move(read)); });
     table.squeeze();
+    if (lines) {
+        for (FileKeyLines &file : *lines)
+            file.byRow.resize(table.rowCount());
+    }
     return warnings;
+}
+
+} // namespace
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage)
+{
+    return load(table, files, encoding, codePage, nullptr);
+}
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage,
+                              std::vector<FileKeyLines> &lines)
+{
+    return load(table, files, encoding, codePage, &lines);
 }
 
 void setLanguageFields(TranslationTable &table, const QStringList &names)
