@@ -36,36 +36,25 @@ struct Diagnostic
     Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 };
 
-// The findings of one file, in the form they are printed in.
-struct PrintedFindings
-{
-    QByteArray out; // the JSON form's objects each begin with ",\n  "
-    qsizetype count = 0;
-    qsizetype errors = 0;
-};
-
-class FindingPrinter
+// How the findings are printed: one line each, or JSON objects.
+class FindingForm
 {
 public:
-    FindingPrinter(bool json, const QString &reference) : m_json(json), m_reference(reference) { }
+    FindingForm(bool json, const QString &reference) : m_json(json), m_reference(reference) { }
 
-    // The findings of the file named `language`, in their order.
-    PrintedFindings print(const QString &language, const QList<Diagnostic> &diagnostics) const
+    bool isJson() const { return m_json; }
+
+    // One finding of the file named `language`; a JSON object begins with ",\n  ".
+    void append(QByteArray &out, const QString &language, const Diagnostic &diagnostic) const
     {
-        PrintedFindings printed;
-        QString text;
-        for (const Diagnostic &diagnostic : diagnostics) {
-            ++printed.count;
-            printed.errors += diagnostic.severity() == Severity::Error;
-            const QString &file = diagnostic.inReference ? m_reference : language;
-            if (m_json)
-                printed.out += ",\n  " + json(file, language, diagnostic);
-            else
-                appendText(text, file, diagnostic);
+        const QString &file = diagnostic.inReference ? m_reference : language;
+        if (m_json) {
+            out += ",\n  " + json(file, language, diagnostic);
+            return;
         }
-        if (!m_json)
-            printed.out = text.toUtf8();
-        return printed;
+        m_line.clear();
+        appendText(m_line, file, diagnostic);
+        out += m_line.toUtf8();
     }
 
 private:
@@ -104,6 +93,68 @@ private:
 
     bool m_json;
     QString m_reference;
+    mutable QString m_line; // room reused from one line to the next
+};
+
+// The findings of one file, printed as they are found and put in their order at the end: those
+// in the file by line, then the keys it lacks, which stand at their line in the reference. Only
+// the printed form is kept, not the findings and their messages.
+class FileFindings
+{
+public:
+    FileFindings(const FindingForm &form, const QString &language)
+        : m_form(form), m_language(language)
+    {
+    }
+
+    void add(const Diagnostic &diagnostic)
+    {
+        const qsizetype start = m_out.size();
+        m_form.append(m_out, m_language, diagnostic);
+        m_pieces.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
+        m_errors += diagnostic.severity() == Severity::Error;
+    }
+
+    qsizetype count() const { return m_count; }
+    qsizetype errors() const { return m_errors; }
+
+    // Once every finding is added.
+    void putInOrder()
+    {
+        std::stable_sort(m_pieces.begin(), m_pieces.end(), [](const Piece &a, const Piece &b) {
+            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
+        });
+        QByteArray ordered;
+        ordered.reserve(m_out.size());
+        for (const Piece &piece : m_pieces)
+            ordered.append(m_out.constData() + piece.start, piece.size);
+        m_out = std::move(ordered);
+        m_count = qsizetype(m_pieces.size());
+        m_pieces = {};
+    }
+
+    // The first JSON object gets no comma when it opens the list.
+    void write(bool firstInList) const
+    {
+        const qsizetype comma = firstInList && m_form.isJson() && !m_out.isEmpty() ? 1 : 0;
+        writeOut(QByteArray::fromRawData(m_out.constData() + comma, m_out.size() - comma));
+    }
+
+private:
+    struct Piece
+    {
+        bool inReference;
+        int line;
+        qsizetype start;
+        qsizetype size;
+    };
+
+    FindingForm m_form; // a copy of its own: each file may be checked on another thread
+    QString m_language;
+    QByteArray m_out; // the findings as found
+    std::vector<Piece> m_pieces; // where each one stands in m_out
+    qsizetype m_count = 0;
+    qsizetype m_errors = 0;
 };
 
 QStringList checkNames()
@@ -162,17 +213,15 @@ QList<CheckSet> enabledChecks(const QCommandLineParser &parser, const QStringLis
 }
 
 // The keys a file gives again, as findings at the line of the copy.
-QList<Diagnostic> repeatedKeyDiagnostics(const FileKeyLines &lines, const CheckSet &checks)
+void addRepeatedKeys(FileFindings &findings, const FileKeyLines &lines, const CheckSet &checks)
 {
-    QList<Diagnostic> diagnostics;
     if (!checks.isEnabled(Check::Duplicate))
-        return diagnostics;
+        return;
     for (const FileKeyLines::RepeatedKey &repeated : lines.repeated)
-        diagnostics.append({ repeated.line, repeated.section, repeated.key,
+        findings.add({ repeated.line, repeated.section, repeated.key,
             Finding { Check::Duplicate,
                 QStringLiteral("the key stands at line %1 already, whose value is the one used")
                     .arg(repeated.firstLine) } });
-    return diagnostics;
 }
 
 // Load warns of keys given twice; where the duplicate check reports them, the warning goes.
@@ -217,32 +266,31 @@ struct CheckInput
     const std::optional<TextHistory> &history;
     const QList<QList<SpellingFinding>> &spelling;
     const ProjectCheckRules &project;
+    const SharedReferenceTexts &sharedTexts; // of the reference
 };
 
-void appendSpelling(QList<Diagnostic> &diagnostics, const CheckInput &input, int language,
+void addSpelling(FileFindings &findings, const CheckInput &input, int language,
     const QList<SpellingFinding> &spelling)
 {
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     for (const SpellingFinding &found : spelling) {
         const RowNames &data = input.table.row(found.row);
-        diagnostics.append({ lines[found.row], data.section, data.key, found.finding });
+        findings.add({ lines[found.row], data.section, data.key, found.finding });
     }
 }
 
-// The findings of the reference: the keys it gives again and its misspelt words, by line.
-QList<Diagnostic> referenceDiagnostics(const CheckInput &input)
+// The findings of the reference: the keys it gives again and its misspelt words.
+FileFindings referenceFindings(const CheckInput &input, const FindingForm &form)
 {
-    QList<Diagnostic> diagnostics
-        = repeatedKeyDiagnostics(input.loaded.keyLines[0], input.checks[0]);
-    appendSpelling(diagnostics, input, 0, input.spelling[0]);
-    std::stable_sort(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
-    return diagnostics;
+    FileFindings findings(form, input.loaded.names[0]);
+    addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
+    addSpelling(findings, input, 0, input.spelling[0]);
+    findings.putInOrder();
+    return findings;
 }
 
-// The findings of one later language: those in its own file by line, then the keys it lacks,
-// which stand at their line in the reference. Cells the project accepts give none.
-QList<Diagnostic> languageDiagnostics(const CheckInput &input, int language)
+// The findings of one later language. Cells the project accepts give none.
+FileFindings languageFindings(const CheckInput &input, const FindingForm &form, int language)
 {
     const TranslationTable &table = input.table;
     const QString &path = input.loaded.files[language].path;
@@ -251,7 +299,8 @@ QList<Diagnostic> languageDiagnostics(const CheckInput &input, int language)
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(input.loaded.keyLines[language], checks);
+    FileFindings findings(form, name);
+    addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
@@ -270,64 +319,64 @@ QList<Diagnostic> languageDiagnostics(const CheckInput &input, int language)
                 diagnostic.finding.message
                     = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
             }
-            diagnostics.append(diagnostic);
+            findings.add(diagnostic);
         }
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated)
-            diagnostics.append({ lines[row], data.section, data.key,
+            findings.add({ lines[row], data.section, data.key,
                 Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
     QList<SpellingFinding> spellingShown = input.spelling[language];
     spellingShown.removeIf(
         [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
-    appendSpelling(diagnostics, input, language, spellingShown);
+    addSpelling(findings, input, language, spellingShown);
     if (checks.isEnabled(Check::Inconsistent)) {
-        for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
+        for (const RowFinding &found : inconsistentTranslations(table, input.sharedTexts, language)) {
             if (acceptedRows.contains(found.row))
                 continue;
             const RowNames &data = table.row(found.row);
-            diagnostics.append({ lines[found.row], data.section, data.key, found.finding });
+            findings.add({ lines[found.row], data.section, data.key, found.finding });
         }
     }
-    std::stable_sort(
-        diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
-            const bool aMissing = a.finding.check == Check::Missing;
-            const bool bMissing = b.finding.check == Check::Missing;
-            return aMissing != bMissing ? bMissing : a.line < b.line;
-        });
-    return diagnostics;
+    findings.putInOrder();
+    return findings;
 }
 
-// Prints the findings file by file as they are made, the later languages checked on worker
-// threads, and returns how many there were.
-PrintedFindings printDiagnostics(const CheckInput &input, const QString &format)
+// How many findings were printed, and how many of them errors.
+struct FindingCounts
+{
+    qsizetype count = 0;
+    qsizetype errors = 0;
+};
+
+// Languages checked at once, each holding its printed findings until its turn comes (a few
+// megabytes for a big file).
+constexpr qsizetype CheckingAhead = 8;
+
+// Prints the findings file by file, the later languages checked on worker threads.
+FindingCounts printFindings(const CheckInput &input, const QString &format)
 {
     const bool json = format == u"json";
     const QStringList &names = input.loaded.names;
-    const FindingPrinter printer(json, names[0]);
-    PrintedFindings total;
-    const auto write = [&](PrintedFindings &&printed) {
-        if (json && total.count == 0 && printed.count > 0)
-            printed.out.remove(0, 1); // the first object follows no other
-        writeOut(printed.out);
-        total.count += printed.count;
-        total.errors += printed.errors;
+    const FindingForm form(json, names[0]);
+    FindingCounts total;
+    const auto write = [&](FileFindings &&findings) {
+        findings.write(total.count == 0);
+        total.count += findings.count();
+        total.errors += findings.errors();
     };
     if (json) {
         QByteArray head = "{\"reference\": ";
         appendJsonString(head, names[0]);
         writeOut(head + ", \"findings\": [");
     }
-    write(printer.print(names[0], referenceDiagnostics(input)));
+    write(referenceFindings(input, form));
     parallelInOrder(
-        input.table.languageCount() - 1, OnePerThread,
-        [&](qsizetype i) {
-            const int language = int(i + 1);
-            return printer.print(names[language], languageDiagnostics(input, language));
-        },
-        [&](qsizetype, PrintedFindings &&printed) { write(std::move(printed)); });
+        input.table.languageCount() - 1, CheckingAhead,
+        [&](qsizetype i) { return languageFindings(input, form, int(i + 1)); },
+        [&](qsizetype, FileFindings &&findings) { write(std::move(findings)); });
     if (json)
         writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
             + QByteArray::number(total.errors) + ", \"warnings\": "
@@ -406,8 +455,10 @@ int runCheck(const QStringList &args)
         = spellingFindings(parser, table, loaded, checks, loaded.warnings);
     removeRepeatedKeyWarnings(loaded.warnings, loaded, checks);
     printWarnings(loaded.warnings);
-    const PrintedFindings found
-        = printDiagnostics({ table, loaded, checks, history, spelling, project }, format);
+    const FindingCounts found
+        = printFindings({ table, loaded, checks, history, spelling, project,
+                               SharedReferenceTexts(table, 0) },
+            format);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
