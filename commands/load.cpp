@@ -69,23 +69,22 @@ public:
             m_lines.byRow.resize(knownRows);
     }
 
-    void noteKnown(int row, bool again, QStringView section, QStringView key, int line)
+    // A key at this line, of a known row (knownRow >= 0) or not, given `again` in the file.
+    void note(int knownRow, QStringView section, QStringView key, bool again, int line)
     {
         if (!m_keep)
             return;
-        if (again)
-            m_lines.repeated.append({ section.toString(), key.toString(), line, m_lines.byRow[row] });
-        else
-            m_lines.byRow[row] = line;
-    }
-    void noteAdded(const Names &names, bool again, int line)
-    {
-        if (!m_keep)
+        if (knownRow >= 0 && !again) {
+            m_lines.byRow[knownRow] = line;
             return;
-        if (again)
-            m_lines.repeated.append({ names.first, names.second, line, m_addedLines.value(names) });
-        else
-            m_addedLines.insert(names, line);
+        }
+        Names names { section.toString(), key.toString() };
+        if (!again) {
+            m_addedLines.insert(std::move(names), line);
+            return;
+        }
+        const int firstLine = knownRow >= 0 ? m_lines.byRow[knownRow] : m_addedLines.value(names);
+        m_lines.repeated.append({ std::move(names.first), std::move(names.second), line, firstLine });
     }
 
     // Once the file's names without a known row have rows of their own.
@@ -272,19 +271,18 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             row = found;
             again = knownSeen[found];
             knownSeen[found] = true;
-            result.lines.noteKnown(found, again, section, key, line);
             if (!again)
                 cells.add(knownRows.nameHashes(found), value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
             again = addedSeen.contains(names);
-            result.lines.noteAdded(names, again, line);
             if (!again) {
                 cells.add(section, key, value);
                 addedSeen.insert(names);
                 bySection.add(part, std::move(names), std::move(value));
             }
         }
+        result.lines.note(found, section, key, again, line);
         duplicates += again;
         if (again)
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
