@@ -12,11 +12,14 @@
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace {
 
@@ -36,64 +39,135 @@ struct Diagnostic
     Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 };
 
-// How the findings are printed: one line each, or JSON objects.
+// How the findings of one file are printed: one line each, or JSON objects. The parts that
+// every finding shares are made once.
 class FindingForm
 {
 public:
-    FindingForm(bool json, const QString &reference) : m_json(json), m_reference(reference) { }
+    FindingForm(bool json, const QString &reference, const QString &language) : m_json(json)
+    {
+        for (const Check check : allChecks())
+            m_checkNames[int(check)] = checkName(check).toUtf8();
+        if (json) {
+            m_file = jsonString(language);
+            m_reference = jsonString(reference);
+        } else {
+            m_file = terminalText(language).toUtf8();
+            m_reference = terminalText(reference).toUtf8();
+        }
+    }
 
     bool isJson() const { return m_json; }
 
-    // One finding of the file named `language`; a JSON object begins with ",\n  ".
-    void append(QByteArray &out, const QString &language, const Diagnostic &diagnostic) const
+    // One finding; a JSON object begins with ",\n  ".
+    void append(QByteArray &out, const Diagnostic &diagnostic) const
     {
-        const QString &file = diagnostic.inReference ? m_reference : language;
-        if (m_json) {
-            out += ",\n  " + json(file, language, diagnostic);
-            return;
-        }
-        m_line.clear();
-        appendText(m_line, file, diagnostic);
-        out += m_line.toUtf8();
+        if (m_json)
+            out += ",\n  " + json(diagnostic);
+        else
+            appendText(out, diagnostic);
     }
 
 private:
-    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
-    static void appendText(QString &out, const QString &file, const Diagnostic &diagnostic)
+    static QByteArray jsonString(const QString &text)
     {
-        appendTerminalText(out, file);
-        out += u':';
-        out += QString::number(diagnostic.line);
-        out += u": ";
-        out += severityName(diagnostic.severity());
-        out += u": [";
-        appendTerminalText(out, diagnostic.section);
-        out += u"] ";
-        appendTerminalText(out, diagnostic.key);
-        out += u": ";
-        out += diagnostic.checkName();
-        out += u": ";
-        appendTerminalText(out, diagnostic.finding.message);
-        out += u'\n';
+        QByteArray json;
+        appendJsonString(json, text);
+        return json;
     }
 
-    static QByteArray json(const QString &file, const QString &language, const Diagnostic &diagnostic)
+    const QByteArray &fileOf(const Diagnostic &diagnostic) const
+    {
+        return diagnostic.inReference ? m_reference : m_file;
+    }
+    QByteArrayView checkOf(const Diagnostic &diagnostic) const
+    {
+        return diagnostic.outdated ? QByteArrayView("outdated")
+                                   : QByteArrayView(m_checkNames[int(diagnostic.finding.check)]);
+    }
+    static QByteArrayView severityOf(const Diagnostic &diagnostic)
+    {
+        return diagnostic.severity() == Severity::Error ? "error" : "warning";
+    }
+
+    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE, as terminalText() shows each text;
+    // written in place, one line being most of what check does per finding.
+    void appendText(QByteArray &out, const Diagnostic &diagnostic) const
+    {
+        const TerminalUtf8 section(diagnostic.section);
+        const TerminalUtf8 key(diagnostic.key);
+        const TerminalUtf8 message(diagnostic.finding.message);
+        char digits[16];
+        const QByteArrayView line(
+            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
+        const QByteArrayView parts[] = { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic),
+            ": [" };
+        const QByteArrayView afterKey[] = { ": ", checkOf(diagnostic), ": " };
+        qsizetype size = section.size() + 2 + key.size() + message.size() + 1;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        for (const QByteArrayView part : afterKey)
+            size += part.size();
+        const qsizetype start = out.size();
+        out.resize(start + size);
+        char *to = out.data() + start;
+        for (const QByteArrayView part : parts)
+            to = std::copy(part.begin(), part.end(), to);
+        to = section.copyTo(to);
+        *to++ = ']';
+        *to++ = ' ';
+        to = key.copyTo(to);
+        for (const QByteArrayView part : afterKey)
+            to = std::copy(part.begin(), part.end(), to);
+        to = message.copyTo(to);
+        *to = '\n';
+    }
+
+    // A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
+    // UTF-8 and shown as it is, so it is taken without a copy.
+    class TerminalUtf8
+    {
+    public:
+        explicit TerminalUtf8(QStringView text) : m_text(text)
+        {
+            m_ascii = std::all_of(text.begin(), text.end(),
+                [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+            if (!m_ascii)
+                m_shown = terminalText(text).toUtf8();
+        }
+        qsizetype size() const { return m_ascii ? m_text.size() : m_shown.size(); }
+        char *copyTo(char *to) const
+        {
+            if (!m_ascii)
+                return std::copy(m_shown.begin(), m_shown.end(), to);
+            return std::transform(
+                m_text.begin(), m_text.end(), to, [](QChar c) { return char(c.unicode()); });
+        }
+
+    private:
+        QStringView m_text;
+        bool m_ascii;
+        QByteArray m_shown;
+    };
+
+    QByteArray json(const Diagnostic &diagnostic) const
     {
         return JsonObject()
-            .add("file", file)
+            .addJson("file", fileOf(diagnostic))
             .add("line", diagnostic.line)
-            .add("severity", severityName(diagnostic.severity()))
-            .add("language", language)
+            .addJson("severity", '"' + severityOf(diagnostic).toByteArray() + '"')
+            .addJson("language", m_file)
             .add("section", diagnostic.section)
             .add("key", diagnostic.key)
-            .add("check", diagnostic.checkName())
+            .addJson("check", '"' + checkOf(diagnostic).toByteArray() + '"')
             .add("message", diagnostic.finding.message)
             .text();
     }
 
     bool m_json;
-    QString m_reference;
-    mutable QString m_line; // room reused from one line to the next
+    QByteArray m_file; // the file checked, as printed
+    QByteArray m_reference;
+    std::array<QByteArray, CheckCount> m_checkNames;
 };
 
 // The findings of one file, printed as they are found and put in their order at the end: those
@@ -102,15 +176,12 @@ private:
 class FileFindings
 {
 public:
-    FileFindings(const FindingForm &form, const QString &language)
-        : m_form(form), m_language(language)
-    {
-    }
+    explicit FileFindings(FindingForm form) : m_form(std::move(form)) { }
 
     void add(const Diagnostic &diagnostic)
     {
         const qsizetype start = m_out.size();
-        m_form.append(m_out, m_language, diagnostic);
+        m_form.append(m_out, diagnostic);
         m_pieces.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
         m_errors += diagnostic.severity() == Severity::Error;
     }
@@ -149,8 +220,7 @@ private:
         qsizetype size;
     };
 
-    FindingForm m_form; // a copy of its own: each file may be checked on another thread
-    QString m_language;
+    FindingForm m_form;
     QByteArray m_out; // the findings as found
     std::vector<Piece> m_pieces; // where each one stands in m_out
     qsizetype m_count = 0;
@@ -280,9 +350,10 @@ void addSpelling(FileFindings &findings, const CheckInput &input, int language,
 }
 
 // The findings of the reference: the keys it gives again and its misspelt words.
-FileFindings referenceFindings(const CheckInput &input, const FindingForm &form)
+FileFindings referenceFindings(const CheckInput &input, bool json)
 {
-    FileFindings findings(form, input.loaded.names[0]);
+    const QStringList &names = input.loaded.names;
+    FileFindings findings(FindingForm(json, names[0], names[0]));
     addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
     addSpelling(findings, input, 0, input.spelling[0]);
     findings.putInOrder();
@@ -290,7 +361,7 @@ FileFindings referenceFindings(const CheckInput &input, const FindingForm &form)
 }
 
 // The findings of one later language. Cells the project accepts give none.
-FileFindings languageFindings(const CheckInput &input, const FindingForm &form, int language)
+FileFindings languageFindings(const CheckInput &input, bool json, int language)
 {
     const TranslationTable &table = input.table;
     const QString &path = input.loaded.files[language].path;
@@ -299,7 +370,7 @@ FileFindings languageFindings(const CheckInput &input, const FindingForm &form, 
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
-    FileFindings findings(form, name);
+    FileFindings findings(FindingForm(json, input.loaded.names[0], name));
     addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -360,7 +431,6 @@ FindingCounts printFindings(const CheckInput &input, const QString &format)
 {
     const bool json = format == u"json";
     const QStringList &names = input.loaded.names;
-    const FindingForm form(json, names[0]);
     FindingCounts total;
     const auto write = [&](FileFindings &&findings) {
         findings.write(total.count == 0);
@@ -372,10 +442,10 @@ FindingCounts printFindings(const CheckInput &input, const QString &format)
         appendJsonString(head, names[0]);
         writeOut(head + ", \"findings\": [");
     }
-    write(referenceFindings(input, form));
+    write(referenceFindings(input, json));
     parallelInOrder(
         input.table.languageCount() - 1, CheckingAhead,
-        [&](qsizetype i) { return languageFindings(input, form, int(i + 1)); },
+        [&](qsizetype i) { return languageFindings(input, json, int(i + 1)); },
         [&](qsizetype, FileFindings &&findings) { write(std::move(findings)); });
     if (json)
         writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
