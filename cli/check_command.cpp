@@ -1,6 +1,5 @@
 #include "cli_support.h"
 #include "history_findings.h"
-#include "json_object.h"
 #include "project_options.h"
 #include "spelling_findings.h"
 #include "subcommands.h"
@@ -48,7 +47,10 @@ public:
     {
         for (const Check check : allChecks())
             m_checkNames[int(check)] = checkName(check).toUtf8();
+        m_checkNames[CheckCount] = "outdated";
         if (json) {
+            for (QByteArray &name : m_checkNames)
+                name = '"' + name + '"';
             m_file = jsonString(language);
             m_reference = jsonString(reference);
         } else {
@@ -63,7 +65,7 @@ public:
     void append(QByteArray &out, const Diagnostic &diagnostic) const
     {
         if (m_json)
-            out += ",\n  " + json(diagnostic);
+            appendJson(out, diagnostic);
         else
             appendText(out, diagnostic);
     }
@@ -80,14 +82,17 @@ private:
     {
         return diagnostic.inReference ? m_reference : m_file;
     }
-    QByteArrayView checkOf(const Diagnostic &diagnostic) const
+    // Quoted in the JSON form, as are the severities.
+    const QByteArray &checkOf(const Diagnostic &diagnostic) const
     {
-        return diagnostic.outdated ? QByteArrayView("outdated")
-                                   : QByteArrayView(m_checkNames[int(diagnostic.finding.check)]);
+        return m_checkNames[diagnostic.outdated ? CheckCount : int(diagnostic.finding.check)];
     }
-    static QByteArrayView severityOf(const Diagnostic &diagnostic)
+    QByteArrayView severityOf(const Diagnostic &diagnostic) const
     {
-        return diagnostic.severity() == Severity::Error ? "error" : "warning";
+        const bool error = diagnostic.severity() == Severity::Error;
+        if (m_json)
+            return error ? "\"error\"" : "\"warning\"";
+        return error ? "error" : "warning";
     }
 
     // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE, as terminalText() shows each text;
@@ -130,8 +135,11 @@ private:
     public:
         explicit TerminalUtf8(QStringView text) : m_text(text)
         {
-            m_ascii = std::all_of(text.begin(), text.end(),
-                [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+            // Without an early way out, the loop runs over many characters at once.
+            bool outside = false;
+            for (const QChar c : text)
+                outside |= char16_t(c.unicode() - 0x20) >= 0x5F;
+            m_ascii = !outside;
             if (!m_ascii)
                 m_shown = terminalText(text).toUtf8();
         }
@@ -150,24 +158,32 @@ private:
         QByteArray m_shown;
     };
 
-    QByteArray json(const Diagnostic &diagnostic) const
+    // One JSON object on one line (the layout of JsonObject), straight into out.
+    void appendJson(QByteArray &out, const Diagnostic &diagnostic) const
     {
-        return JsonObject()
-            .addJson("file", fileOf(diagnostic))
-            .add("line", diagnostic.line)
-            .addJson("severity", '"' + severityOf(diagnostic).toByteArray() + '"')
-            .addJson("language", m_file)
-            .add("section", diagnostic.section)
-            .add("key", diagnostic.key)
-            .addJson("check", '"' + checkOf(diagnostic).toByteArray() + '"')
-            .add("message", diagnostic.finding.message)
-            .text();
+        out += ",\n  {\"file\": ";
+        out += fileOf(diagnostic);
+        out += ", \"line\": ";
+        out += QByteArray::number(diagnostic.line);
+        out += ", \"severity\": ";
+        out += severityOf(diagnostic);
+        out += ", \"language\": ";
+        out += m_file;
+        out += ", \"section\": ";
+        appendJsonString(out, diagnostic.section);
+        out += ", \"key\": ";
+        appendJsonString(out, diagnostic.key);
+        out += ", \"check\": ";
+        out += checkOf(diagnostic);
+        out += ", \"message\": ";
+        appendJsonString(out, diagnostic.finding.message);
+        out += '}';
     }
 
     bool m_json;
     QByteArray m_file; // the file checked, as printed
     QByteArray m_reference;
-    std::array<QByteArray, CheckCount> m_checkNames;
+    std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
 };
 
 // The findings of one file, printed as they are found and put in their order at the end: those

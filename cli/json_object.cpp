@@ -6,13 +6,11 @@ void JsonObject::addName(const char *name)
 {
     if (m_text.size() > 1)
         m_text += ", ";
-    // Member names are plain ASCII literals: nothing in them to escape.
-    m_text += '"';
-    m_text += name;
-    m_text += "\": ";
+    appendJsonString(m_text, QString::fromUtf8(name));
+    m_text += ": ";
 }
 
-JsonObject &JsonObject::add(const char *name, QStringView text)
+JsonObject &JsonObject::add(const char *name, const QString &text)
 {
     addName(name);
     appendJsonString(m_text, text);

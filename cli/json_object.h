@@ -2,13 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
 
 // One JSON object written in the order its members are added, on one line.
 class JsonObject
 {
 public:
-    JsonObject &add(const char *name, QStringView text);
+    JsonObject &add(const char *name, const QString &text);
     JsonObject &add(const char *name, int number);
     JsonObject &add(const char *name, bool value);
     // A literal would turn into bool; pass a QString.
