@@ -205,26 +205,35 @@ public:
     qsizetype count() const { return m_count; }
     qsizetype errors() const { return m_errors; }
 
-    // Once every finding is added.
+    // Once every finding is added: the findings in order are runs of what m_out holds, most of
+    // them long, which are written without being copied together first.
     void putInOrder()
     {
         std::stable_sort(m_pieces.begin(), m_pieces.end(), [](const Piece &a, const Piece &b) {
             return a.inReference != b.inReference ? b.inReference : a.line < b.line;
         });
-        QByteArray ordered;
-        ordered.reserve(m_out.size());
-        for (const Piece &piece : m_pieces)
-            ordered.append(m_out.constData() + piece.start, piece.size);
-        m_out = std::move(ordered);
         m_count = qsizetype(m_pieces.size());
+        std::vector<Run> runs;
+        for (const Piece &piece : m_pieces) {
+            if (!runs.empty() && runs.back().start + runs.back().size == piece.start)
+                runs.back().size += piece.size;
+            else
+                runs.push_back({ piece.start, piece.size });
+        }
         m_pieces = {};
+        m_runs = std::move(runs);
+        m_out.squeeze();
     }
 
     // The first JSON object gets no comma when it opens the list.
     void write(bool firstInList) const
     {
-        const qsizetype comma = firstInList && m_form.isJson() && !m_out.isEmpty() ? 1 : 0;
-        writeOut(QByteArray::fromRawData(m_out.constData() + comma, m_out.size() - comma));
+        bool comma = firstInList && m_form.isJson();
+        for (const Run &run : m_runs) {
+            const qsizetype skip = comma ? 1 : 0;
+            writeOut(QByteArray::fromRawData(m_out.constData() + run.start + skip, run.size - skip));
+            comma = false;
+        }
     }
 
 private:
@@ -235,10 +244,16 @@ private:
         qsizetype start;
         qsizetype size;
     };
+    struct Run
+    {
+        qsizetype start;
+        qsizetype size;
+    };
 
     FindingForm m_form;
     QByteArray m_out; // the findings as found
     std::vector<Piece> m_pieces; // where each one stands in m_out
+    std::vector<Run> m_runs; // once in order
     qsizetype m_count = 0;
     qsizetype m_errors = 0;
 };
