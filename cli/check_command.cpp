@@ -34,7 +34,6 @@ struct Diagnostic
     // A key the file lacks: the finding stands at the key's line in the reference.
     bool inReference = false;
 
-    QString checkName() const { return outdated ? QStringLiteral("outdated") : finding.name(); }
     Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 };
 

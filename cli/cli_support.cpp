@@ -375,30 +375,16 @@ QString terminalText(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
-    appendTerminalText(shown, text);
-    return shown;
-}
-
-void appendTerminalText(QString &out, QStringView text)
-{
-    const auto isControl = [](QChar c) {
+    for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F);
-    };
-    // Most texts hold no control character: they are appended whole.
-    qsizetype plainStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isControl(text[i]))
-            continue;
-        out += text.sliced(plainStart, i - plainStart);
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80)
-            out += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
+        if (unit < 0x20 || unit == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(unit, 2, 16, QLatin1Char('0'));
+        else if (unit >= 0x80 && unit <= 0x9F)
+            shown += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
         else
-            out += QStringLiteral("\\u%1").arg(unit, 4, 16, QLatin1Char('0'));
-        plainStart = i + 1;
+            shown += c;
     }
-    out += text.sliced(plainStart);
+    return shown;
 }
 
 void writeOut(const QByteArray &bytes)

@@ -142,8 +142,6 @@ QString inputName(const QString &path);
 // Text for a terminal: control characters (C0, DEL, C1), which could move the cursor or
 // change what the reader sees, as \xNN (\u0085 for C1).
 QString terminalText(QStringView text);
-// terminalText() appended to out.
-void appendTerminalText(QString &out, QStringView text);
 
 void writeOut(const QByteArray &bytes);
 // Flushes standard output; false when anything written to it was lost (a full disk, a closed
