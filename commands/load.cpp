@@ -216,7 +216,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     qsizetype keyCount = 0;
     int duplicates = 0;
     CellsDigest cells;
-    const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
+    const auto visit = [&](QStringView section, QStringView key, QStringView value, int) {
         ++keyCount;
         const int part = bySection.partFor(section);
         const int found = knownRows.find(section, key, row + 1);
@@ -233,7 +233,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             if (!again) {
                 cells.add(section, key, value);
                 addedSeen.insert(names);
-                bySection.add(part, std::move(names), std::move(value));
+                bySection.add(part, std::move(names), value.toString());
             }
         }
         duplicates += again;
@@ -246,7 +246,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const WorkerCodePage worker(codePage);
     FileStore store;
     try {
-        store = FileStore::read(file.path, encoding, worker.codePage(), visit);
+        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit);
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }

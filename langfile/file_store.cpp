@@ -8,6 +8,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace LineSyntax;
 
@@ -34,21 +35,21 @@ QByteArray fileDigest(QByteArrayView bytes)
 
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
 {
-    return collected([&](const EntryVisitor &visit) { return read(path, encoding, codePage, visit); });
+    return collected([&](const ViewVisitor &visit) { return readViews(path, encoding, codePage, visit); });
 }
 
 FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
 {
-    return collected([&](const EntryVisitor &visit) { return parse(bytes, encoding, codePage, visit); });
+    return collected([&](const ViewVisitor &visit) { return parseViews(bytes, encoding, codePage, visit); });
 }
 
-FileStore FileStore::collected(const std::function<FileStore(const EntryVisitor &)> &reading)
+FileStore FileStore::collected(const std::function<FileStore(const ViewVisitor &)> &reading)
 {
     QList<FileSection> sections;
     QHash<QString, qsizetype> sectionIndex;
     FileSection *current = nullptr;
     QStringView currentHeader; // the name as it stands in the section line
-    FileStore store = reading([&](QStringView section, QStringView key, QString &&value, int line) {
+    FileStore store = reading([&](QStringView section, QStringView key, QStringView value, int line) {
         // Views of one section line share their characters; a later line of the same name
         // continues the first section.
         if (!current || section.data() != currentHeader.data() || section.size() != currentHeader.size()) {
@@ -61,14 +62,37 @@ FileStore FileStore::collected(const std::function<FileStore(const EntryVisitor 
             current = &sections[*found];
             currentHeader = section;
         }
-        current->entries.append(FileEntry { key.toString(), std::move(value), line });
+        current->entries.append(FileEntry { key.toString(), value.toString(), line });
     });
     store.m_sections = std::move(sections);
     return store;
 }
 
+namespace {
+
+FileStore::ViewVisitor copyingValues(const FileStore::EntryVisitor &visit)
+{
+    return [&visit](QStringView section, QStringView key, QStringView value, int line) {
+        visit(section, key, value.toString(), line);
+    };
+}
+
+} // namespace
+
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage,
                           const EntryVisitor &visit)
+{
+    return readViews(path, encoding, codePage, copyingValues(visit));
+}
+
+FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                           const EntryVisitor &visit)
+{
+    return parseViews(bytes, encoding, codePage, copyingValues(visit));
+}
+
+FileStore FileStore::readViews(const QString &path, Encoding encoding, const CodePage &codePage,
+                               const ViewVisitor &visit)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -93,13 +117,13 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = file.errorString();
         return store;
     }
-    store = parse(bytes, encoding, codePage, visit);
+    store = parseViews(bytes, encoding, codePage, visit);
     store.m_digest = fileDigest(bytes);
     return store;
 }
 
-FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
-                           const EntryVisitor &visit)
+FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ViewVisitor &visit)
 {
     FileStore store;
     if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
@@ -127,6 +151,10 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     }
     store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     store.m_holdsNul = bytes.contains('\0');
+    if (codePage.isAsciiCompatible()) {
+        store.parseAsciiCompatibleLines(bytes, codePage, encoding == Encoding::Utf8, visit);
+        return store;
+    }
     if (codePage.isSingleByte()) {
         store.parseSingleByteLines(bytes, codePage, encoding == Encoding::Utf8, visit);
         return store;
@@ -136,25 +164,35 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     return store;
 }
 
-QString FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8)
+QStringView FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8,
+                                 QString &room)
 {
     if (!utf8.codePage || isAscii(value))
-        return value.toString();
-    // The value's bytes as the file holds them: where each character came from one byte, they
-    // are the same stretch of the file's bytes.
-    const QByteArray encoded = utf8.bytes.isNull() ? utf8.codePage->encode(value) : QByteArray();
-    const QByteArrayView bytes = utf8.bytes.isNull()
-            ? QByteArrayView(encoded)
-            : utf8.bytes.sliced(value.data() - text.data(), value.size());
-    std::optional<QString> decoded = decodeUtf8(bytes);
-    if (decoded) {
-        if (!m_fourByteUtf8)
-            m_fourByteUtf8 = std::any_of(bytes.begin(), bytes.end(),
-                                         [](char byte) { return uchar(byte) >= 0xF0; });
-        return std::move(*decoded);
+        return value;
+    if (!utf8.bytes.isNull()) {
+        // Where each character came from one byte, they are the same stretch of the file's bytes.
+        decodeUtf8Value(utf8.bytes.sliced(value.data() - text.data(), value.size()), *utf8.codePage, room);
+        return room;
+    }
+    const QByteArray encoded = utf8.codePage->encode(value);
+    bool fourByte = false;
+    if (decodeUtf8(encoded, room, &fourByte)) {
+        m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
+        return room;
     }
     ++m_invalidUtf8Values;
-    return value.toString();
+    return value;
+}
+
+void FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage, QString &room)
+{
+    bool fourByte = false;
+    if (decodeUtf8(bytes, room, &fourByte)) {
+        m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
+        return;
+    }
+    ++m_invalidUtf8Values;
+    codePage.decodeSingleByte(bytes, room);
 }
 
 namespace {
@@ -168,14 +206,14 @@ void forEachLine(Text text, const ParseLine &parseLine)
 
 } // namespace
 
-void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit)
+void FileStore::parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit)
 {
     ParseState state;
     forEachLine(text, [&](QStringView line) { parseLine(text, line, state, utf8, visit); });
 }
 
 void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
-                                     const EntryVisitor &visit)
+                                     const ViewVisitor &visit)
 {
     ParseState state;
     QString sectionName; // the line a section came from is gone by the next line
@@ -193,7 +231,7 @@ void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codeP
 }
 
 void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &state,
-                          const Utf8Values &utf8, const EntryVisitor &visit)
+                          const Utf8Values &utf8, const ViewVisitor &visit)
 {
     ++state.lineNumber;
     const QStringView line = trimmedBlanks(rawLine);
@@ -228,7 +266,107 @@ void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &sta
     const qsizetype equals = line.indexOf(u'=');
     const QStringView key = trimmedBlanks(line.first(equals));
     const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-    visit(state.section, key, valueText(text, value, utf8), state.lineNumber);
+    visit(state.section, key, valueText(text, value, utf8, state.value), state.lineNumber);
+}
+
+namespace {
+
+qsizetype indexOfByte(QByteArrayView bytes, char byte)
+{
+    const void *found = std::memchr(bytes.data(), byte, size_t(bytes.size()));
+    return found ? static_cast<const char *>(found) - bytes.data() : -1;
+}
+
+// The next position of one byte from a position on, found by memchr once and kept until the
+// reading passes it: a file of CR line breaks alone holds no LF, and looking for one from
+// every line would read the rest of the file each time.
+class NextByte
+{
+public:
+    NextByte(QByteArrayView bytes, char byte) : m_bytes(bytes), m_byte(byte) { }
+    qsizetype from(qsizetype pos)
+    {
+        if (m_next < pos) {
+            const qsizetype found = indexOfByte(m_bytes.sliced(pos), m_byte);
+            m_next = found < 0 ? m_bytes.size() : pos + found;
+        }
+        return m_next;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    char m_byte;
+    qsizetype m_next = -1;
+};
+
+} // namespace
+
+void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage,
+                                          bool utf8Values, const ViewVisitor &visit)
+{
+    // Lines end as splitLines() ends them: at LF, CR or CRLF.
+    ParseState state;
+    NextByte lineFeed(bytes, '\n');
+    NextByte carriageReturn(bytes, '\r');
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype end = std::min(lineFeed.from(pos), carriageReturn.from(pos));
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        parseLineBytes(bytes.sliced(pos, end - pos), codePage, utf8Values, state, visit);
+        pos = next;
+    }
+}
+
+// parseLine() on the line's bytes: in an ASCII-compatible page every character the syntax
+// looks at is the byte of the same value.
+void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
+                               ParseState &state, const ViewVisitor &visit)
+{
+    ++state.lineNumber;
+    const QByteArrayView line = trimmedBlanks(rawLine);
+    if (line.isEmpty())
+        return;
+    m_holdsText = true;
+    if (line.front() == ';') {
+        ++m_lines.comments;
+        return;
+    }
+    if (line.front() == '[') {
+        qsizetype close = indexOfByte(line, ']');
+        if (close < 0)
+            close = line.size();
+        // A new text for each section line, as the views of one line share their characters.
+        state.sectionText = codePage.decode(trimmedBlanks(line.sliced(1, close - 1)));
+        state.section = state.sectionText;
+        state.inSection = true;
+        return;
+    }
+    const qsizetype equals = indexOfByte(line, '=');
+    const QByteArrayView key = equals < 0 ? QByteArrayView() : trimmedBlanks(line.first(equals));
+    if (equals < 0 || key.isEmpty()) {
+        if (!state.inSection)
+            ++m_lines.beforeFirstSection;
+        else if (equals >= 0)
+            ++m_lines.withoutKeyName;
+        else
+            ++m_lines.withoutEquals;
+        return;
+    }
+    if (!state.inSection) {
+        ++m_lines.beforeFirstSection;
+        return;
+    }
+    const QByteArrayView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
+    codePage.decodeSingleByte(key, state.key);
+    if (utf8Values)
+        decodeUtf8Value(value, codePage, state.value);
+    else
+        codePage.decodeSingleByte(value, state.value);
+    visit(state.section, state.key, state.value, state.lineNumber);
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)
