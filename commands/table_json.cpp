@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cstring>
+
 namespace {
 
 [[noreturn]] void failShape(const QString &what)
@@ -53,34 +55,6 @@ void appendRow(TranslationTable &table, const QJsonValue &rowValue, qsizetype ro
     }
 }
 
-// Rows first to last - 1, each as ",\n  {...}" (the very first without the comma).
-QByteArray jsonRows(const TranslationTable &table, int first, int last)
-{
-    QByteArray out;
-    for (int row = first; row < last; ++row) {
-        const RowNames &data = table.row(row);
-        out += row > 0 ? ",\n  {\"section\": " : "\n  {\"section\": ";
-        appendJsonString(out, data.section);
-        out += ", \"key\": ";
-        appendJsonString(out, data.key);
-        out += ", \"values\": [";
-        for (int language = 0; language < table.languageCount(); ++language) {
-            if (language > 0)
-                out += ", ";
-            if (const std::optional<QStringView> value = table.valueView(row, language))
-                appendJsonString(out, *value);
-            else
-                out += "null";
-        }
-        out += "]}";
-    }
-    return out;
-}
-
-} // namespace
-
-namespace {
-
 // For each ASCII character: 0 where it stands for itself, 'u' for a \u escape, else the letter
 // after the backslash.
 struct JsonEscapes
@@ -109,15 +83,15 @@ char *hexEscaped(char *out, char16_t unit)
     return out;
 }
 
-} // namespace
-
-void appendJsonString(QByteArray &out, QStringView text)
+// At most six bytes per code unit (a \u escape), and the quotes.
+qsizetype jsonRoom(QStringView text)
 {
-    // Straight into out, in one pass: at most six bytes per code unit (a \u escape) and the
-    // quotes.
-    const qsizetype start = out.size();
-    out.resize(start + 6 * text.size() + 2);
-    char *bytes = out.data() + start;
+    return 6 * text.size() + 2;
+}
+
+// Writes the literal of text at out, in one pass; returns its end.
+char *writeJsonString(char *bytes, QStringView text)
+{
     *bytes++ = '"';
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
@@ -151,7 +125,58 @@ void appendJsonString(QByteArray &out, QStringView text)
         }
     }
     *bytes++ = '"';
-    out.truncate(bytes - out.constData());
+    return bytes;
+}
+
+template <size_t Size>
+char *appendLiteral(char *bytes, const char (&literal)[Size])
+{
+    std::memcpy(bytes, literal, Size - 1);
+    return bytes + Size - 1;
+}
+
+// Rows first to last - 1, each as ",\n  {...}" (the very first without the comma). Each row is
+// written straight into out, which gets room for the longest form of the row once.
+QByteArray jsonRows(const TranslationTable &table, int first, int last)
+{
+    QByteArray out;
+    const int languages = table.languageCount();
+    for (int row = first; row < last; ++row) {
+        const RowNames &data = table.row(row);
+        qsizetype room = 64 + jsonRoom(data.section) + jsonRoom(data.key);
+        for (int language = 0; language < languages; ++language)
+            room += 6 + jsonRoom(table.valueView(row, language).value_or(QStringView()));
+        const qsizetype start = out.size();
+        out.resize(start + room);
+        char *bytes = out.data() + start;
+        if (row > 0)
+            bytes = appendLiteral(bytes, ",");
+        bytes = appendLiteral(bytes, "\n  {\"section\": ");
+        bytes = writeJsonString(bytes, data.section);
+        bytes = appendLiteral(bytes, ", \"key\": ");
+        bytes = writeJsonString(bytes, data.key);
+        bytes = appendLiteral(bytes, ", \"values\": [");
+        for (int language = 0; language < languages; ++language) {
+            if (language > 0)
+                bytes = appendLiteral(bytes, ", ");
+            if (const std::optional<QStringView> value = table.valueView(row, language))
+                bytes = writeJsonString(bytes, *value);
+            else
+                bytes = appendLiteral(bytes, "null");
+        }
+        bytes = appendLiteral(bytes, "]}");
+        out.truncate(bytes - out.constData());
+    }
+    return out;
+}
+
+} // namespace
+
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + jsonRoom(text));
+    out.truncate(writeJsonString(out.data() + start, text) - out.constData());
 }
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
