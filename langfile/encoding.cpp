@@ -281,9 +281,13 @@ QString CodePage::decode(QByteArrayView bytes) const
 
 void CodePage::decodeSingleByte(QByteArrayView bytes, QString &text) const
 {
-    Q_ASSERT(m_singleByte);
     text.resize(bytes.size());
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    decodeSingleByte(bytes, reinterpret_cast<char16_t *>(text.data()));
+}
+
+void CodePage::decodeSingleByte(QByteArrayView bytes, char16_t *out) const
+{
+    Q_ASSERT(m_singleByte);
     for (const char byte : bytes)
         *out++ = m_toUnicode[uchar(byte)];
 }
@@ -495,10 +499,17 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 bool decodeUtf8(QByteArrayView bytes, QString &text, bool *fourByte)
 {
     text.resize(bytes.size());
-    char16_t *begin = reinterpret_cast<char16_t *>(text.data());
-    const char16_t *end = decodeUtf8Units(bytes, begin, fourByte);
-    if (!end)
+    const qsizetype units = decodeUtf8(bytes, reinterpret_cast<char16_t *>(text.data()), fourByte);
+    if (units < 0)
         return false;
-    text.resize(end - begin);
+    text.resize(units);
     return true;
+}
+
+qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte)
+{
+    if (bytes.isEmpty()) // out may be null then
+        return 0;
+    const char16_t *end = decodeUtf8Units(bytes, out, fourByte);
+    return end ? end - out : -1;
 }

@@ -50,6 +50,8 @@ public:
     // decode() into text, which keeps its room: decoding line after line into one text
     // allocates only for the longest line. Single-byte code pages only.
     void decodeSingleByte(QByteArrayView bytes, QString &text) const;
+    // decode() into out, which has room for one character per byte. Single-byte code pages only.
+    void decodeSingleByte(QByteArrayView bytes, char16_t *out) const;
     // Characters the code page lacks become '?'; lossCount (if given) is incremented once per
     // such character.
     QByteArray encode(QStringView text, int *lossCount = nullptr) const;
@@ -100,3 +102,6 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes);
 // decodeUtf8() into text, which keeps its room from call to call; false (text then undefined)
 // where decodeUtf8() gives nullopt. fourByte (if given) is set when a four-byte sequence occurs.
 bool decodeUtf8(QByteArrayView bytes, QString &text, bool *fourByte = nullptr);
+// decodeUtf8() into out, which has room for one code unit per byte: the number of code units,
+// or -1 where decodeUtf8() gives nullopt.
+qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte = nullptr);

@@ -164,35 +164,50 @@ FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const C
     return store;
 }
 
+namespace {
+
+// Room for one code unit per byte, kept from call to call.
+char16_t *roomFor(std::vector<char16_t> &room, QByteArrayView bytes)
+{
+    if (room.size() < size_t(bytes.size()))
+        room.resize(std::max(size_t(bytes.size()), 2 * room.size()));
+    return room.data();
+}
+
+} // namespace
+
 QStringView FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8,
-                                 QString &room)
+                                 std::vector<char16_t> &room)
 {
     if (!utf8.codePage || isAscii(value))
         return value;
-    if (!utf8.bytes.isNull()) {
-        // Where each character came from one byte, they are the same stretch of the file's bytes.
-        decodeUtf8Value(utf8.bytes.sliced(value.data() - text.data(), value.size()), *utf8.codePage, room);
-        return room;
-    }
+    // Where each character came from one byte, they are the same stretch of the file's bytes.
+    if (!utf8.bytes.isNull())
+        return decodeUtf8Value(utf8.bytes.sliced(value.data() - text.data(), value.size()), *utf8.codePage, room);
     const QByteArray encoded = utf8.codePage->encode(value);
     bool fourByte = false;
-    if (decodeUtf8(encoded, room, &fourByte)) {
+    const qsizetype units = decodeUtf8(encoded, roomFor(room, encoded), &fourByte);
+    if (units >= 0) {
         m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
-        return room;
+        return QStringView(room.data(), units);
     }
     ++m_invalidUtf8Values;
     return value;
 }
 
-void FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage, QString &room)
+QStringView FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage,
+                                       std::vector<char16_t> &room)
 {
+    char16_t *out = roomFor(room, bytes);
     bool fourByte = false;
-    if (decodeUtf8(bytes, room, &fourByte)) {
+    const qsizetype units = decodeUtf8(bytes, out, &fourByte);
+    if (units >= 0) {
         m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
-        return;
+        return QStringView(out, units);
     }
     ++m_invalidUtf8Values;
-    codePage.decodeSingleByte(bytes, room);
+    codePage.decodeSingleByte(bytes, out);
+    return QStringView(out, bytes.size());
 }
 
 namespace {
@@ -361,12 +376,16 @@ void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage,
         return;
     }
     const QByteArrayView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-    codePage.decodeSingleByte(key, state.key);
-    if (utf8Values)
-        decodeUtf8Value(value, codePage, state.value);
-    else
-        codePage.decodeSingleByte(value, state.value);
-    visit(state.section, state.key, state.value, state.lineNumber);
+    char16_t *keyText = roomFor(state.key, key);
+    codePage.decodeSingleByte(key, keyText);
+    QStringView valueText;
+    if (utf8Values) {
+        valueText = decodeUtf8Value(value, codePage, state.value);
+    } else {
+        codePage.decodeSingleByte(value, roomFor(state.value, value));
+        valueText = QStringView(state.value.data(), value.size());
+    }
+    visit(state.section, QStringView(keyText, key.size()), valueText, state.lineNumber);
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -120,8 +121,8 @@ private:
         QStringView section;
         int lineNumber = 0;
         QString sectionText;
-        QString key;
-        QString value;
+        std::vector<char16_t> key;
+        std::vector<char16_t> value;
     };
     void parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit);
     // Decodes and parses one line at a time, for a code page of one byte per character: the
@@ -139,10 +140,11 @@ private:
                    const ViewVisitor &visit);
     // The value as stored: in UTF-8 mode decoded from its bytes (into room), unless they are no
     // UTF-8; else the value itself.
-    QStringView valueText(QStringView text, QStringView value, const Utf8Values &utf8, QString &room);
+    QStringView valueText(QStringView text, QStringView value, const Utf8Values &utf8,
+                          std::vector<char16_t> &room);
     // In UTF-8 mode: the value's bytes decoded into room, or in the code page where they are
-    // no UTF-8.
-    void decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage, QString &room);
+    // no UTF-8 (a single-byte page).
+    QStringView decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage, std::vector<char16_t> &room);
     // Runs a reading that visits entries and keeps them as sections.
     static FileStore collected(const std::function<FileStore(const ViewVisitor &)> &reading);
 
