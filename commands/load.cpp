@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,19 +34,19 @@ class KnownRows
 {
 public:
     KnownRows() = default;
-    explicit KnownRows(const TranslationTable &table)
+    // The rows of the first file's names (each once), with the hashes of their parts.
+    KnownRows(const QList<RowNames> &names, std::vector<CellsDigest::NameHashes> hashes)
+        : m_hashes(std::move(hashes))
     {
-        const int rows = table.rowCount();
-        m_names.reserve(rows);
-        m_hashes.reserve(rows);
+        Q_ASSERT(size_t(names.size()) == m_hashes.size());
+        m_names.reserve(names.size());
         size_t slotCount = 16;
-        while (slotCount < 2 * size_t(rows))
+        while (slotCount < 2 * size_t(names.size()))
             slotCount *= 2;
         m_slots.assign(slotCount, -1);
-        for (int row = 0; row < rows; ++row) {
-            m_names.append(Names { table.row(row).section, table.row(row).key });
-            m_hashes.push_back(CellsDigest::nameHashes(m_names.back().first, m_names.back().second));
-            size_t slot = slotOf(m_hashes.back());
+        for (int row = 0; row < int(names.size()); ++row) {
+            m_names.append(Names { names[row].section, names[row].key });
+            size_t slot = slotOf(m_hashes[row]);
             while (m_slots[slot] >= 0)
                 slot = (slot + 1) & (m_slots.size() - 1);
             m_slots[slot] = row;
@@ -99,6 +100,7 @@ struct ReadFile
     TextColumn known; // the values of the known rows
     // Names without a known row, each once, and their values (row i of addedTexts).
     QList<RowNames> addedNames;
+    std::vector<CellsDigest::NameHashes> addedHashes;
     TextColumn addedTexts;
 };
 
@@ -200,7 +202,7 @@ public:
         return m_last;
     }
     // False when the part holds the key already.
-    bool add(int part, QStringView key, QStringView value)
+    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, QStringView value)
     {
         Part &target = m_parts[part];
         QString name = key.toString();
@@ -210,6 +212,7 @@ public:
             return false;
         target.entries.push_back(int(m_keys.size()));
         m_keys.append(std::move(name));
+        m_hashes.push_back(hashes);
         const int entry = m_texts.size();
         m_texts.insert(entry);
         m_texts.setText(entry, value);
@@ -222,10 +225,12 @@ public:
         std::vector<int> order;
         order.reserve(m_keys.size());
         result.addedNames.reserve(m_keys.size());
+        result.addedHashes.reserve(m_keys.size());
         for (Part &part : m_parts) {
             for (const int entry : part.entries) {
                 order.push_back(entry);
                 result.addedNames.append(RowNames { part.name, m_keys[entry] });
+                result.addedHashes.push_back(m_hashes[entry]);
             }
             result.warnings += std::move(part.warnings);
         }
@@ -254,6 +259,7 @@ private:
     int m_last = -1;
     QStringView m_lastHeader;
     QStringList m_keys; // by entry, in file order
+    std::vector<CellsDigest::NameHashes> m_hashes; // by entry
     TextColumn m_texts; // by entry
 };
 
@@ -297,9 +303,10 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                 result.known.setText(found, value);
             }
         } else {
-            again = !bySection.add(part, key, value);
+            const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
+            again = !bySection.add(part, key, hashes, value);
             if (!again)
-                cells.add(CellsDigest::NameHashes { sectionHash, qHash(key) }, value);
+                cells.add(hashes, value);
         }
         duplicates += again;
         if (again)
@@ -387,16 +394,29 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     }
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
-    mergeFile(table, 0, files[0], readFile(files[0], encoding, codePage, KnownRows()), warnings);
-    const KnownRows knownRows(table);
+    // The first file's rows go into the table while the other files are read.
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows());
+    const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
+    bool firstMerged = false;
+    const auto mergeFirst = [&] {
+        if (!std::exchange(firstMerged, true))
+            mergeFile(table, 0, files[0], std::move(first), warnings);
+    };
     const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    parallelInOrder(
-            files.size() - 1, ReadingAheadPerThread * threads,
-            [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
-            [&](qsizetype i, ReadFile &&read) {
-                mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
-            },
-            AheadOfThreads::Allowed);
+    try {
+        parallelInOrder(
+                files.size() - 1, ReadingAheadPerThread * threads,
+                [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
+                [&](qsizetype i, ReadFile &&read) {
+                    mergeFirst();
+                    mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
+                },
+                AheadOfThreads::Allowed);
+    } catch (...) {
+        mergeFirst(); // the table holds what the files before the failing one gave, as before
+        throw;
+    }
+    mergeFirst();
     table.squeeze();
     return warnings;
 }
