@@ -9,7 +9,6 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
-#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -27,49 +26,41 @@ constexpr qsizetype ReadingAheadPerThread = 2;
 
 using Names = std::pair<QString, QString>; // section, key
 
-// The rows the first file made, for the workers that read the other files: it does not change
-// while they run, so they share it (the table itself gains rows meanwhile). Names are looked up
-// by the hashes of their parts, which the cells' digests take anyway, without a copy of them.
-class KnownRows
+// Numbers 0, 1, 2, ... (of rows, or of a file's keys) found by the hashes of their names, which
+// the cells' digests take anyway: open addressing, at most half of the slots taken.
+class NameSlots
 {
 public:
-    KnownRows() = default;
-    // The rows of the first file's names (each once), with the hashes of their parts.
-    KnownRows(const QList<RowNames> &names, std::vector<CellsDigest::NameHashes> hashes)
-        : m_hashes(std::move(hashes))
+    NameSlots() = default;
+    explicit NameSlots(std::vector<CellsDigest::NameHashes> hashes) : m_hashes(std::move(hashes))
     {
-        Q_ASSERT(size_t(names.size()) == m_hashes.size());
-        m_names.reserve(names.size());
-        size_t slotCount = 16;
-        while (slotCount < 2 * size_t(names.size()))
-            slotCount *= 2;
-        m_slots.assign(slotCount, -1);
-        for (int row = 0; row < int(names.size()); ++row) {
-            m_names.append(Names { names[row].section, names[row].key });
-            size_t slot = slotOf(m_hashes[row]);
-            while (m_slots[slot] >= 0)
-                slot = (slot + 1) & (m_slots.size() - 1);
-            m_slots[slot] = row;
-        }
+        rebuild();
     }
 
-    int count() const { return int(m_names.size()); }
-    CellsDigest::NameHashes nameHashes(int row) const { return m_hashes[row]; }
+    int count() const { return int(m_hashes.size()); }
+    CellsDigest::NameHashes hashes(int number) const { return m_hashes[number]; }
 
-    // The row of these names, or -1; sectionHash is qHash(section). Translations list their
-    // keys mostly in the reference's order, so the row after the one found last is tried first.
-    int find(QStringView section, size_t sectionHash, QStringView key, int guess) const
+    // Adds the next number.
+    void append(CellsDigest::NameHashes hashes)
     {
-        if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
-            return guess;
+        m_hashes.push_back(hashes);
+        if (2 * m_hashes.size() > m_slots.size())
+            rebuild();
+        else
+            place(count() - 1);
+    }
+
+    // The number with these hashes whose names are the ones looked for (isIt), or -1.
+    template <typename IsIt>
+    int find(CellsDigest::NameHashes hashes, const IsIt &isIt) const
+    {
         if (m_slots.empty())
             return -1;
-        const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
         for (size_t slot = slotOf(hashes); m_slots[slot] >= 0; slot = (slot + 1) & (m_slots.size() - 1)) {
-            const int row = m_slots[slot];
-            if (m_hashes[row].key == hashes.key && m_hashes[row].section == hashes.section
-                && m_names[row].second == key && m_names[row].first == section)
-                return row;
+            const int number = m_slots[slot];
+            if (m_hashes[number].key == hashes.key && m_hashes[number].section == hashes.section
+                && isIt(number))
+                return number;
         }
         return -1;
     }
@@ -83,10 +74,60 @@ private:
         mixed ^= mixed >> 32;
         return size_t(mixed) & (m_slots.size() - 1);
     }
+    void place(int number)
+    {
+        size_t slot = slotOf(m_hashes[number]);
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & (m_slots.size() - 1);
+        m_slots[slot] = number;
+    }
+    void rebuild()
+    {
+        size_t slotCount = std::max<size_t>(16, m_slots.size());
+        while (slotCount < 2 * m_hashes.size())
+            slotCount *= 2;
+        m_slots.assign(slotCount, -1);
+        for (int number = 0; number < count(); ++number)
+            place(number);
+    }
 
+    std::vector<CellsDigest::NameHashes> m_hashes; // by number
+    std::vector<int> m_slots; // a number, or -1 for a free slot
+};
+
+// The rows the first file made, for the workers that read the other files: it does not change
+// while they run, so they share it (the table itself gains rows meanwhile).
+class KnownRows
+{
+public:
+    KnownRows() = default;
+    // The rows of the first file's names (each once), with the hashes of their parts.
+    KnownRows(const QList<RowNames> &names, std::vector<CellsDigest::NameHashes> hashes)
+        : m_slots(std::move(hashes))
+    {
+        Q_ASSERT(names.size() == m_slots.count());
+        m_names.reserve(names.size());
+        for (const RowNames &rowNames : names)
+            m_names.append(Names { rowNames.section, rowNames.key });
+    }
+
+    int count() const { return int(m_names.size()); }
+    CellsDigest::NameHashes nameHashes(int row) const { return m_slots.hashes(row); }
+
+    // The row of these names, or -1; sectionHash is qHash(section). Translations list their
+    // keys mostly in the reference's order, so the row after the one found last is tried first.
+    int find(QStringView section, size_t sectionHash, QStringView key, int guess) const
+    {
+        if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
+            return guess;
+        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) }, [&](int row) {
+            return m_names[row].second == key && m_names[row].first == section;
+        });
+    }
+
+private:
     QList<Names> m_names; // by row
-    std::vector<CellsDigest::NameHashes> m_hashes; // by row
-    std::vector<int> m_slots; // open addressing: a row, or -1 for a free slot
+    NameSlots m_slots;
 };
 
 // One file as read and matched against the known rows on a worker thread.
@@ -204,16 +245,13 @@ public:
     // False when the part holds the key already.
     bool add(int part, QStringView key, CellsDigest::NameHashes hashes, QStringView value)
     {
-        Part &target = m_parts[part];
-        QString name = key.toString();
-        const qsizetype before = target.keys.size();
-        target.keys.insert(name);
-        if (target.keys.size() == before)
+        const auto isIt = [&](int entry) { return m_entries[entry].part == part && m_entries[entry].key == key; };
+        if (m_slots.find(hashes, isIt) >= 0)
             return false;
-        target.entries.push_back(int(m_keys.size()));
-        m_keys.append(std::move(name));
-        m_hashes.push_back(hashes);
-        const int entry = m_texts.size();
+        const int entry = m_slots.count();
+        m_slots.append(hashes);
+        m_entries.push_back(Entry { part, key.toString() });
+        m_parts[part].entries.push_back(entry);
         m_texts.insert(entry);
         m_texts.setText(entry, value);
         return true;
@@ -223,14 +261,14 @@ public:
     void moveInto(ReadFile &result)
     {
         std::vector<int> order;
-        order.reserve(m_keys.size());
-        result.addedNames.reserve(m_keys.size());
-        result.addedHashes.reserve(m_keys.size());
+        order.reserve(m_entries.size());
+        result.addedNames.reserve(qsizetype(m_entries.size()));
+        result.addedHashes.reserve(m_entries.size());
         for (Part &part : m_parts) {
             for (const int entry : part.entries) {
                 order.push_back(entry);
-                result.addedNames.append(RowNames { part.name, m_keys[entry] });
-                result.addedHashes.push_back(m_hashes[entry]);
+                result.addedNames.append(RowNames { part.name, std::move(m_entries[entry].key) });
+                result.addedHashes.push_back(m_slots.hashes(entry));
             }
             result.warnings += std::move(part.warnings);
         }
@@ -244,13 +282,17 @@ private:
     struct Part
     {
         QString name;
-        QSet<QString> keys;
         std::vector<int> entries; // in file order
         QStringList warnings;
     };
+    struct Entry
+    {
+        int part;
+        QString key;
+    };
     int appendPart(const QString &name)
     {
-        m_parts.append(Part { name, {}, {}, {} });
+        m_parts.append(Part { name, {}, {} });
         return int(m_parts.size()) - 1;
     }
 
@@ -258,8 +300,8 @@ private:
     QHash<QString, int> m_index;
     int m_last = -1;
     QStringView m_lastHeader;
-    QStringList m_keys; // by entry, in file order
-    std::vector<CellsDigest::NameHashes> m_hashes; // by entry
+    std::vector<Entry> m_entries; // in file order
+    NameSlots m_slots; // by entry
     TextColumn m_texts; // by entry
 };
 
