@@ -14,15 +14,6 @@ bool startsAsFormula(QStringView text)
     return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
 }
 
-bool needsCsvQuotes(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return true;
-    }
-    return false;
-}
-
 // Room for a field: at most three bytes per code unit (a doubled quote is two), the quotes and
 // the leading '.
 qsizetype csvRoom(QStringView text)
@@ -30,24 +21,22 @@ qsizetype csvRoom(QStringView text)
     return 3 * text.size() + 3;
 }
 
-// Writes the field at out in UTF-8, as QString::toUtf8() encodes (an unpaired surrogate as '?');
-// returns its end. guarded: a cell a spreadsheet would run as a formula gets a leading ' (as
-// OWASP advises), so that it shows as text.
-char *writeCsvField(char *out, QStringView text, bool guarded)
+// Writes text at out in UTF-8, as QString::toUtf8() encodes (an unpaired surrogate as '?'), and
+// returns its end. Inside quotes a quote is doubled; outside them a character that needs them
+// (comma, quote, line break) stops the writing: nullptr.
+template <bool Quoted>
+char *writeCsvText(char *out, QStringView text)
 {
-    const bool formula = guarded && startsAsFormula(text);
-    const bool quoted = formula || needsCsvQuotes(text);
-    if (quoted)
-        *out++ = '"';
-    if (formula)
-        *out++ = '\'';
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = units[i];
         if (unit < 0x80) {
+            const bool special = unit == u',' || unit == u'"' || unit == u'\n' || unit == u'\r';
+            if (special && !Quoted)
+                return nullptr;
             if (unit == u'"')
-                *out++ = '"'; // doubled: a quote is only ever in a quoted field
+                *out++ = '"';
             *out++ = char(unit);
         } else if (unit < 0x800) {
             *out++ = char(0xC0 | (unit >> 6));
@@ -66,8 +55,25 @@ char *writeCsvField(char *out, QStringView text, bool guarded)
             *out++ = '?';
         }
     }
-    if (quoted)
-        *out++ = '"';
+    return out;
+}
+
+// Writes the field at out and returns its end. Most fields need no quotes: they are written in
+// one pass, and again in quotes only where a character needs them. guarded: a cell a
+// spreadsheet would run as a formula gets a leading ' (as OWASP advises), so that it shows as
+// text.
+char *writeCsvField(char *out, QStringView text, bool guarded)
+{
+    const bool formula = guarded && startsAsFormula(text);
+    if (!formula) {
+        if (char *end = writeCsvText<false>(out, text))
+            return end;
+    }
+    *out++ = '"';
+    if (formula)
+        *out++ = '\'';
+    out = writeCsvText<true>(out, text);
+    *out++ = '"';
     return out;
 }
 
