@@ -43,53 +43,51 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        if (i + 8 <= size && eightAscii(in + i)) {
+        // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+        for (; i + 8 <= size && eightAscii(in + i); i += 8, out += 8) {
             for (int k = 0; k < 8; ++k)
                 out[k] = in[i + k];
-            out += 8;
-            i += 8;
-            continue;
         }
-        const uchar lead = in[i];
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++i;
-            continue;
-        }
-        // Two- and three-byte sequences (all of Latin, Cyrillic and CJK text) on their own paths.
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            if (i + 1 >= size || !isContinuation(in[i + 1]))
+        for (; i < size && in[i] < 0x80; ++i)
+            *out++ = in[i];
+        while (i < size && in[i] >= 0x80) {
+            const uchar lead = in[i];
+            // Two- and three-byte sequences (all of Latin, Cyrillic and CJK text) on their own
+            // paths.
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                if (i + 1 >= size || !isContinuation(in[i + 1]))
+                    return nullptr;
+                *out++ = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
+                i += 2;
+                continue;
+            }
+            if (lead >= 0xE0 && lead <= 0xEF) {
+                if (i + 2 >= size || !isContinuation(in[i + 1]) || !isContinuation(in[i + 2]))
+                    return nullptr;
+                const char16_t value = char16_t((lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F));
+                if (value < 0x800) // overlong
+                    return nullptr;
+                *out++ = value;
+                i += 3;
+                continue;
+            }
+            if (lead < 0xF0 || lead > 0xF4 || i + 3 >= size)
                 return nullptr;
-            *out++ = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
-            i += 2;
-            continue;
-        }
-        if (lead >= 0xE0 && lead <= 0xEF) {
-            if (i + 2 >= size || !isContinuation(in[i + 1]) || !isContinuation(in[i + 2]))
+            char32_t value = lead & 0x07;
+            for (qsizetype k = 1; k < 4; ++k) {
+                if (!isContinuation(in[i + k]))
+                    return nullptr;
+                value = (value << 6) | (in[i + k] & 0x3F);
+            }
+            if (value < 0x10000 || value > 0x10FFFF) // overlong, or beyond Unicode
                 return nullptr;
-            const char16_t value = char16_t((lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F));
-            if (value < 0x800) // overlong
-                return nullptr;
-            *out++ = value;
-            i += 3;
-            continue;
+            const char32_t offset = value - 0x10000;
+            *out++ = char16_t(0xD800 + (offset >> 10));
+            *out++ = char16_t(0xDC00 + (offset & 0x3FF));
+            if (fourByte)
+                *fourByte = true;
+            i += 4;
         }
-        if (lead < 0xF0 || lead > 0xF4 || i + 3 >= size)
-            return nullptr;
-        char32_t value = lead & 0x07;
-        for (qsizetype k = 1; k < 4; ++k) {
-            if (!isContinuation(in[i + k]))
-                return nullptr;
-            value = (value << 6) | (in[i + k] & 0x3F);
-        }
-        if (value < 0x10000 || value > 0x10FFFF) // overlong, or beyond Unicode
-            return nullptr;
-        const char32_t offset = value - 0x10000;
-        *out++ = char16_t(0xD800 + (offset >> 10));
-        *out++ = char16_t(0xDC00 + (offset & 0x3FF));
-        if (fourByte)
-            *fourByte = true;
-        i += 4;
     }
     return out;
 }

@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace LineSyntax;
 
@@ -292,27 +297,27 @@ qsizetype indexOfByte(QByteArrayView bytes, char byte)
     return found ? static_cast<const char *>(found) - bytes.data() : -1;
 }
 
-// The next position of one byte from a position on, found by memchr once and kept until the
-// reading passes it: a file of CR line breaks alone holds no LF, and looking for one from
-// every line would read the rest of the file each time.
-class NextByte
+// The end of the line that begins at pos: its first LF or CR, or the end of the bytes.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype pos)
 {
-public:
-    NextByte(QByteArrayView bytes, char byte) : m_bytes(bytes), m_byte(byte) { }
-    qsizetype from(qsizetype pos)
-    {
-        if (m_next < pos) {
-            const qsizetype found = indexOfByte(m_bytes.sliced(pos), m_byte);
-            m_next = found < 0 ? m_bytes.size() : pos + found;
-        }
-        return m_next;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at once: lines are mostly tens of bytes long.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
+        const int breaks = _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
+        if (breaks != 0)
+            return pos + qCountTrailingZeroBits(quint32(breaks));
     }
-
-private:
-    QByteArrayView m_bytes;
-    char m_byte;
-    qsizetype m_next = -1;
-};
+#endif
+    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    return pos;
+}
 
 } // namespace
 
@@ -321,11 +326,9 @@ void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &
 {
     // Lines end as splitLines() ends them: at LF, CR or CRLF.
     ParseState state;
-    NextByte lineFeed(bytes, '\n');
-    NextByte carriageReturn(bytes, '\r');
     qsizetype pos = 0;
     while (pos < bytes.size()) {
-        const qsizetype end = std::min(lineFeed.from(pos), carriageReturn.from(pos));
+        const qsizetype end = lineEnd(bytes, pos);
         qsizetype next = end;
         if (next < bytes.size() && bytes[next] == '\r')
             ++next;
