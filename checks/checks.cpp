@@ -2,6 +2,8 @@
 
 #include "placeholders.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -104,28 +106,68 @@ struct Accelerators
     int beforeSpace = 0; // '&' before whitespace: the space would be the accelerator
 };
 
+// Counts the '&' at text[i]; true when it begins an "&&", a plain ampersand, whose second '&'
+// counts for nothing.
+bool countAmpersand(QStringView text, qsizetype i, Accelerators &found)
+{
+    if (i + 1 < text.size() && text[i + 1] == u'&')
+        return true;
+    if (i + 1 < text.size() && text[i + 1].isSpace())
+        ++found.beforeSpace;
+    else
+        ++found.marks;
+    return false;
+}
+
 Accelerators accelerators(QStringView text)
 {
     Accelerators found;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == u'&')
-            ++i; // "&&" is a plain ampersand
-        else if (i + 1 < text.size() && text[i + 1].isSpace())
-            ++found.beforeSpace;
-        else
-            ++found.marks;
+        if (text[i] == u'&' && countAmpersand(text, i, found))
+            ++i;
     }
     return found;
 }
 
 // A '& ' the reference has too is the reference's own fault, not the translation's.
-bool acceleratorsDiffer(QStringView reference, QStringView text)
+bool acceleratorsDiffer(const Accelerators &expected, const Accelerators &found)
 {
-    const Accelerators expected = accelerators(reference);
-    const Accelerators found = accelerators(text);
     return expected.marks != found.marks || found.beforeSpace > expected.beforeSpace;
+}
+
+// What hasFailingFinding() compares of a text's content, gathered in one pass over it. The
+// placeholders are views into the text, of the built-in kinds only, held without a heap
+// allocation while there are few.
+struct ContentFacts
+{
+    QVarLengthArray<QStringView, 8> placeholders; // sorted
+    Accelerators accelerators;
+};
+
+ContentFacts contentFacts(QStringView text)
+{
+    ContentFacts facts;
+    qsizetype placeholderScan = 0; // where the scan for placeholders goes on
+    bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&') {
+            plainAmpersand = !plainAmpersand && countAmpersand(text, i, facts.accelerators);
+        } else if (i >= placeholderScan && mayBeginPlaceholder(c)) {
+            const PlaceholderStep step = placeholderStep(text, i);
+            if (step.placeholder)
+                facts.placeholders.append(text.sliced(i, step.length));
+            placeholderScan = i + step.length;
+        }
+    }
+    std::sort(facts.placeholders.begin(), facts.placeholders.end());
+    return facts;
+}
+
+bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
+{
+    return !std::equal(expected.placeholders.begin(), expected.placeholders.end(),
+        found.placeholders.begin(), found.placeholders.end());
 }
 
 std::optional<QString> acceleratorDifference(
@@ -351,8 +393,16 @@ bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
     const auto on = [&](Check check) { return checks.isEnabled(check); };
-    return (on(Check::Placeholders) && placeholdersDiffer(*reference, *text, checks))
-        || (on(Check::Accelerators) && acceleratorsDiffer(*reference, *text))
+    // The project's patterns are looked for by regular expressions, which need the texts'
+    // placeholders as strings; the built-in kinds alone are compared as views.
+    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
+    const ContentFacts expected = contentFacts(*reference);
+    const ContentFacts found = contentFacts(*text);
+    const bool placeholdersFail = builtInPlaceholdersOnly
+        ? placeholdersDiffer(expected, found)
+        : placeholdersDiffer(*reference, *text, checks);
+    return (on(Check::Placeholders) && placeholdersFail)
+        || (on(Check::Accelerators) && acceleratorsDiffer(expected.accelerators, found.accelerators))
         || (on(Check::Whitespace)
             && (leadingSpace(*reference) != leadingSpace(*text)
                 || trailingSpace(*reference) != trailingSpace(*text)))

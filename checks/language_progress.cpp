@@ -85,8 +85,14 @@ bool LanguageProgress::operator==(const LanguageProgress &other) const
 LanguageProgress languageProgress(
     const TranslationTable &table, int reference, int language, const CheckSet &checks)
 {
+    return languageProgress(table, reference, language, checks, 0, table.rowCount());
+}
+
+LanguageProgress languageProgress(const TranslationTable &table, int reference, int language,
+    const CheckSet &checks, int first, int end)
+{
     LanguageProgress progress;
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int row = first; row < end; ++row) {
         const CellView text = table.valueView(row, language);
         if (language == reference)
             progress.addReferenceCell(text);

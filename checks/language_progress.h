@@ -40,6 +40,10 @@ struct LanguageProgress
 
 LanguageProgress languageProgress(
     const TranslationTable &table, int reference, int language, const CheckSet &checks = {});
+// The same over the rows [first, end) alone: the counts of blocks of rows add up to the
+// whole column's, so blocks can be counted on threads of their own.
+LanguageProgress languageProgress(const TranslationTable &table, int reference, int language,
+    const CheckSet &checks, int first, int end);
 
 // Whether a later-language cell is left to do, as LanguageProgress counts it: absent where the
 // reference has the key, empty or unchanged where the reference holds a text, or failing a

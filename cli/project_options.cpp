@@ -121,11 +121,17 @@ bool ProjectCheckRules::isAccepted(
 LanguageProgress ProjectCheckRules::progress(
     const TranslationTable &table, int language, const QString &path) const
 {
+    return progress(table, language, path, 0, table.rowCount());
+}
+
+LanguageProgress ProjectCheckRules::progress(const TranslationTable &table, int language,
+    const QString &path, int first, int end) const
+{
     if (!m_project)
-        return languageProgress(table, 0, language);
+        return languageProgress(table, 0, language, CheckSet(), first, end);
     const CheckSet checks = checksFor(CheckSet(), path);
     LanguageProgress progress;
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
         if (isAccepted(path, table.row(row), reference, text))

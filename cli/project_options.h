@@ -44,6 +44,9 @@ public:
     // accepted cells are done, and the project's checks switched off do not fail.
     LanguageProgress progress(
         const TranslationTable &table, int language, const QString &path) const;
+    // The same over the rows [first, end) alone (languageProgress()).
+    LanguageProgress progress(const TranslationTable &table, int language, const QString &path,
+        int first, int end) const;
 
 private:
     const Project *m_project = nullptr;

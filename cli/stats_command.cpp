@@ -5,6 +5,7 @@
 #include "subcommands.h"
 
 #include <language_progress.h>
+#include <parallel_in_order.h>
 #include <table_json.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -92,6 +93,35 @@ void printJson(const QList<LanguageRow> &rows)
     writeOut(out);
 }
 
+// Every language's progress, the reference (language 0) counted as itself. The rows are counted
+// in blocks on worker threads, every language of a block in one task; the counts are sums, so
+// they come out as a count of all rows at once would.
+QList<LanguageProgress> progressOfLanguages(
+    const TranslationTable &table, const ProjectCheckRules &project, const LoadedFiles &loaded)
+{
+    constexpr int RowsPerBlock = 1024;
+    const int rowCount = table.rowCount();
+    const int languageCount = table.languageCount();
+    QList<LanguageProgress> totals(languageCount);
+    parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
+        [&](qsizetype block) {
+            const int first = int(block) * RowsPerBlock;
+            const int end = std::min(rowCount, first + RowsPerBlock);
+            QList<LanguageProgress> counts;
+            counts.reserve(languageCount);
+            counts.append(languageProgress(table, 0, 0, CheckSet(), first, end));
+            for (int language = 1; language < languageCount; ++language)
+                counts.append(
+                    project.progress(table, language, loaded.files[language].path, first, end));
+            return counts;
+        },
+        [&](qsizetype, const QList<LanguageProgress> &counts) {
+            for (int language = 0; language < languageCount; ++language)
+                totals[language] += counts[language];
+        });
+    return totals;
+}
+
 } // namespace
 
 CommandLine statsCommandLine()
@@ -139,12 +169,11 @@ int runStats(const QStringList &args)
         = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
+    const QList<LanguageProgress> progress = progressOfLanguages(table, project, loaded);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
-        rows.append({ names[language], language == 0,
-            language == 0 ? languageProgress(table, 0, 0)
-                          : project.progress(table, language, loaded.files[language].path),
-            {}, encodingReadIn(table, language) });
+        rows.append({ names[language], language == 0, progress[language], {},
+            encodingReadIn(table, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

@@ -35,6 +35,7 @@ class tst_LanguageProgress : public QObject
 private slots:
     void countsEachKeyOnce_data();
     void countsEachKeyOnce();
+    void blocksOfRowsAddUpToTheColumn();
     void percentDoneRoundsDown_data();
     void percentDoneRoundsDown();
     void needsWorkAgreesWithTheCounts_data();
@@ -66,6 +67,23 @@ void tst_LanguageProgress::countsEachKeyOnce()
     const QList<int> counts { progress.keys, progress.referenceKeys, progress.translated, progress.missing,
                               progress.empty, progress.unchanged, progress.failing };
     QCOMPARE(counts, expected);
+}
+
+// Rows are counted in blocks on threads of their own: any split gives the column's counts.
+void tst_LanguageProgress::blocksOfRowsAddUpToTheColumn()
+{
+    TranslationTable table;
+    fillTable(table);
+    const int rows = table.rowCount();
+    for (int language = 0; language < table.languageCount(); ++language) {
+        const LanguageProgress whole = languageProgress(table, 0, language);
+        for (int split = 0; split <= rows; ++split) {
+            LanguageProgress sum = languageProgress(table, 0, language, CheckSet(), 0, split);
+            sum += languageProgress(table, 0, language, CheckSet(), split, rows);
+            QCOMPARE(sum, whole);
+        }
+        QCOMPARE(languageProgress(table, 0, language, CheckSet(), 2, 2), LanguageProgress());
+    }
 }
 
 void tst_LanguageProgress::percentDoneRoundsDown_data()
