@@ -2,8 +2,6 @@
 
 #include "placeholders.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 
 namespace {
@@ -108,14 +106,14 @@ struct Accelerators
 
 // Counts the '&' at text[i]; true when it begins an "&&", a plain ampersand, whose second '&'
 // counts for nothing.
-bool countAmpersand(QStringView text, qsizetype i, Accelerators &found)
+bool countAmpersand(QStringView text, qsizetype i, int &marks, int &beforeSpace)
 {
     if (i + 1 < text.size() && text[i + 1] == u'&')
         return true;
     if (i + 1 < text.size() && text[i + 1].isSpace())
-        ++found.beforeSpace;
+        ++beforeSpace;
     else
-        ++found.marks;
+        ++marks;
     return false;
 }
 
@@ -123,36 +121,50 @@ Accelerators accelerators(QStringView text)
 {
     Accelerators found;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && countAmpersand(text, i, found))
+        if (text[i] == u'&' && countAmpersand(text, i, found.marks, found.beforeSpace))
             ++i;
     }
     return found;
 }
 
 // A '& ' the reference has too is the reference's own fault, not the translation's.
-bool acceleratorsDiffer(const Accelerators &expected, const Accelerators &found)
+bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
 {
-    return expected.marks != found.marks || found.beforeSpace > expected.beforeSpace;
+    return expected.accelerators != found.accelerators
+        || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
 }
 
-// What hasFailingFinding() compares of a text's content, gathered in one pass over it. The
-// placeholders are views into the text, of the built-in kinds only, held without a heap
-// allocation while there are few.
-struct ContentFacts
+// Whether none of the Block characters at text may begin a mark; the loop has no early exit, so
+// the compiler can test several characters at once.
+constexpr qsizetype Block = 16;
+bool blockHoldsNoMark(const char16_t *text)
 {
-    QVarLengthArray<QStringView, 8> placeholders; // sorted
-    Accelerators accelerators;
-};
+    bool mark = false;
+    for (qsizetype k = 0; k < Block; ++k) {
+        const char16_t c = text[k];
+        mark |= (c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'[');
+    }
+    return !mark;
+}
 
 ContentFacts contentFacts(QStringView text)
 {
     ContentFacts facts;
+    const char16_t *chars = text.utf16();
     qsizetype placeholderScan = 0; // where the scan for placeholders goes on
     bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        // Most texts hold no mark: pass over them a block at a time. A block begins after a
+        // mark's scan has ended, so no state carries into it.
+        while (!plainAmpersand && i >= placeholderScan && i + Block <= text.size()
+               && blockHoldsNoMark(chars + i))
+            i += Block;
+        if (i >= text.size())
+            break;
+        const char16_t c = chars[i];
         if (c == u'&') {
-            plainAmpersand = !plainAmpersand && countAmpersand(text, i, facts.accelerators);
+            plainAmpersand = !plainAmpersand
+                && countAmpersand(text, i, facts.accelerators, facts.acceleratorsBeforeSpace);
         } else if (i >= placeholderScan && mayBeginPlaceholder(c)) {
             const PlaceholderStep step = placeholderStep(text, i);
             if (step.placeholder)
@@ -386,8 +398,21 @@ QString severityName(Severity severity)
     return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
 }
 
+const ContentFacts &ReferenceCell::facts() const
+{
+    if (!m_facts)
+        m_facts = m_text ? contentFacts(*m_text) : ContentFacts();
+    return *m_facts;
+}
+
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks)
 {
+    return hasFailingFinding(ReferenceCell(reference), text, checks);
+}
+
+bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks)
+{
+    const CellView reference = referenceCell.text();
     if (!reference || !text)
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
@@ -396,13 +421,13 @@ bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks
     // The project's patterns are looked for by regular expressions, which need the texts'
     // placeholders as strings; the built-in kinds alone are compared as views.
     const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
-    const ContentFacts expected = contentFacts(*reference);
+    const ContentFacts &expected = referenceCell.facts();
     const ContentFacts found = contentFacts(*text);
     const bool placeholdersFail = builtInPlaceholdersOnly
         ? placeholdersDiffer(expected, found)
         : placeholdersDiffer(*reference, *text, checks);
     return (on(Check::Placeholders) && placeholdersFail)
-        || (on(Check::Accelerators) && acceleratorsDiffer(expected.accelerators, found.accelerators))
+        || (on(Check::Accelerators) && acceleratorsDiffer(expected, found))
         || (on(Check::Whitespace)
             && (leadingSpace(*reference) != leadingSpace(*text)
                 || trailingSpace(*reference) != trailingSpace(*text)))

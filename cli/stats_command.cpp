@@ -101,22 +101,17 @@ QList<LanguageProgress> progressOfLanguages(
 {
     constexpr int RowsPerBlock = 1024;
     const int rowCount = table.rowCount();
-    const int languageCount = table.languageCount();
-    QList<LanguageProgress> totals(languageCount);
+    QStringList paths;
+    for (const LanguageFile &file : loaded.files)
+        paths.append(file.path);
+    QList<LanguageProgress> totals(table.languageCount());
     parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
         [&](qsizetype block) {
             const int first = int(block) * RowsPerBlock;
-            const int end = std::min(rowCount, first + RowsPerBlock);
-            QList<LanguageProgress> counts;
-            counts.reserve(languageCount);
-            counts.append(languageProgress(table, 0, 0, CheckSet(), first, end));
-            for (int language = 1; language < languageCount; ++language)
-                counts.append(
-                    project.progress(table, language, loaded.files[language].path, first, end));
-            return counts;
+            return project.progress(table, paths, first, std::min(rowCount, first + RowsPerBlock));
         },
         [&](qsizetype, const QList<LanguageProgress> &counts) {
-            for (int language = 0; language < languageCount; ++language)
+            for (qsizetype language = 0; language < totals.size(); ++language)
                 totals[language] += counts[language];
         });
     return totals;
