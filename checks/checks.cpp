@@ -134,34 +134,29 @@ bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
         || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
 }
 
-// Whether none of the Block characters at text may begin a mark; the loop has no early exit, so
-// the compiler can test several characters at once.
-constexpr qsizetype Block = 16;
-bool blockHoldsNoMark(const char16_t *text)
+// Whether the text holds a character that may begin a mark: '&' or the first character of a
+// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
+// compiler can test several characters at once.
+bool mayHoldMarks(QStringView text)
 {
-    bool mark = false;
-    for (qsizetype k = 0; k < Block; ++k) {
-        const char16_t c = text[k];
-        mark |= (c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'[');
+    const char16_t *chars = text.utf16();
+    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = chars[i];
+        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
     }
-    return !mark;
+    return marks != 0;
 }
 
 ContentFacts contentFacts(QStringView text)
 {
     ContentFacts facts;
-    const char16_t *chars = text.utf16();
+    if (!mayHoldMarks(text))
+        return facts;
     qsizetype placeholderScan = 0; // where the scan for placeholders goes on
     bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
     for (qsizetype i = 0; i < text.size(); ++i) {
-        // Most texts hold no mark: pass over them a block at a time. A block begins after a
-        // mark's scan has ended, so no state carries into it.
-        while (!plainAmpersand && i >= placeholderScan && i + Block <= text.size()
-               && blockHoldsNoMark(chars + i))
-            i += Block;
-        if (i >= text.size())
-            break;
-        const char16_t c = chars[i];
+        const QChar c = text[i];
         if (c == u'&') {
             plainAmpersand = !plainAmpersand
                 && countAmpersand(text, i, facts.accelerators, facts.acceleratorsBeforeSpace);
