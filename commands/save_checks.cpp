@@ -20,11 +20,8 @@ bool isBlank(QChar c)
 
 bool hasLineBreakOrNul(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
-            return true;
-    }
-    return false;
+    // Every value of every column is looked at: Qt's search for one character is vectorised.
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
 }
 
 bool hasBlankEdge(QStringView text)
@@ -129,6 +126,8 @@ int lossyTextCount(const TranslationTable &table, int language, Encoding encodin
 
 void checkStorable(const TranslationTable &table, const std::vector<int> &languages)
 {
+    if (languages.empty())
+        return;
     std::vector<QString> nameReasons(table.rowCount());
     for (int row = 0; row < table.rowCount(); ++row)
         nameReasons[row] = unstorableNames(table.row(row));
@@ -145,6 +144,8 @@ void checkStorable(const TranslationTable &table, const std::vector<int> &langua
 void checkNamesStayDistinct(const TranslationTable &table, const std::vector<int> &languages,
                             const std::vector<Encoding> &encodings, const CodePage &codePage)
 {
+    if (std::all_of(encodings.begin(), encodings.end(), [](Encoding e) { return e == Encoding::Unicode; }))
+        return;
     const std::vector<int> lossyNames = lossyNameCounts(table, codePage);
     if (std::all_of(lossyNames.begin(), lossyNames.end(), [](int count) { return count == 0; }))
         return;
@@ -176,6 +177,8 @@ void checkNamesStayDistinct(const TranslationTable &table, const std::vector<int
 QString lossQuestion(const TranslationTable &table, const std::vector<int> &languages,
                      const std::vector<Encoding> &encodings, const CodePage &codePage)
 {
+    if (std::all_of(encodings.begin(), encodings.end(), [](Encoding e) { return e == Encoding::Unicode; }))
+        return {};
     const std::vector<int> lossyNames = lossyNameCounts(table, codePage);
     QStringList lines;
     parallelInOrder(
