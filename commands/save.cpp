@@ -377,10 +377,10 @@ Columns columnsOf(const std::vector<Target> &targets, const Pick &pick)
     return columns;
 }
 
-void checkColumns(const TranslationTable &table, const Columns &columns, const CodePage &codePage)
+void checkColumns(SaveChecks &checks, const Columns &columns)
 {
-    checkStorable(table, columns.languages);
-    checkNamesStayDistinct(table, columns.languages, columns.encodings, codePage);
+    checks.checkStorable(columns.languages);
+    checks.checkNamesStayDistinct(columns.languages, columns.encodings);
 }
 
 // A file's new bytes, built on a worker thread.
@@ -508,7 +508,8 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<bool> asRead;
     for (const Target &target : targets)
         asRead.push_back(keepLayout && isAsRead(target));
-    checkColumns(table, columnsOf(targets, [&](size_t i) { return !asRead[i]; }), *options.codePage);
+    SaveChecks checks(table, *options.codePage); // the rows stay as they are until the sort below
+    checkColumns(checks, columnsOf(targets, [&](size_t i) { return !asRead[i]; }));
     // Judged for the sorted rewrite, which makes every file the other way makes.
     const QStringList linked = checkTargets(table, targets, SaveLayout::Sorted);
 
@@ -516,14 +517,12 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!confirmOverwrite(targets, options))
         return result;
     // A column as read whose file another program changed is written into that file after all.
-    checkColumns(table, columnsOf(targets, [&](size_t i) { return asRead[i] && !targets[i].asLoaded; }),
-                 *options.codePage);
+    checkColumns(checks, columnsOf(targets, [&](size_t i) { return asRead[i] && !targets[i].asLoaded; }));
     const std::optional<SaveLayout> layout = chosenLayout(targets, options, result);
     if (!layout)
         return result;
     const Columns written = columnsOf(targets, [&](size_t i) { return !asRead[i] || !targets[i].asLoaded; });
-    if (!confirmed(lossQuestion(table, written.languages, written.encodings, *options.codePage),
-                   options.confirmLoss))
+    if (!confirmed(checks.lossQuestion(written.languages, written.encodings), options.confirmLoss))
         return result;
     if (!linked.isEmpty()
         && !confirmed(QStringLiteral("These files have other names (hard links) that are not in "
