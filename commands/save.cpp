@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <memory>
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace {
+
+// Threads that sync the temporary files: the device takes a few syncs at once, and each
+// thread mostly waits for it.
+constexpr int SyncingThreads = 8;
 
 QString columnName(const TranslationTable &table, int language)
 {
@@ -537,24 +542,43 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         table.sort(collator);
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
-    // The files' new bytes are built and written to synced temporary files on worker threads,
-    // one per thread ahead, so that the syncs overlap. Each worker leaves its temporary file in
-    // `pending` (by target), which this thread owns: whatever way Save ends, the files not
-    // renamed into place are removed here. A failure is reported for the first file in list
-    // order that failed. A device wrapper (tests) sees the files one at a time, in list order.
+    // The files' new bytes are built and written to temporary files on worker threads, one per
+    // thread ahead. Each worker leaves its temporary file in `pending` (by target), which this
+    // thread owns: whatever way Save ends, the files not renamed into place are removed here. A
+    // failure is reported for the first file in list order that failed. A device wrapper (tests)
+    // sees the files one at a time, in list order.
     std::vector<std::unique_ptr<PendingFile>> pending(targets.size());
     std::vector<BuiltFile> built(targets.size());
+    // Each file is synced as soon as it is written, on threads of their own: a sync mostly waits
+    // for the device, and the workers build the next files meanwhile. Declared after `pending`,
+    // so that the syncs are done before any pending file is removed.
+    std::vector<QString> syncErrors(targets.size());
+    QThreadPool syncing;
+    syncing.setMaxThreadCount(SyncingThreads);
     parallelInOrder(
             qsizetype(targets.size()), options.wrapDevice ? 1 : OnePerThread,
             [&](qsizetype i) {
                 BuiltFile file = builtFile(table, targets[i], *layout, *options.codePage);
-                if (file.outcome != SavedFile::Unchanged)
+                if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
+                    syncing.start([&, i] {
+                        try {
+                            pending[i]->sync();
+                        } catch (const Error &error) {
+                            syncErrors[i] = error.message();
+                        }
+                    });
+                }
                 file.bytes = QByteArray();
                 return file;
             },
             [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
+    syncing.waitForDone();
+    for (const QString &error : syncErrors) {
+        if (!error.isEmpty())
+            throw Error(error);
+    }
     std::vector<size_t> pendingTarget;
     for (size_t i = 0; i < targets.size(); ++i) {
         if (pending[i])
