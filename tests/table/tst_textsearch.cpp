@@ -1,6 +1,7 @@
 #include <text_search.h>
 #include <translation_table.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void aResultFromTheLastTextIsTheResultAfresh_data();
     void aResultFromTheLastTextIsTheResultAfresh();
     void followsTheTablesChanges();
+    void manyRowsAreSharedAmongThreads();
 };
 
 void tst_TextSearch::aResultFromTheLastTextIsTheResultAfresh_data()
@@ -153,6 +155,36 @@ void tst_TextSearch::followsTheTablesChanges()
     QVERIFY(!matches.isValid());
     matches.search(table, "e", Qt::CaseInsensitive);
     QCOMPARE(matchedRows(matches), matchedByCopies(table, "e", false));
+}
+
+void tst_TextSearch::manyRowsAreSharedAmongThreads()
+{
+    // Enough rows for several threads, with words of a few letters, so that short texts match
+    // most rows and longer ones few; every tenth cell absent.
+    TranslationTable table;
+    table.renameField(TranslationTable::languageField(0), "en");
+    table.addLanguageField("de");
+    table.open();
+    QRandomGenerator random(22);
+    const auto word = [&random] {
+        QString text;
+        for (int i = 0, size = 2 + random.bounded(6); i < size; ++i)
+            text += QChar(u"abcdeéfgAB"[random.bounded(10)]);
+        return text;
+    };
+    for (int row = 0; row < 20000; ++row) {
+        const auto cell = [&]() -> Cell { return random.bounded(10) == 0 ? Cell() : Cell(word()); };
+        table.appendRow(QString("S%1").arg(row / 100), word());
+        table.setValue(row, 0, cell());
+        table.setValue(row, 1, cell());
+    }
+    RowMatches matches;
+    for (const QString &text : { "a", "ab", "abé", "abéf", "abé", "ab", "b", "gA", "" }) {
+        for (const bool matchCase : { false, true }) {
+            matches.search(table, text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            QCOMPARE(matchedRows(matches), matchedByCopies(table, text, matchCase));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TextSearch)
