@@ -2,6 +2,8 @@
 
 #include "translation_model.h"
 
+#include <script_line_height.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -101,7 +103,15 @@ void TranslationGrid::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     if (namesFrozen())
         setUpFrozenViews();
-    connect(model, &QAbstractItemModel::modelReset, this, &TranslationGrid::rebuildColumns);
+    measureTexts();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        measureTexts();
+        rebuildColumns();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            measureTexts(topLeft, bottomRight);
+        });
     connect(
         model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
             if (orientation == Qt::Vertical)
@@ -132,15 +142,46 @@ int TranslationGrid::columnWidth(int field) const
     return qMax(characters * cells.horizontalAdvance(u'0'), titles.horizontalAdvance(title)) + 4;
 }
 
+int TranslationGrid::textRowHeight() const
+{
+    return (m_lineHeight ? m_lineHeight->height() : fontMetrics().height()) + 4;
+}
+
+void TranslationGrid::applyRowHeight()
+{
+    const int height = textRowHeight();
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+    if (m_frozenCells) {
+        m_frozenCells->verticalHeader()->setMinimumSectionSize(height);
+        m_frozenCells->verticalHeader()->setDefaultSectionSize(height);
+    }
+}
+
+void TranslationGrid::measureTexts()
+{
+    m_lineHeight = std::make_unique<ScriptLineHeight>(font());
+    if (model() && model()->rowCount() > 0 && model()->columnCount() > 0)
+        measureTexts(model()->index(0, 0),
+            model()->index(model()->rowCount() - 1, model()->columnCount() - 1));
+}
+
+void TranslationGrid::measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!m_lineHeight)
+        return;
+    bool taller = false;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+            taller |= m_lineHeight->add(model()->index(row, column).data().toString());
+    }
+    if (taller)
+        applyRowHeight();
+}
+
 void TranslationGrid::applyFieldWidths()
 {
-    const int rowHeight = fontMetrics().height() + 4;
-    verticalHeader()->setMinimumSectionSize(rowHeight);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
-    if (m_frozenCells) {
-        m_frozenCells->verticalHeader()->setMinimumSectionSize(rowHeight);
-        m_frozenCells->verticalHeader()->setDefaultSectionSize(rowHeight);
-    }
+    applyRowHeight();
     if (!model())
         return;
     for (int field = 0; field < model()->columnCount(); ++field)
@@ -250,8 +291,10 @@ void TranslationGrid::followFocus(QWidget *old, QWidget *now)
 void TranslationGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        measureTexts();
         applyFieldWidths();
+    }
 }
 
 void TranslationGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

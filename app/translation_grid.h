@@ -3,8 +3,10 @@
 #include <QTableView>
 
 class QHeaderView;
+class ScriptLineHeight;
 
 #include <functional>
+#include <memory>
 
 // The data grid over the translation table: one column per field, as wide as the field's
 // display width, a narrow indicator that marks the current row, titles that can be dragged
@@ -36,7 +38,8 @@ public:
     // Writes an open editor's text into the model and closes it.
     void commitEditing();
     // Rows one text line high, columns as wide as their fields' display widths in the grid's
-    // font; done again whenever the model's fields change or the font does.
+    // font; done again whenever the model's fields change or the font does. A line is as high
+    // as the fonts the texts are drawn in need (see ScriptLineHeight).
     void applyFieldWidths();
 
     // Whether the first two columns (section and key, unless dragged elsewhere) stay at the
@@ -82,6 +85,12 @@ protected:
 private:
     void rebuildColumns();
     void setUpColumnTitles();
+    int textRowHeight() const;
+    void applyRowHeight();
+    // Looks at every text of the model again (after a reset or a change of font).
+    void measureTexts();
+    // Grows the rows when texts of these cells need taller lines.
+    void measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     bool holds(const QWidget *widget) const;
     void followFocus(QWidget *old, QWidget *now);
     bool movesPastLastRow(CursorAction action) const;
@@ -100,4 +109,5 @@ private:
     QTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
+    std::unique_ptr<ScriptLineHeight> m_lineHeight;
 };
