@@ -161,9 +161,35 @@ void TranslationGrid::applyRowHeight()
 void TranslationGrid::measureTexts()
 {
     m_lineHeight = std::make_unique<ScriptLineHeight>(font());
-    if (model() && model()->rowCount() > 0 && model()->columnCount() > 0)
-        measureTexts(model()->index(0, 0),
-            model()->index(model()->rowCount() - 1, model()->columnCount() - 1));
+    m_measuredRows.clear();
+}
+
+void TranslationGrid::measureVisibleRows()
+{
+    if (!model() || !m_lineHeight || model()->columnCount() == 0)
+        return;
+    const int rows = model()->rowCount();
+    if (m_measuredRows.size() != rows)
+        m_measuredRows = QBitArray(rows); // rows came or went: those in view are read again
+    const int first = qMax(0, rowAt(0));
+    const int shown = rowAt(viewport()->height() - 1);
+    const int last = shown < 0 ? rows - 1 : shown;
+    bool taller = false;
+    for (int row = first; row <= last; ++row) {
+        if (m_measuredRows.testBit(row))
+            continue;
+        m_measuredRows.setBit(row);
+        for (int column = 0; column < model()->columnCount(); ++column)
+            taller |= m_lineHeight->add(model()->index(row, column).data().toString());
+    }
+    if (taller)
+        applyRowHeight();
+}
+
+void TranslationGrid::paintEvent(QPaintEvent *event)
+{
+    measureVisibleRows();
+    QTableView::paintEvent(event);
 }
 
 void TranslationGrid::measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QTableView>
 
 class QHeaderView;
@@ -76,6 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -87,8 +89,11 @@ private:
     void setUpColumnTitles();
     int textRowHeight() const;
     void applyRowHeight();
-    // Looks at every text of the model again (after a reset or a change of font).
+    // Forgets the texts looked at (after a reset, a change of rows or of the font).
     void measureTexts();
+    // Looks at the texts of the rows in view not looked at before: a grid of a million cells
+    // is not read whole to find its scripts, only what comes into view, each row once.
+    void measureVisibleRows();
     // Grows the rows when texts of these cells need taller lines.
     void measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     bool holds(const QWidget *widget) const;
@@ -110,4 +115,5 @@ private:
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
     std::unique_ptr<ScriptLineHeight> m_lineHeight;
+    QBitArray m_measuredRows;
 };

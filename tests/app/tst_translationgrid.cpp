@@ -381,8 +381,10 @@ void TestTranslationGrid::rowsShowTallScriptsWhole()
         if (typed)
             QVERIFY(window.model()->setData(window.model()->index(0, 3), text));
         window.grid()->scrollTo(window.gridIndex(0, 3));
+        // What a person sees: the grid as painted, the cell where it is then.
+        const QImage painted = window.grid()->viewport()->grab().toImage();
         const QRect cell = window.grid()->visualRect(window.gridIndex(0, 3));
-        const QImage shown = window.grid()->viewport()->grab(cell).toImage();
+        const QImage shown = painted.copy(cell);
         const int expected = freeInkHeight(text, window.grid()->font());
         QVERIFY2(qAbs(inkHeight(shown) - expected) <= 1,
             qPrintable(QStringLiteral("%1 pixels of %2 shown, typed: %3")
