@@ -390,12 +390,18 @@ void TestTranslationGrid::rowsShowTallScriptsWhole()
             qPrintable(QStringLiteral("%1 pixels of %2 shown, typed: %3")
                            .arg(inkHeight(shown)).arg(expected).arg(typed)));
     }
-    // Latin texts leave the rows one line of the grid's font high.
-    if (text.front().unicode() < 0x0590) {
-        LoadedWindow window;
-        QVERIFY(window.isReady());
-        QCOMPARE(window.grid()->rowHeight(0), QFontMetrics(window.grid()->font()).height() + 4);
-    }
+    // Latin texts leave the rows one line of the grid's font high, also when Load brings them
+    // after texts that needed taller rows.
+    TestWindow window;
+    QVERIFY(window.show());
+    window.form.openFiles({ window.write("English.lng", "[Menu]\nOpen=Open\n"),
+        window.write("Other.lng", "[Menu]\nOpen=" + text + "\n") });
+    window.grid()->viewport()->grab();
+    window.form.openFiles({ window.write("English.lng", englishLines),
+        window.write("German.lng", germanLines) });
+    QCOMPARE(window.model()->rowCount(), 2);
+    window.grid()->viewport()->grab();
+    QCOMPARE(window.grid()->rowHeight(0), QFontMetrics(window.grid()->font()).height() + 4);
 }
 
 void TestTranslationGrid::columnsFollowTheFields()
