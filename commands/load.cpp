@@ -9,7 +9,6 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
-#include <QSet>
 
 #include <vector>
 
@@ -210,8 +209,10 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     if (knownRows.count() > 0) // the first file's keys all make rows of their own
         result.known.reserve(QFileInfo(file.path).size());
     AddedBySection bySection;
-    std::vector<bool> knownSeen(knownRows.count());
-    QSet<Names> addedSeen;
+    // How often each name came: once, or again (a name given three times is warned of once).
+    enum Seen : quint8 { NotYet, Once, Again };
+    std::vector<Seen> knownSeen(knownRows.count(), NotYet);
+    QHash<Names, Seen> addedSeen;
     int row = -1;
     qsizetype keyCount = 0;
     int duplicates = 0;
@@ -220,28 +221,32 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
         ++keyCount;
         const int part = bySection.partFor(section);
         const int found = knownRows.find(section, key, row + 1);
-        bool again = false;
+        Seen before = NotYet;
         if (found >= 0) {
             row = found;
-            again = knownSeen[found];
-            knownSeen[found] = true;
-            if (!again)
+            before = knownSeen[found];
+            knownSeen[found] = before == NotYet ? Once : Again;
+            if (before == NotYet)
                 cells.add(knownRows.nameHashes(found), value);
         } else {
             Names names { bySection.sectionName(part), key.toString() };
-            again = addedSeen.contains(names);
-            if (!again) {
+            Seen &seen = addedSeen[names];
+            before = seen;
+            seen = before == NotYet ? Once : Again;
+            if (before == NotYet) {
                 cells.add(section, key, value);
-                addedSeen.insert(names);
                 bySection.add(part, std::move(names), std::move(value));
             }
         }
-        duplicates += again;
-        if (again)
+        if (before == NotYet) {
+            if (found >= 0)
+                result.known.setText(found, value);
+            return;
+        }
+        ++duplicates;
+        if (before == Once)
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
-        else if (found >= 0)
-            result.known.setText(found, value);
     };
     const WorkerCodePage worker(codePage);
     FileStore store;
