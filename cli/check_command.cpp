@@ -324,24 +324,21 @@ void addRepeatedKeys(FileFindings &findings, const FileKeyLines &lines, const Ch
                     .arg(repeated.firstLine) } });
 }
 
-// Load warns of keys given twice; where the duplicate check reports them, the warning goes.
+// Load warns once of each key a file gives again; where the duplicate check reports it, the
+// warning goes.
 void removeRepeatedKeyWarnings(
     QStringList &warnings, const LoadedFiles &loaded, const QList<CheckSet> &checks)
 {
-    QHash<QString, int> reported; // warning, how many of it
+    QSet<QString> reported;
     for (qsizetype file = 0; file < qsizetype(loaded.keyLines.size()); ++file) {
         if (!checks[file].isEnabled(Check::Duplicate))
             continue;
         for (const FileKeyLines::RepeatedKey &repeated : loaded.keyLines[file].repeated)
-            ++reported[QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
-                           .arg(loaded.names[file], repeated.section, repeated.key)];
+            reported.insert(QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                                .arg(loaded.names[file], repeated.section, repeated.key));
     }
-    if (reported.isEmpty())
-        return;
-    warnings.removeIf([&](const QString &warning) {
-        const auto found = reported.find(warning);
-        return found != reported.end() && (*found)-- > 0;
-    });
+    if (!reported.isEmpty())
+        warnings.removeIf([&](const QString &warning) { return reported.contains(warning); });
 }
 
 // A copy for one worker thread, with patterns of its own: copies of a QRegularExpression share

@@ -284,8 +284,8 @@ void tst_CheckCommand::manyLanguagesComeInListOrder()
                  + QStringLiteral("\n], \"errors\": 0, \"warnings\": %1}\n").arg(objects.size()));
 }
 
-// A key given three times is two duplicate findings, and Load's two warnings of it are not
-// printed as well; where the duplicate check is off, the warnings stay.
+// A key given three times is two duplicate findings, and Load's warning of it is not printed
+// as well; where the duplicate check is off, the warning stays.
 void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
 {
     CliFixture cli;
@@ -300,7 +300,7 @@ void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
 
     run = cli.run({ "check", "--disable", "duplicate:de.lng", "en.lng", "de.lng" });
     QCOMPARE(run.err,
-             QStringLiteral("warning: de.lng: [S] k occurs more than once; the first value is used\n").repeated(2));
+             QStringLiteral("warning: de.lng: [S] k occurs more than once; the first value is used\n"));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.status, 0);
 }
