@@ -387,6 +387,15 @@ FileFindings referenceFindings(const CheckInput &input, bool json)
     return findings;
 }
 
+// Whether checkCell() would find nothing in a translated cell, by the one-pass test that the
+// progress counts use, without making the findings' texts: most cells pass.
+bool passesContentChecks(CellView reference, CellView text, const CheckSet &checks)
+{
+    const bool contentOnly = reference && text && !reference->isEmpty() && !text->isEmpty()
+        && *reference != *text;
+    return contentOnly && !hasFailingFinding(ReferenceCell(reference), text, checks);
+}
+
 // The findings of one later language. Cells the project accepts give none.
 FileFindings languageFindings(const CheckInput &input, bool json, int language)
 {
@@ -408,6 +417,8 @@ FileFindings languageFindings(const CheckInput &input, bool json, int language)
             acceptedRows.insert(row);
             continue;
         }
+        if (passesContentChecks(reference, text, checks))
+            continue;
         for (const Finding &finding : checkCell(reference, text, checks)) {
             Diagnostic diagnostic { lines[row], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
