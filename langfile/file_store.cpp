@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,45 +218,48 @@ QStringView FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &cod
 
 namespace {
 
-// The end of the line that begins at pos: its first LF or CR, or the end of the text.
-qsizetype lineEnd(QByteArrayView bytes, qsizetype pos)
+const char *unitsOf(QByteArrayView bytes)
 {
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at once: lines are mostly tens of bytes long.
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
-        const int breaks = _mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
-        if (breaks != 0)
-            return pos + qCountTrailingZeroBits(quint32(breaks));
-    }
-#endif
-    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
-        ++pos;
-    return pos;
+    return bytes.data();
 }
 
-qsizetype lineEnd(QStringView text, qsizetype pos)
+const char16_t *unitsOf(QStringView text)
 {
-    const char16_t *data = text.utf16();
+    return text.utf16();
+}
+
+#if defined(__SSE2__)
+// The bits of the units in chunk that are LF or CR, two bits for a unit of two bytes.
+template <typename Unit>
+int lineBreakBits(__m128i chunk)
+{
+    if constexpr (sizeof(Unit) == 1)
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+    else
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')),
+                                              _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\r'))));
+}
+#endif
+
+// The end of the line of text (QStringView or QByteArrayView) that begins at pos: its first LF
+// or CR, or the end of the text.
+template <typename Text>
+qsizetype lineEnd(Text text, qsizetype pos)
+{
+    const auto *units = unitsOf(text);
+    using Unit = std::remove_const_t<std::remove_pointer_t<decltype(units)>>;
     const qsizetype size = text.size();
 #if defined(__SSE2__)
-    // Eight code units at once; each unit gives two bits of the mask.
-    const __m128i lineFeed = _mm_set1_epi16('\n');
-    const __m128i carriageReturn = _mm_set1_epi16('\r');
-    for (; pos + 8 <= size; pos += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
-        const int breaks = _mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi16(chunk, lineFeed), _mm_cmpeq_epi16(chunk, carriageReturn)));
+    // Sixteen bytes at once: lines are mostly tens of characters long.
+    constexpr qsizetype unitsPerChunk = 16 / sizeof(Unit);
+    for (; pos + unitsPerChunk <= size; pos += unitsPerChunk) {
+        const int breaks = lineBreakBits<Unit>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + pos)));
         if (breaks != 0)
-            return pos + qCountTrailingZeroBits(quint32(breaks)) / 2;
+            return pos + qCountTrailingZeroBits(quint32(breaks)) / sizeof(Unit);
     }
 #endif
-    while (pos < size && data[pos] != u'\n' && data[pos] != u'\r')
+    while (pos < size && units[pos] != Unit('\n') && units[pos] != Unit('\r'))
         ++pos;
     return pos;
 }
