@@ -233,7 +233,6 @@ void scrollScreen(benchmark::State &state, const Corpus &corpus, bool)
         }
     }
     reportPercentile(state, times);
-    window.form.grab().save(qEnvironmentVariable("GRABTO", "/tmp/findperf-grab.png"));
     state.SetLabel(screenLabel(grid).toStdString());
 }
 
