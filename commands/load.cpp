@@ -9,6 +9,7 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -321,6 +322,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     else
         bySection.reserve(QFileInfo(file.path).size());
     std::vector<bool> knownSeen(knownRows.count());
+    // Names given more than once, so that a name given three times is warned of once.
+    QSet<Names> warned;
     int row = -1;
     qsizetype keyCount = 0;
     int duplicates = 0;
@@ -350,10 +353,15 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             if (!again)
                 cells.add(hashes, value);
         }
-        duplicates += again;
-        if (again)
+        if (!again)
+            return;
+        ++duplicates;
+        Names names { section.toString(), key.toString() };
+        if (!warned.contains(names)) {
+            warned.insert(std::move(names));
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
+        }
     };
     const WorkerCodePage worker(codePage);
     FileStore store;
