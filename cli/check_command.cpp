@@ -417,9 +417,10 @@ FileFindings languageFindings(const CheckInput &input, bool json, int language)
             acceptedRows.insert(row);
             continue;
         }
-        if (passesContentChecks(reference, text, checks))
-            continue;
-        for (const Finding &finding : checkCell(reference, text, checks)) {
+        const QList<Finding> found = passesContentChecks(reference, text, checks)
+            ? QList<Finding>()
+            : checkCell(reference, text, checks);
+        for (const Finding &finding : found) {
             Diagnostic diagnostic { lines[row], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
                 diagnostic.inReference = true;

@@ -13,16 +13,15 @@
 #include <QThreadPool>
 
 #include <algorithm>
-
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Files after the first are read and matched on worker threads, this many per thread at once:
-// a thread that finishes a file before the one whose turn it is starts the next instead of
-// waiting. Only the files being read hold their bytes and room to grow; one read holds just
-// its column, which the table takes over anyway.
+// Files after the first are read and matched on worker threads, this many per thread ahead of
+// the one merged: a thread that finishes a file before the one whose turn it is starts the
+// next instead of waiting. Only the files being read hold their bytes and room to grow; a file
+// read already holds just its column, which the table takes over anyway.
 constexpr qsizetype ReadingAheadPerThread = 2;
 
 using Names = std::pair<QString, QString>; // section, key
