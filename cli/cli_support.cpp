@@ -135,7 +135,10 @@ bool parseSubcommand(
     parser.addOption(version);
     if (!parser.parse(args))
         throw UsageError { parser.errorText() };
-    quiet = parser.isSet(QStringLiteral("quiet"));
+    // Not every command takes -q; asking the parser about an option it lacks makes it complain.
+    const bool takesQuiet = std::any_of(commandLine.options.cbegin(), commandLine.options.cend(),
+        [](const QCommandLineOption &option) { return option.names().contains(QStringLiteral("quiet")); });
+    quiet = takesQuiet && parser.isSet(QStringLiteral("quiet"));
     if (parser.isSet(version)) {
         writeOut(QStringLiteral("verbatrix-cli %1\n")
                      .arg(QCoreApplication::applicationVersion())
