@@ -147,6 +147,11 @@ RowPanel *TVerbatrixForm::rowPanel() const
     return m_workflow->panel;
 }
 
+bool TVerbatrixForm::isCheckingSpelling() const
+{
+    return m_workflow->isCheckingSpelling();
+}
+
 QLabel *TVerbatrixForm::progressLabel() const
 {
     return m_statusBar->progressLabel();

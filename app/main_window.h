@@ -89,6 +89,8 @@ public:
     FindBar *findBar() const;
     ProgressHeaderView *columnTitles() const;
     RowPanel *rowPanel() const;
+    // While the spelling marks of the loaded texts are still being worked out on other threads.
+    bool isCheckingSpelling() const;
     MemoryTool *memoryTool() const { return m_memory; }
     ReferenceSetting *reference() const;
     EditHistory *history() const;

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QUndoStack>
 
+#include <utility>
+
 WindowWorkflow::WindowWorkflow(TranslationModel *model, const TranslationTable *table)
     : history(model)
     , recording(&history)
@@ -32,6 +34,7 @@ WindowWorkflow::WindowWorkflow(TranslationModel *model, const TranslationTable *
     , m_model(model)
 {
     filter.setSourceModel(&recording);
+    filter.setSearchedTable(table);
     reference.setHistoryMarks(&marks);
     tracker.setHistoryMarks(&marks);
     tracker.readCellsFrom(table);
@@ -75,6 +78,7 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
     findBar->setObjectName(QStringLiteral("FindBar"));
     findBar->setCurrentColumnSource([grid] { return grid->currentIndex().column(); });
     connect(findBar, &FindBar::closed, grid, [grid] { grid->setFocus(); });
+    keepCurrentCellThroughFilter(grid);
 
     connect(&reference, &ReferenceSetting::referenceColumnChanged, grid,
         [grid] { grid->viewport()->update(); });
@@ -94,6 +98,26 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
                 grid->viewport()->update();
         });
     addTitleMenus(window);
+}
+
+void WindowWorkflow::keepCurrentCellThroughFilter(TranslationGrid *grid)
+{
+    // The filter changes its rows in one layout change, after which a current cell on a row
+    // that went out of view is no cell at all: it goes to the nearest row above still in view,
+    // else below, in its column, as when the rows are removed.
+    connect(&filter, &QAbstractItemModel::layoutAboutToBeChanged, grid, [this, grid] {
+        const QModelIndex current = filter.mapToSource(grid->currentIndex());
+        m_currentBeforeFilter = { current.row(), current.column() };
+    });
+    connect(&filter, &TranslationFilterProxy::refiltered, grid, [this, grid] {
+        const auto [sourceRow, column] = std::exchange(m_currentBeforeFilter, { -1, -1 });
+        if (grid->currentIndex().isValid() || sourceRow < 0)
+            return;
+        const int row = filter.rowInPlaceOf(sourceRow);
+        if (row >= 0)
+            grid->selectionModel()->setCurrentIndex(
+                filter.index(row, column), QItemSelectionModel::NoUpdate);
+    });
 }
 
 void WindowWorkflow::addTitleMenus(QWidget *window)

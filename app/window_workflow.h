@@ -61,13 +61,18 @@ public:
     RowPanel *panel = nullptr;
     FindBar *findBar = nullptr;
 
+    bool isCheckingSpelling() const { return m_spellingMarks && m_spellingMarks->isBusy(); }
+
 private:
     void addTitleMenus(QWidget *window);
+    void keepCurrentCellThroughFilter(TranslationGrid *grid);
     void moveToCell(SearchDirection direction, CellGoal goal);
     void copyReference();
     void useCurrentColumnAsReference();
 
     TranslationModel *m_model;
+    // The grid's current row (of the filter's source) and column while the filter changes.
+    std::pair<int, int> m_currentBeforeFilter { -1, -1 };
     TranslationGrid *m_grid = nullptr;
     std::unique_ptr<BlockSelection> m_blocks;
     std::unique_ptr<CellClipboard> m_clipboard;

@@ -104,28 +104,77 @@ struct Accelerators
     int beforeSpace = 0; // '&' before whitespace: the space would be the accelerator
 };
 
+// Counts the '&' at text[i]; true when it begins an "&&", a plain ampersand, whose second '&'
+// counts for nothing.
+bool countAmpersand(QStringView text, qsizetype i, int &marks, int &beforeSpace)
+{
+    if (i + 1 < text.size() && text[i + 1] == u'&')
+        return true;
+    if (i + 1 < text.size() && text[i + 1].isSpace())
+        ++beforeSpace;
+    else
+        ++marks;
+    return false;
+}
+
 Accelerators accelerators(QStringView text)
 {
     Accelerators found;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == u'&')
-            ++i; // "&&" is a plain ampersand
-        else if (i + 1 < text.size() && text[i + 1].isSpace())
-            ++found.beforeSpace;
-        else
-            ++found.marks;
+        if (text[i] == u'&' && countAmpersand(text, i, found.marks, found.beforeSpace))
+            ++i;
     }
     return found;
 }
 
 // A '& ' the reference has too is the reference's own fault, not the translation's.
-bool acceleratorsDiffer(QStringView reference, QStringView text)
+bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
 {
-    const Accelerators expected = accelerators(reference);
-    const Accelerators found = accelerators(text);
-    return expected.marks != found.marks || found.beforeSpace > expected.beforeSpace;
+    return expected.accelerators != found.accelerators
+        || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
+}
+
+// Whether the text holds a character that may begin a mark: '&' or the first character of a
+// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
+// compiler can test several characters at once.
+bool mayHoldMarks(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = chars[i];
+        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
+    }
+    return marks != 0;
+}
+
+ContentFacts contentFacts(QStringView text)
+{
+    ContentFacts facts;
+    if (!mayHoldMarks(text))
+        return facts;
+    qsizetype placeholderScan = 0; // where the scan for placeholders goes on
+    bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&') {
+            plainAmpersand = !plainAmpersand
+                && countAmpersand(text, i, facts.accelerators, facts.acceleratorsBeforeSpace);
+        } else if (i >= placeholderScan && mayBeginPlaceholder(c)) {
+            const PlaceholderStep step = placeholderStep(text, i);
+            if (step.placeholder)
+                facts.placeholders.append(text.sliced(i, step.length));
+            placeholderScan = i + step.length;
+        }
+    }
+    std::sort(facts.placeholders.begin(), facts.placeholders.end());
+    return facts;
+}
+
+bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
+{
+    return !std::equal(expected.placeholders.begin(), expected.placeholders.end(),
+        found.placeholders.begin(), found.placeholders.end());
 }
 
 std::optional<QString> acceleratorDifference(
@@ -344,15 +393,36 @@ QString severityName(Severity severity)
     return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
 }
 
+const ContentFacts &ReferenceCell::facts() const
+{
+    if (!m_facts)
+        m_facts = m_text ? contentFacts(*m_text) : ContentFacts();
+    return *m_facts;
+}
+
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks)
 {
+    return hasFailingFinding(ReferenceCell(reference), text, checks);
+}
+
+bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks)
+{
+    const CellView reference = referenceCell.text();
     if (!reference || !text)
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
     const auto on = [&](Check check) { return checks.isEnabled(check); };
-    return (on(Check::Placeholders) && placeholdersDiffer(*reference, *text, checks))
-        || (on(Check::Accelerators) && acceleratorsDiffer(*reference, *text))
+    // The project's patterns are looked for by regular expressions, which need the texts'
+    // placeholders as strings; the built-in kinds alone are compared as views.
+    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
+    const ContentFacts &expected = referenceCell.facts();
+    const ContentFacts found = contentFacts(*text);
+    const bool placeholdersFail = builtInPlaceholdersOnly
+        ? placeholdersDiffer(expected, found)
+        : placeholdersDiffer(*reference, *text, checks);
+    return (on(Check::Placeholders) && placeholdersFail)
+        || (on(Check::Accelerators) && acceleratorsDiffer(expected, found))
         || (on(Check::Whitespace)
             && (leadingSpace(*reference) != leadingSpace(*text)
                 || trailingSpace(*reference) != trailingSpace(*text)))

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -93,6 +94,32 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
 // Whether checkCell() finds something other than blank, unchanged and missing, without making
 // the findings and their messages: progress counts ask it of every cell of a table.
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks = {});
+
+// What the content checks of hasFailingFinding() compare of a text, found in one pass over it:
+// its placeholders of the built-in kinds (views into the text, sorted; no heap allocation while
+// there are few) and its accelerator marks.
+struct ContentFacts
+{
+    QVarLengthArray<QStringView, 8> placeholders;
+    int accelerators = 0; // single '&' before a character other than whitespace
+    int acceleratorsBeforeSpace = 0; // '&' before whitespace: the space would be the accelerator
+};
+
+// A reference cell compared with the cells of many languages (a row of a table): the facts of
+// its text are found once, when first needed. It refers to the text, which must outlive it.
+class ReferenceCell
+{
+public:
+    explicit ReferenceCell(CellView text) : m_text(text) { }
+    CellView text() const { return m_text; }
+    const ContentFacts &facts() const;
+
+private:
+    CellView m_text;
+    mutable std::optional<ContentFacts> m_facts;
+};
+
+bool hasFailingFinding(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
 // Whether a text counts as unchanged: it equals the reference's text, which is not empty and
 // holds a letter outside its placeholders.
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});

@@ -31,9 +31,14 @@ double LanguageProgress::percentDone() const
 
 void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet &checks)
 {
+    addCell(ReferenceCell(reference), text, checks);
+}
+
+void LanguageProgress::addCell(const ReferenceCell &reference, CellView text, const CheckSet &checks)
+{
     keys += text.has_value();
-    if (reference)
-        countReferenceCell(*this, *reference, text, checks);
+    if (reference.text())
+        countReferenceCell(*this, *reference.text(), text, checks);
     failing += hasFailingFinding(reference, text, checks);
 }
 
@@ -92,6 +97,26 @@ LanguageProgress languageProgress(
             progress.addReferenceCell(text);
         else
             progress.addCell(table.valueView(row, reference), text, checks);
+    }
+    return progress;
+}
+
+QList<LanguageProgress> progressOfRows(const TranslationTable &table, int reference,
+    const QList<CheckSet> &checks, int first, int end, const AcceptedCellTest &accepted)
+{
+    const int languages = table.languageCount();
+    QList<LanguageProgress> progress(languages);
+    for (int row = first; row < end; ++row) {
+        const ReferenceCell referenceCell(table.valueView(row, reference));
+        for (int language = 0; language < languages; ++language) {
+            const CellView text = table.valueView(row, language);
+            if (language == reference)
+                progress[language].addReferenceCell(text);
+            else if (accepted && accepted(row, language, referenceCell.text(), text))
+                progress[language].addAcceptedCell(referenceCell.text(), text);
+            else
+                progress[language].addCell(referenceCell, text, checks.at(language));
+        }
     }
     return progress;
 }

@@ -2,6 +2,10 @@
 
 #include "checks.h"
 
+#include <QList>
+
+#include <functional>
+
 class TranslationTable;
 
 // How far one language column is, against the reference column. Every key of the reference
@@ -26,6 +30,7 @@ struct LanguageProgress
 
     // Counts one cell of a later language column; `reference` is the reference cell of its row.
     void addCell(CellView reference, CellView text, const CheckSet &checks = {});
+    void addCell(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
     // Counts a later-language cell accepted as it is (a project's exception): done, so translated
     // where the reference has the key, and never failing.
     void addAcceptedCell(CellView reference, CellView text);
@@ -40,6 +45,18 @@ struct LanguageProgress
 
 LanguageProgress languageProgress(
     const TranslationTable &table, int reference, int language, const CheckSet &checks = {});
+
+// Whether a later-language cell is accepted as it is (LanguageProgress::addAcceptedCell()).
+using AcceptedCellTest
+    = std::function<bool(int row, int language, CellView reference, CellView text)>;
+
+// The progress of every language over the rows [first, end), one per language: the reference
+// column counted as itself, every other one with its own checks (checks[language]) and the
+// cells `accepted` accepts (when given) as accepted. The languages of a row are counted
+// together, so that the facts of its reference text are found once. The counts of blocks of
+// rows add up to the whole table's, so blocks can be counted on threads of their own.
+QList<LanguageProgress> progressOfRows(const TranslationTable &table, int reference,
+    const QList<CheckSet> &checks, int first, int end, const AcceptedCellTest &accepted = {});
 
 // Whether a later-language cell is left to do, as LanguageProgress counts it: absent where the
 // reference has the key, empty or unchanged where the reference holds a text, or failing a

@@ -165,20 +165,25 @@ QStringList placeholders(QStringView text, const QList<QRegularExpression> &patt
             ++next;
             continue;
         }
-        const QChar c = text[pos];
-        const bool doubledBrace
-            = (c == u'{' || c == u'}') && pos + 1 < text.size() && text[pos + 1] == c;
-        if (doubledBrace) {
-            pos += 2;
+        const PlaceholderStep step = placeholderStep(text, pos);
+        // A built-in placeholder does not run into a place a pattern claimed.
+        if (step.placeholder && next < claimed.size() && pos + step.length > claimed[next].first) {
+            ++pos;
             continue;
         }
-        qsizetype length = builtInLength(text, pos);
-        // A built-in placeholder does not run into a place a pattern claimed.
-        if (next < claimed.size() && pos + length > claimed[next].first)
-            length = 0;
-        if (length > 0)
-            found << text.sliced(pos, length).toString();
-        pos += qMax<qsizetype>(length, 1);
+        if (step.placeholder)
+            found << text.sliced(pos, step.length).toString();
+        pos += step.length;
     }
     return found;
+}
+
+PlaceholderStep placeholderStep(QStringView text, qsizetype pos)
+{
+    const QChar c = text[pos];
+    if ((c == u'{' || c == u'}') && pos + 1 < text.size() && text[pos + 1] == c)
+        return { 2, false };
+    if (const qsizetype length = builtInLength(text, pos))
+        return { length, true };
+    return {};
 }

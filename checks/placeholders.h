@@ -23,3 +23,18 @@ QStringList placeholders(QStringView text, const QList<QRegularExpression> &patt
 
 // Whether a text may hold a placeholder of the built-in kinds; a cheap test before the scan.
 bool mayHoldPlaceholders(QStringView text);
+
+// One step of the scan for built-in placeholders: from text[pos], either the placeholder that
+// begins there or `length` characters of plain text (a doubled brace is two).
+struct PlaceholderStep
+{
+    qsizetype length = 1;
+    bool placeholder = false;
+};
+PlaceholderStep placeholderStep(QStringView text, qsizetype pos);
+// Whether a built-in placeholder or a doubled brace can begin with c: placeholderStep() of any
+// other character is one character of plain text.
+inline bool mayBeginPlaceholder(QChar c)
+{
+    return c == u'%' || c == u'{' || c == u'}' || c == u'[';
+}

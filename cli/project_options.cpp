@@ -118,20 +118,16 @@ bool ProjectCheckRules::isAccepted(
     return m_project && m_accepted.isAccepted(path, row.section, row.key, reference, text);
 }
 
-LanguageProgress ProjectCheckRules::progress(
-    const TranslationTable &table, int language, const QString &path) const
+QList<LanguageProgress> ProjectCheckRules::progress(
+    const TranslationTable &table, const QStringList &paths, int first, int end) const
 {
+    QList<CheckSet> checks;
+    for (const QString &path : paths)
+        checks.append(checksFor(CheckSet(), path));
     if (!m_project)
-        return languageProgress(table, 0, language);
-    const CheckSet checks = checksFor(CheckSet(), path);
-    LanguageProgress progress;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const CellView reference = table.valueView(row, 0);
-        const CellView text = table.valueView(row, language);
-        if (isAccepted(path, table.row(row), reference, text))
-            progress.addAcceptedCell(reference, text);
-        else
-            progress.addCell(reference, text, checks);
-    }
-    return progress;
+        return progressOfRows(table, 0, checks, first, end);
+    return progressOfRows(table, 0, checks, first, end,
+        [&](int row, int language, CellView reference, CellView text) {
+            return isAccepted(paths[language], table.row(row), reference, text);
+        });
 }

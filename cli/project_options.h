@@ -40,10 +40,11 @@ public:
     CheckSet checksFor(const CheckSet &given, const QString &path) const;
     bool isAccepted(
         const QString &path, const RowNames &row, CellView reference, CellView text) const;
-    // How far a later language (path: its file) is against the first, as the window counts it:
-    // accepted cells are done, and the project's checks switched off do not fail.
-    LanguageProgress progress(
-        const TranslationTable &table, int language, const QString &path) const;
+    // How far each language (paths: their files) is against the first over the rows
+    // [first, end), as the window counts it (progressOfRows()): accepted cells are done, and
+    // the project's checks switched off do not fail.
+    QList<LanguageProgress> progress(
+        const TranslationTable &table, const QStringList &paths, int first, int end) const;
 
 private:
     const Project *m_project = nullptr;

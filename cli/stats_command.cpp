@@ -5,6 +5,7 @@
 #include "subcommands.h"
 
 #include <language_progress.h>
+#include <parallel_in_order.h>
 #include <table_json.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -20,48 +21,53 @@ struct LanguageRow
     Encoding encoding = Encoding::Unicode; // the one the file was read in
 };
 
-QString percentText(const LanguageProgress &progress)
+QByteArray percentText(const LanguageProgress &progress)
 {
-    return QString::number(progress.percentDone(), 'f', 1) + u'%';
+    return QByteArray::number(progress.percentDone(), 'f', 1) + '%';
 }
 
-// One line of cells: the first left-aligned, the others right-aligned, two spaces apart.
-QByteArray alignedLine(const QStringList &cells, const QList<qsizetype> &widths)
+// A line of the text table: the file, left-aligned, then the other cells (headers, counts and
+// percentages, all ASCII), right-aligned two spaces apart.
+struct TextLine
 {
-    QString line;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i == 0)
-            line += cells[i].leftJustified(widths[i]);
-        else
-            line += QStringLiteral("  ") + cells[i].rightJustified(widths[i]);
-    }
-    return line.toUtf8() + '\n';
-}
+    QString file;
+    QList<QByteArray> cells;
+};
 
 void printText(const QList<LanguageRow> &rows)
 {
-    QList<QStringList> lines { { QStringLiteral("file"), QStringLiteral("keys"),
-        QStringLiteral("translated"), QStringLiteral("missing"), QStringLiteral("empty"),
-        QStringLiteral("unchanged"), QStringLiteral("failing"), QStringLiteral("done") } };
+    QList<TextLine> lines { { QStringLiteral("file"),
+        { "keys", "translated", "missing", "empty", "unchanged", "failing", "done" } } };
     if (rows.front().outdated)
-        lines.front().insert(7, QStringLiteral("outdated"));
+        lines.front().cells.insert(6, "outdated");
+    lines.reserve(rows.size() + 1);
     for (const LanguageRow &row : rows) {
         const LanguageProgress &p = row.progress;
         const QString file = terminalText(row.reference ? row.file + QStringLiteral(" (reference)") : row.file);
-        lines.append({ file, QString::number(p.keys), QString::number(p.translated),
-            QString::number(p.missing), QString::number(p.empty), QString::number(p.unchanged),
-            QString::number(p.failing), percentText(p) });
+        lines.append({ file, { QByteArray::number(p.keys), QByteArray::number(p.translated),
+            QByteArray::number(p.missing), QByteArray::number(p.empty),
+            QByteArray::number(p.unchanged), QByteArray::number(p.failing), percentText(p) } });
         if (row.outdated)
-            lines.back().insert(7, QString::number(*row.outdated));
+            lines.back().cells.insert(6, QByteArray::number(*row.outdated));
     }
-    QList<qsizetype> widths(lines.front().size(), 0);
-    for (const QStringList &line : lines) {
-        for (qsizetype i = 0; i < line.size(); ++i)
-            widths[i] = qMax(widths[i], line[i].size());
+    // Widths count UTF-16 units of the file names, as QString's justification does.
+    qsizetype fileWidth = 0;
+    QList<qsizetype> widths(lines.front().cells.size(), 0);
+    for (const TextLine &line : lines) {
+        fileWidth = qMax(fileWidth, line.file.size());
+        for (qsizetype i = 0; i < line.cells.size(); ++i)
+            widths[i] = qMax(widths[i], line.cells[i].size());
     }
     QByteArray out;
-    for (const QStringList &line : lines)
-        out += alignedLine(line, widths);
+    for (const TextLine &line : lines) {
+        out += line.file.toUtf8();
+        out.append(fileWidth - line.file.size(), ' ');
+        for (qsizetype i = 0; i < line.cells.size(); ++i) {
+            out.append(2 + widths[i] - line.cells[i].size(), ' ');
+            out += line.cells[i];
+        }
+        out += '\n';
+    }
     writeOut(out);
 }
 
@@ -90,6 +96,30 @@ void printJson(const QList<LanguageRow> &rows)
     }
     out += "\n]}\n";
     writeOut(out);
+}
+
+// Every language's progress, the reference (language 0) counted as itself. The rows are counted
+// in blocks on worker threads, every language of a block in one task; the counts are sums, so
+// they come out as a count of all rows at once would.
+QList<LanguageProgress> progressOfLanguages(
+    const TranslationTable &table, const ProjectCheckRules &project, const LoadedFiles &loaded)
+{
+    constexpr int RowsPerBlock = 1024;
+    const int rowCount = table.rowCount();
+    QStringList paths;
+    for (const LanguageFile &file : loaded.files)
+        paths.append(file.path);
+    QList<LanguageProgress> totals(table.languageCount());
+    parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
+        [&](qsizetype block) {
+            const int first = int(block) * RowsPerBlock;
+            return project.progress(table, paths, first, std::min(rowCount, first + RowsPerBlock));
+        },
+        [&](qsizetype, const QList<LanguageProgress> &counts) {
+            for (qsizetype language = 0; language < totals.size(); ++language)
+                totals[language] += counts[language];
+        });
+    return totals;
 }
 
 } // namespace
@@ -139,12 +169,11 @@ int runStats(const QStringList &args)
         = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
+    const QList<LanguageProgress> progress = progressOfLanguages(table, project, loaded);
     QList<LanguageRow> rows;
     for (int language = 0; language < table.languageCount(); ++language) {
-        rows.append({ names[language], language == 0,
-            language == 0 ? languageProgress(table, 0, 0)
-                          : project.progress(table, language, loaded.files[language].path),
-            {}, encodingReadIn(table, language) });
+        rows.append({ names[language], language == 0, progress[language], {},
+            encodingReadIn(table, language) });
         if (history)
             rows.back().outdated = history->files[language].outdatedCount();
     }

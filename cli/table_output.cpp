@@ -6,9 +6,6 @@
 #include <table_json.h>
 #include <translation_table.h>
 
-#include <QStringEncoder>
-
-
 namespace {
 
 // A spreadsheet runs a cell that begins with one of these as a formula.
@@ -17,69 +14,99 @@ bool startsAsFormula(QStringView text)
     return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
 }
 
-struct CsvCellFacts
+// Room for a field: at most three bytes per code unit (a doubled quote is two), the quotes and
+// the leading '.
+qsizetype csvRoom(QStringView text)
 {
-    bool needsQuotes = false;
-    bool surrogates = false;
-};
-
-CsvCellFacts csvCellFacts(QStringView text)
-{
-    CsvCellFacts facts;
-    for (const QChar c : text) {
-        facts.needsQuotes = facts.needsQuotes || c == u',' || c == u'"' || c == u'\n' || c == u'\r';
-        facts.surrogates = facts.surrogates || c.isSurrogate();
-    }
-    return facts;
+    return 3 * text.size() + 3;
 }
 
-// Appends text as UTF-8, straight into out. A text with surrogates goes through toUtf8(),
-// which writes an unpaired one as '?' (the encoder would write U+FFFD).
-void appendUtf8(QByteArray &out, QStringView text, bool surrogates)
+// Writes text at out in UTF-8, as QString::toUtf8() encodes (an unpaired surrogate as '?'), and
+// returns its end. Inside quotes a quote is doubled; outside them a character that needs them
+// (comma, quote, line break) stops the writing: nullptr.
+template <bool Quoted>
+char *writeCsvText(char *out, QStringView text)
 {
-    if (surrogates) {
-        out += text.toUtf8();
-        return;
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            const bool special = unit == u',' || unit == u'"' || unit == u'\n' || unit == u'\r';
+            if (special && !Quoted)
+                return nullptr;
+            if (unit == u'"')
+                *out++ = '"';
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
+            *out++ = char(0xF0 | (value >> 18));
+            *out++ = char(0x80 | ((value >> 12) & 0x3F));
+            *out++ = char(0x80 | ((value >> 6) & 0x3F));
+            *out++ = char(0x80 | (value & 0x3F));
+        } else {
+            *out++ = '?';
+        }
     }
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype start = out.size();
-    out.resize(start + utf8.requiredSpace(text.size()));
-    out.truncate(utf8.appendToBuffer(out.data() + start, text) - out.constData());
+    return out;
 }
 
-// guarded: a cell a spreadsheet would run as a formula gets a leading ' (as OWASP advises), so
-// that it shows as text.
-void appendCsvField(QByteArray &out, QStringView text, bool guarded)
+// Writes the field at out and returns its end. Most fields need no quotes: they are written in
+// one pass, and again in quotes only where a character needs them. guarded: a cell a
+// spreadsheet would run as a formula gets a leading ' (as OWASP advises), so that it shows as
+// text.
+char *writeCsvField(char *out, QStringView text, bool guarded)
 {
     const bool formula = guarded && startsAsFormula(text);
-    const CsvCellFacts facts = csvCellFacts(text);
-    if (!formula && !facts.needsQuotes) {
-        appendUtf8(out, text, facts.surrogates);
-        return;
+    if (!formula) {
+        if (char *end = writeCsvText<false>(out, text))
+            return end;
     }
-    out += formula ? "\"'" : "\"";
-    for (qsizetype quote; (quote = text.indexOf(u'"')) >= 0; text = text.sliced(quote + 1)) {
-        appendUtf8(out, text.first(quote), facts.surrogates);
-        out += "\"\"";
-    }
-    appendUtf8(out, text, facts.surrogates);
-    out += '"';
+    *out++ = '"';
+    if (formula)
+        *out++ = '\'';
+    out = writeCsvText<true>(out, text);
+    *out++ = '"';
+    return out;
 }
 
-// Rows first to last - 1, each ending in CRLF.
+void appendCsvField(QByteArray &out, QStringView text, bool guarded)
+{
+    const qsizetype start = out.size();
+    out.resize(start + csvRoom(text));
+    out.truncate(writeCsvField(out.data() + start, text, guarded) - out.constData());
+}
+
+// Rows first to last - 1, each ending in CRLF; each row is written straight into out, which
+// gets room for its longest form once.
 QByteArray csvRows(const TranslationTable &table, int first, int last, bool guarded)
 {
     QByteArray out;
+    const int languages = table.languageCount();
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
-        appendCsvField(out, data.section, guarded);
-        out += ',';
-        appendCsvField(out, data.key, guarded);
-        for (int language = 0; language < table.languageCount(); ++language) {
-            out += ',';
-            appendCsvField(out, table.valueView(row, language).value_or(QStringView()), guarded);
+        qsizetype room = csvRoom(data.section) + csvRoom(data.key) + 3;
+        for (int language = 0; language < languages; ++language)
+            room += 1 + csvRoom(table.valueView(row, language).value_or(QStringView()));
+        const qsizetype start = out.size();
+        out.resize(start + room);
+        char *bytes = writeCsvField(out.data() + start, data.section, guarded);
+        *bytes++ = ',';
+        bytes = writeCsvField(bytes, data.key, guarded);
+        for (int language = 0; language < languages; ++language) {
+            *bytes++ = ',';
+            bytes = writeCsvField(bytes, table.valueView(row, language).value_or(QStringView()), guarded);
         }
-        out += "\r\n";
+        *bytes++ = '\r';
+        *bytes++ = '\n';
+        out.truncate(bytes - out.constData());
     }
     return out;
 }

@@ -30,7 +30,9 @@ public:
     void add(NameHashes names, QStringView text)
     {
         // Each part is hashed once; the two seeds differ only in how the parts are combined.
-        const size_t parts[] = { names.section, names.key, qHash(text) };
+        // Every text of every column is hashed: Qt takes its fastest hash (AES instructions,
+        // where the processor has them) only for a seed other than 0.
+        const size_t parts[] = { names.section, names.key, qHash(text, TextSeed) };
         m_first += mixed(combined(0x9E3779B97F4A7C15ULL, parts));
         m_second += mixed(combined(0xC2B2AE3D27D4EB4FULL, parts));
         ++m_count;
@@ -43,6 +45,8 @@ public:
     }
 
 private:
+    static constexpr size_t TextSeed = size_t(0x27D4EB2F165667C5ULL);
+
     // As qHashMulti combines its parts' hashes.
     static quint64 combined(quint64 seed, const size_t (&parts)[3])
     {

@@ -192,8 +192,18 @@ void PendingFile::write(const QByteArray &bytes, const DeviceWrapper &wrap)
             throw Error(QStringLiteral("Unable to write to %1: %2").arg(m_name, device.errorString()));
         done += written;
     }
-    if (!syncFile(file))
+    if (!file.flush())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(m_name, file.errorString()));
+}
+
+void PendingFile::sync()
+{
+    QFile file(m_temporary);
+    // Opened to append, which leaves the bytes as they are; syncing a file flushes what any
+    // handle wrote to it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !syncFile(file))
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(m_name, file.errorString()));
+    m_synced = true;
 }
 
 PendingFile::~PendingFile()
@@ -204,6 +214,7 @@ PendingFile::~PendingFile()
 
 void PendingFile::replace(const QStringList &otherLinks)
 {
+    Q_ASSERT(m_synced);
     std::error_code error;
     std::filesystem::rename(nativePath(m_temporary), nativePath(m_path), error);
     if (error)

@@ -29,9 +29,9 @@ QString resolvedTarget(const QString &path);
 // Stands between Save and a new file's device (tests wrap it in one that fails).
 using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QFile &file)>;
 
-// A file's new bytes, written and synced to a temporary file in its folder, ready to take the
-// file's place; the temporary file is removed unless replace() succeeded. The new file gets the
-// old one's mode, owner and group (where the process may set them) and extended attributes
+// A file's new bytes, written to a temporary file in its folder and, once synced, ready to take
+// the file's place; the temporary file is removed unless replace() succeeded. The new file gets
+// the old one's mode, owner and group (where the process may set them) and extended attributes
 // (ACLs among them).
 class PendingFile
 {
@@ -44,9 +44,15 @@ public:
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    // Renames the temporary file over the target in one step; throws Error on failure. Other
-    // hard links of the old file named here are made links of the new one, each in one step.
-    // The renames reach the device once the folder is synced (syncFolder).
+    // Flushes the bytes to the device, so that the rename never shows a file whose bytes are
+    // not there yet; throws Error "Unable to write to %s: %s". It may run on another thread
+    // than the one that wrote the file (the sync mostly waits for the device). The file is
+    // closed between the two, so that many pending files hold no open file each.
+    void sync();
+
+    // Renames the synced temporary file over the target in one step; throws Error on failure.
+    // Other hard links of the old file named here are made links of the new one, each in one
+    // step. The renames reach the device once the folder is synced (syncFolder).
     void replace(const QStringList &otherLinks = {});
 
 private:
@@ -55,6 +61,7 @@ private:
     QString m_name;
     QString m_path;
     QString m_temporary; // empty once replaced
+    bool m_synced = false;
 };
 
 // Syncs a folder's entries (the renames into it) to the device, where the system can.

@@ -9,18 +9,91 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
-#include <QSet>
+#include <QThreadPool>
 
+#include <algorithm>
+
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Files after the first are read and matched on worker threads, at most this many at once. Each
-// holds its file's bytes and the column it fills while it reads (a few megabytes for a big
-// file), so more workers buy little speed for much memory.
-constexpr qsizetype ReadingAhead = 8;
+// Files after the first are read and matched on worker threads, this many per thread at once:
+// a thread that finishes a file before the one whose turn it is starts the next instead of
+// waiting. Only the files being read hold their bytes and room to grow; one read holds just
+// its column, which the table takes over anyway.
+constexpr qsizetype ReadingAheadPerThread = 2;
 
 using Names = std::pair<QString, QString>; // section, key
+
+// Numbers 0, 1, 2, ... (of rows, or of a file's keys) found by the hashes of their names, which
+// the cells' digests take anyway: open addressing, at most half of the slots taken.
+class NameSlots
+{
+public:
+    NameSlots() = default;
+    explicit NameSlots(std::vector<CellsDigest::NameHashes> hashes) : m_hashes(std::move(hashes))
+    {
+        rebuild();
+    }
+
+    int count() const { return int(m_hashes.size()); }
+    CellsDigest::NameHashes hashes(int number) const { return m_hashes[number]; }
+
+    // Adds the next number.
+    void append(CellsDigest::NameHashes hashes)
+    {
+        m_hashes.push_back(hashes);
+        if (2 * m_hashes.size() > m_slots.size())
+            rebuild();
+        else
+            place(count() - 1);
+    }
+
+    // The number with these hashes whose names are the ones looked for (isIt), or -1.
+    template <typename IsIt>
+    int find(CellsDigest::NameHashes hashes, const IsIt &isIt) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (size_t slot = slotOf(hashes); m_slots[slot] >= 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const int number = m_slots[slot];
+            if (m_hashes[number].key == hashes.key && m_hashes[number].section == hashes.section
+                && isIt(number))
+                return number;
+        }
+        return -1;
+    }
+
+private:
+    size_t slotOf(CellsDigest::NameHashes hashes) const
+    {
+        quint64 mixed = (quint64(hashes.section) * 0x9E3779B97F4A7C15ULL) ^ quint64(hashes.key);
+        mixed ^= mixed >> 29;
+        mixed *= 0xBF58476D1CE4E5B9ULL;
+        mixed ^= mixed >> 32;
+        return size_t(mixed) & (m_slots.size() - 1);
+    }
+    void place(int number)
+    {
+        size_t slot = slotOf(m_hashes[number]);
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & (m_slots.size() - 1);
+        m_slots[slot] = number;
+    }
+    void rebuild()
+    {
+        size_t slotCount = std::max<size_t>(16, m_slots.size());
+        while (slotCount < 2 * m_hashes.size())
+            slotCount *= 2;
+        m_slots.assign(slotCount, -1);
+        for (int number = 0; number < count(); ++number)
+            place(number);
+    }
+
+    std::vector<CellsDigest::NameHashes> m_hashes; // by number
+    std::vector<int> m_slots; // a number, or -1 for a free slot
+};
 
 // The rows the first file made, for the workers that read the other files: it does not change
 // while they run, so they share it (the table itself gains rows meanwhile).
@@ -28,34 +101,33 @@ class KnownRows
 {
 public:
     KnownRows() = default;
-    explicit KnownRows(const TranslationTable &table)
+    // The rows of the first file's names (each once), with the hashes of their parts.
+    KnownRows(const QList<RowNames> &names, std::vector<CellsDigest::NameHashes> hashes)
+        : m_slots(std::move(hashes))
     {
-        m_names.reserve(table.rowCount());
-        m_index.reserve(table.rowCount());
-        m_hashes.reserve(table.rowCount());
-        for (int row = 0; row < table.rowCount(); ++row) {
-            m_names.append(Names { table.row(row).section, table.row(row).key });
-            m_index.insert(m_names.back(), row);
-            m_hashes.push_back(CellsDigest::nameHashes(m_names.back().first, m_names.back().second));
-        }
+        Q_ASSERT(names.size() == m_slots.count());
+        m_names.reserve(names.size());
+        for (const RowNames &rowNames : names)
+            m_names.append(Names { rowNames.section, rowNames.key });
     }
 
     int count() const { return int(m_names.size()); }
-    CellsDigest::NameHashes nameHashes(int row) const { return m_hashes[row]; }
+    CellsDigest::NameHashes nameHashes(int row) const { return m_slots.hashes(row); }
 
-    // The row of these names, or -1. Translations list their keys mostly in the reference's
-    // order, so the row after the one found last is tried before the index.
-    int find(QStringView section, QStringView key, int guess) const
+    // The row of these names, or -1; sectionHash is qHash(section). Translations list their
+    // keys mostly in the reference's order, so the row after the one found last is tried first.
+    int find(QStringView section, size_t sectionHash, QStringView key, int guess) const
     {
         if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
             return guess;
-        return m_index.value(Names { section.toString(), key.toString() }, -1);
+        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) }, [&](int row) {
+            return m_names[row].second == key && m_names[row].first == section;
+        });
     }
 
 private:
     QList<Names> m_names; // by row
-    QHash<Names, int> m_index;
-    std::vector<CellsDigest::NameHashes> m_hashes; // by row
+    NameSlots m_slots;
 };
 
 // One file as read and matched against the known rows on a worker thread.
@@ -67,7 +139,10 @@ struct ReadFile
     LanguageFileForm form;
     QStringList warnings;
     TextColumn known; // the values of the known rows
-    QList<std::pair<Names, QString>> added; // names without a known row, value
+    // Names without a known row, each once, and their values (row i of addedTexts).
+    QList<RowNames> addedNames;
+    std::vector<CellsDigest::NameHashes> addedHashes;
+    TextColumn addedTexts;
 };
 
 // Why Save must leave the file as it is, its column holding none of its text; empty when the
@@ -150,6 +225,9 @@ LanguageFileForm fileForm(const FileStore &store, Encoding encoding, int duplica
 class AddedBySection
 {
 public:
+    // Room for the texts of a file whose every key is added.
+    void reserve(qsizetype characters) { m_texts.reserve(characters); }
+
     // The part of the section these names belong to; views of one section line share their
     // characters, so the last part is found without a lookup.
     int partFor(QStringView section)
@@ -164,27 +242,53 @@ public:
         }
         return m_last;
     }
-    const QString &sectionName(int part) const { return m_parts[part].name; }
-    void add(int part, Names names, QString &&value)
+    // False when the part holds the key already.
+    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, QStringView value)
     {
-        m_parts[part].added.append({ std::move(names), std::move(value) });
+        const auto isIt = [&](int entry) { return m_entries[entry].part == part && m_entries[entry].key == key; };
+        if (m_slots.find(hashes, isIt) >= 0)
+            return false;
+        const int entry = m_slots.count();
+        m_slots.append(hashes);
+        m_entries.push_back(Entry { part, key.toString() });
+        m_parts[part].entries.push_back(entry);
+        m_texts.insert(entry);
+        m_texts.setText(entry, value);
+        return true;
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
 
     void moveInto(ReadFile &result)
     {
+        std::vector<int> order;
+        order.reserve(m_entries.size());
+        result.addedNames.reserve(qsizetype(m_entries.size()));
+        result.addedHashes.reserve(m_entries.size());
         for (Part &part : m_parts) {
-            result.added += std::move(part.added);
+            for (const int entry : part.entries) {
+                order.push_back(entry);
+                result.addedNames.append(RowNames { part.name, std::move(m_entries[entry].key) });
+                result.addedHashes.push_back(m_slots.hashes(entry));
+            }
             result.warnings += std::move(part.warnings);
         }
+        TextColumn::ReorderBuffer buffer;
+        m_texts.reorder(order, buffer);
+        m_texts.squeeze();
+        result.addedTexts = std::move(m_texts);
     }
 
 private:
     struct Part
     {
         QString name;
-        QList<std::pair<Names, QString>> added;
+        std::vector<int> entries; // in file order
         QStringList warnings;
+    };
+    struct Entry
+    {
+        int part;
+        QString key;
     };
     int appendPart(const QString &name)
     {
@@ -196,6 +300,9 @@ private:
     QHash<QString, int> m_index;
     int m_last = -1;
     QStringView m_lastHeader;
+    std::vector<Entry> m_entries; // in file order
+    NameSlots m_slots; // by entry
+    TextColumn m_texts; // by entry
 };
 
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
@@ -204,49 +311,54 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   const KnownRows &knownRows)
 {
     ReadFile result;
-    // Most keys of a translation have a row: their values go straight into the column the
-    // table takes over, which has room for as many characters as the file has bytes.
+    // Every value goes straight into a column the table takes over, which has room for as many
+    // characters as the file has bytes: the known rows' column, or where there are none (the
+    // first file) the column of the added keys.
     result.known = TextColumn(knownRows.count());
-    if (knownRows.count() > 0) // the first file's keys all make rows of their own
-        result.known.reserve(QFileInfo(file.path).size());
     AddedBySection bySection;
+    if (knownRows.count() > 0)
+        result.known.reserve(QFileInfo(file.path).size());
+    else
+        bySection.reserve(QFileInfo(file.path).size());
     std::vector<bool> knownSeen(knownRows.count());
-    QSet<Names> addedSeen;
     int row = -1;
     qsizetype keyCount = 0;
     int duplicates = 0;
     CellsDigest cells;
-    const auto visit = [&](QStringView section, QStringView key, QString &&value, int) {
+    QStringView hashedSection;
+    size_t sectionHash = 0;
+    const auto visit = [&](QStringView section, QStringView key, QStringView value, int) {
         ++keyCount;
         const int part = bySection.partFor(section);
-        const int found = knownRows.find(section, key, row + 1);
+        if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
+            hashedSection = section;
+            sectionHash = qHash(section);
+        }
+        const int found = knownRows.find(section, sectionHash, key, row + 1);
         bool again = false;
         if (found >= 0) {
             row = found;
             again = knownSeen[found];
             knownSeen[found] = true;
-            if (!again)
-                cells.add(knownRows.nameHashes(found), value);
-        } else {
-            Names names { bySection.sectionName(part), key.toString() };
-            again = addedSeen.contains(names);
             if (!again) {
-                cells.add(section, key, value);
-                addedSeen.insert(names);
-                bySection.add(part, std::move(names), std::move(value));
+                cells.add(knownRows.nameHashes(found), value);
+                result.known.setText(found, value);
             }
+        } else {
+            const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
+            again = !bySection.add(part, key, hashes, value);
+            if (!again)
+                cells.add(hashes, value);
         }
         duplicates += again;
         if (again)
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
-        else if (found >= 0)
-            result.known.setText(found, value);
     };
     const WorkerCodePage worker(codePage);
     FileStore store;
     try {
-        store = FileStore::read(file.path, encoding, worker.codePage(), visit);
+        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit);
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }
@@ -274,9 +386,18 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     table.setLanguageFileStamp(language, read.digest);
     table.setLanguageFileForm(language, read.form);
     warnings += read.warnings;
+    if (language == 0) {
+        // The table is empty: every name is new, and the file named each once.
+        table.appendRows(read.addedNames);
+        table.setLanguageColumn(language, std::move(read.addedTexts));
+        return;
+    }
     table.setLanguageColumn(language, std::move(read.known));
-    for (auto &[names, value] : read.added)
-        table.setValue(table.findOrAppendRow(names.first, names.second), language, value);
+    for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
+        const RowNames &names = read.addedNames[i];
+        table.setValue(table.findOrAppendRow(names.section, names.key), language,
+                       read.addedTexts.cell(int(i)));
+    }
 }
 
 // Two list items naming one file (a link and its target, two hard links) each have a column;
@@ -315,14 +436,29 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     }
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
-    mergeFile(table, 0, files[0], readFile(files[0], encoding, codePage, KnownRows()), warnings);
-    const KnownRows knownRows(table);
-    parallelInOrder(
-            files.size() - 1, ReadingAhead,
-            [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
-            [&](qsizetype i, ReadFile &&read) {
-                mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
-            });
+    // The first file's rows go into the table while the other files are read.
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows());
+    const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
+    bool firstMerged = false;
+    const auto mergeFirst = [&] {
+        if (!std::exchange(firstMerged, true))
+            mergeFile(table, 0, files[0], std::move(first), warnings);
+    };
+    const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    try {
+        parallelInOrder(
+                files.size() - 1, ReadingAheadPerThread * threads,
+                [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
+                [&](qsizetype i, ReadFile &&read) {
+                    mergeFirst();
+                    mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
+                },
+                AheadOfThreads::Allowed);
+    } catch (...) {
+        mergeFirst(); // the table holds what the files before the failing one gave, as before
+        throw;
+    }
+    mergeFirst();
     table.squeeze();
     return warnings;
 }

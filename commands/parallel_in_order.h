@@ -12,8 +12,14 @@
 // For parallelInOrder: one item ahead per thread.
 constexpr qsizetype OnePerThread = std::numeric_limits<qsizetype>::max();
 
+// Whether parallelInOrder may have more items started than the pool has threads: the items
+// then wait in the pool's queue, and a thread that finishes an item before the one whose turn
+// it is goes on with the next instead of waiting.
+enum class AheadOfThreads { NotAllowed, Allowed };
+
 // Runs produce(i) for every i in [0, count) on Qt's global thread pool, at most `ahead` items
-// (and never more than the pool's threads) before the one being consumed, and hands each result
+// (and unless aheadOfThreads allows it, never more than the pool's threads) before the one
+// being consumed, and hands each result
 // to consume(i, result) on the calling thread in index order. An exception from produce(i) is
 // rethrown when item i's turn comes, so consume sees exactly the items before it, as in a plain
 // loop; one from consume ends the loop too. Either way the call returns only when nothing it
@@ -25,11 +31,14 @@ constexpr qsizetype OnePerThread = std::numeric_limits<qsizetype>::max();
 // `ahead` bounds how many results wait for their turn, and so the memory they hold.
 template <typename Produce, typename Consume>
 void parallelInOrder(qsizetype count, qsizetype ahead, const Produce &produce,
-                     const Consume &consume)
+                     const Consume &consume,
+                     AheadOfThreads aheadOfThreads = AheadOfThreads::NotAllowed)
 {
     using Result = std::invoke_result_t<Produce, qsizetype>;
     QThreadPool *pool = QThreadPool::globalInstance();
-    ahead = std::clamp<qsizetype>(ahead, 1, std::max(1, pool->maxThreadCount()));
+    if (aheadOfThreads == AheadOfThreads::NotAllowed)
+        ahead = std::min<qsizetype>(ahead, std::max(1, pool->maxThreadCount()));
+    ahead = std::max<qsizetype>(ahead, 1);
 
     std::deque<std::future<Result>> pending;
     // Runs on every way out: tasks still running refer to produce.

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <memory>
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace {
+
+// Threads that sync the temporary files: the device takes a few syncs at once, and each
+// thread mostly waits for it.
+constexpr int SyncingThreads = 8;
 
 QString columnName(const TranslationTable &table, int language)
 {
@@ -42,6 +47,7 @@ struct Target
     LanguageFileForm form;
     QByteArray expected; // the stamp the file must still have when it is replaced
     bool asLoaded = true; // the file is still what Load read
+    QByteArray cells; // the digest of the column's cells now
     int listNames = 1; // list items that name this file
 };
 
@@ -338,6 +344,50 @@ QByteArray columnDigest(const TranslationTable &table, int language, const RowNa
     return cells.value();
 }
 
+// Every target's digest of cells, the columns taken on worker threads.
+void takeColumnDigests(const TranslationTable &table, std::vector<Target> &targets)
+{
+    const RowNameHashes names = rowNameHashes(table);
+    parallelInOrder(
+            qsizetype(targets.size()), OnePerThread,
+            [&](qsizetype i) { return columnDigest(table, targets[i].language, names); },
+            [&](qsizetype i, QByteArray &&cells) { targets[i].cells = std::move(cells); });
+}
+
+// Keeping layout, a column as Load filled it, written in the form it was read in, gives the
+// bytes Load read: its file is not read again, nor written, so its texts need no checks.
+bool isAsRead(const Target &target)
+{
+    return target.asLoaded && target.cells == target.form.cells
+            && target.encoding == encodingAsRead(target.form, !target.expected.isEmpty());
+}
+
+// The columns of the targets `pick` takes, for the checks of their names and values.
+struct Columns
+{
+    std::vector<int> languages;
+    std::vector<Encoding> encodings;
+};
+
+template <typename Pick>
+Columns columnsOf(const std::vector<Target> &targets, const Pick &pick)
+{
+    Columns columns;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (pick(i)) {
+            columns.languages.push_back(targets[i].language);
+            columns.encodings.push_back(targets[i].encoding);
+        }
+    }
+    return columns;
+}
+
+void checkColumns(SaveChecks &checks, const Columns &columns)
+{
+    checks.checkStorable(columns.languages);
+    checks.checkNamesStayDistinct(columns.languages, columns.encodings);
+}
+
 // A file's new bytes, built on a worker thread.
 struct BuiltFile
 {
@@ -352,16 +402,12 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
                   const CodePage &sharedCodePage);
 
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
-                    const CodePage &sharedCodePage, const RowNameHashes &names)
+                    const CodePage &sharedCodePage)
 {
-    const QByteArray cells = columnDigest(table, target.language, names);
-    // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
-    // bytes Load read: the file need not be read again.
-    if (layout == SaveLayout::KeepLayout && target.asLoaded && cells == target.form.cells
-        && target.encoding == encodingAsRead(target.form, !target.expected.isEmpty()))
-        return BuiltFile { SavedFile::Unchanged, {}, {}, cells };
+    if (layout == SaveLayout::KeepLayout && isAsRead(target))
+        return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
     BuiltFile built = bytesOf(table, target, layout, sharedCodePage);
-    built.cells = cells;
+    built.cells = target.cells;
     return built;
 }
 
@@ -419,9 +465,10 @@ QStringList itemsWithoutColumn(const TranslationTable &table, const QStringList 
     return missing;
 }
 
-// Replaces the files one after the other; a failure names what was saved before it.
+// Replaces the files one after the other, in list order (pending: by target, null for the
+// files left as they are); a failure names what was saved before it.
 void replaceAll(const std::vector<std::unique_ptr<PendingFile>> &pending,
-                const std::vector<size_t> &pendingTarget, const std::vector<Target> &targets)
+                const std::vector<Target> &targets)
 {
     QStringList replaced;
     QSet<QString> folders;
@@ -430,15 +477,17 @@ void replaceAll(const std::vector<std::unique_ptr<PendingFile>> &pending,
             syncFolder(folder);
     });
     for (size_t i = 0; i < pending.size(); ++i) {
-        folders.insert(QFileInfo(targets[pendingTarget[i]].writePath).absolutePath());
+        if (!pending[i])
+            continue;
+        folders.insert(QFileInfo(targets[i].writePath).absolutePath());
         try {
-            pending[i]->replace(targets[pendingTarget[i]].otherLinks);
+            pending[i]->replace(targets[i].otherLinks);
         } catch (const Error &error) {
             if (replaced.isEmpty())
                 throw;
             throw Error(QStringLiteral("%1; saved before it: %2").arg(error.message(), replaced.join(QStringLiteral(", "))));
         }
-        replaced << targets[pendingTarget[i]].name;
+        replaced << targets[i].name;
     }
 }
 
@@ -457,24 +506,28 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
-    std::vector<int> languages;
-    std::vector<Encoding> encodings;
-    for (const Target &target : targets) {
-        languages.push_back(target.language);
-        encodings.push_back(target.encoding);
-    }
-    checkStorable(table, languages);
-    checkNamesStayDistinct(table, languages, encodings, *options.codePage);
+    takeColumnDigests(table, targets);
+    // Keeping layout, the columns still as read are not written (unless their files changed on
+    // disk since Load, see below).
+    const bool keepLayout = options.layout == SaveLayout::KeepLayout;
+    std::vector<bool> asRead;
+    for (const Target &target : targets)
+        asRead.push_back(keepLayout && isAsRead(target));
+    SaveChecks checks(table, *options.codePage); // the rows stay as they are until the sort below
+    checkColumns(checks, columnsOf(targets, [&](size_t i) { return !asRead[i]; }));
     // Judged for the sorted rewrite, which makes every file the other way makes.
     const QStringList linked = checkTargets(table, targets, SaveLayout::Sorted);
 
     result.cancelled = true;
     if (!confirmOverwrite(targets, options))
         return result;
+    // A column as read whose file another program changed is written into that file after all.
+    checkColumns(checks, columnsOf(targets, [&](size_t i) { return asRead[i] && !targets[i].asLoaded; }));
     const std::optional<SaveLayout> layout = chosenLayout(targets, options, result);
     if (!layout)
         return result;
-    if (!confirmed(lossQuestion(table, languages, encodings, *options.codePage), options.confirmLoss))
+    const Columns written = columnsOf(targets, [&](size_t i) { return !asRead[i] || !targets[i].asLoaded; });
+    if (!confirmed(checks.lossQuestion(written.languages, written.encodings), options.confirmLoss))
         return result;
     if (!linked.isEmpty()
         && !confirmed(QStringLiteral("These files have other names (hard links) that are not in "
@@ -489,24 +542,48 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         table.sort(collator);
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
-    // The files' new bytes are built on worker threads, one per thread ahead (each holds its
-    // file's bytes), and written to temporary files here, one at a time.
-    std::vector<std::unique_ptr<PendingFile>> pending;
-    std::vector<size_t> pendingTarget;
+    // The files' new bytes are built and written to temporary files on worker threads, one per
+    // thread ahead. Each worker leaves its temporary file in `pending` (by target), which this
+    // thread owns: whatever way Save ends, the files not renamed into place are removed here. A
+    // failure is reported for the first file in list order that failed. A device wrapper (tests)
+    // sees the files one at a time, in list order.
+    std::vector<std::unique_ptr<PendingFile>> pending(targets.size());
     std::vector<BuiltFile> built(targets.size());
-    const RowNameHashes names = rowNameHashes(table);
+    // Each file is synced as soon as it is written, on threads of their own: a sync mostly waits
+    // for the device, and the workers build the next files meanwhile. Declared after `pending`,
+    // so that the syncs are done before any pending file is removed.
+    std::vector<QString> syncErrors(targets.size());
+    QThreadPool syncing;
+    syncing.setMaxThreadCount(SyncingThreads);
     parallelInOrder(
-            qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return builtFile(table, targets[i], *layout, *options.codePage, names); },
-            [&](qsizetype i, BuiltFile &&file) {
+            qsizetype(targets.size()), options.wrapDevice ? 1 : OnePerThread,
+            [&](qsizetype i) {
+                BuiltFile file = builtFile(table, targets[i], *layout, *options.codePage);
                 if (file.outcome != SavedFile::Unchanged) {
-                    pending.push_back(std::make_unique<PendingFile>(
-                            targets[i].name, targets[i].writePath, file.bytes, options.wrapDevice));
-                    pendingTarget.push_back(size_t(i));
+                    pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
+                                                               file.bytes, options.wrapDevice);
+                    syncing.start([&, i] {
+                        try {
+                            pending[i]->sync();
+                        } catch (const Error &error) {
+                            syncErrors[i] = error.message();
+                        }
+                    });
                 }
                 file.bytes = QByteArray();
-                built[i] = std::move(file);
-            });
+                return file;
+            },
+            [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
+    syncing.waitForDone();
+    for (const QString &error : syncErrors) {
+        if (!error.isEmpty())
+            throw Error(error);
+    }
+    std::vector<size_t> pendingTarget;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (pending[i])
+            pendingTarget.push_back(i);
+    }
 
     // Lines the table does not hold (comments, most often) re-encoded in a code page that lacks
     // some of their characters: asked about as a loss of the table's texts is.
@@ -539,7 +616,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         for (const size_t i : changed)
             toReplace[i].expected = currentStamp(toReplace[i].path);
     }
-    replaceAll(pending, pendingTarget, targets);
+    replaceAll(pending, targets);
 
     for (size_t i = 0; i < targets.size(); ++i) {
         const Target &target = targets[i];

@@ -7,6 +7,7 @@
 #include <verbatrix_error.h>
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QSet>
 
 #include <algorithm>
@@ -20,11 +21,27 @@ bool isBlank(QChar c)
 
 bool hasLineBreakOrNul(QStringView text)
 {
+    // Every name and value is looked at: one comparison per character for the others.
     for (const QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
+        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c.unicode() == 0))
             return true;
     }
     return false;
+}
+
+// Runs work(begin, end) over the table's rows in pieces on the thread pool.
+template <typename Work>
+void forRowPieces(int rowCount, const Work &work)
+{
+    constexpr int Piece = 4096;
+    parallelInOrder(
+            qsizetype((rowCount + Piece - 1) / Piece), OnePerThread,
+            [&](qsizetype piece) {
+                const int begin = int(piece) * Piece;
+                work(begin, std::min(rowCount, begin + Piece));
+                return true;
+            },
+            [](qsizetype, bool) {});
 }
 
 bool hasBlankEdge(QStringView text)
@@ -52,23 +69,39 @@ QString columnName(const TranslationTable &table, int language)
     return table.fieldName(TranslationTable::languageField(language));
 }
 
-using Names = std::pair<QString, QString>;
-
-// Per row, the first row of the same names; -1 for rows whose names are the only ones.
+// Per row, the first row of the same names; -1 for rows whose names are the only ones. The rows
+// are ordered by a hash of their names, so that only rows of equal hashes are compared.
 std::vector<int> twinGroups(const TranslationTable &table)
 {
-    std::vector<int> group(table.rowCount(), -1);
-    QHash<Names, int> first;
-    first.reserve(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &names = table.row(row);
-        const auto found = first.constFind(Names { names.section, names.key });
-        if (found == first.cend()) {
-            first.insert(Names { names.section, names.key }, row);
-        } else {
-            group[*found] = *found;
-            group[row] = *found;
+    std::vector<std::pair<size_t, int>> byHash(size_t(table.rowCount()));
+    forRowPieces(table.rowCount(), [&](int begin, int end) {
+        for (int row = begin; row < end; ++row) {
+            const RowNames &names = table.row(row);
+            byHash[size_t(row)] = { qHashMulti(0, names.section, names.key), row };
         }
+    });
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<int> group(size_t(table.rowCount()), -1);
+    for (size_t begin = 0; begin < byHash.size();) {
+        size_t end = begin + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[begin].first)
+            ++end;
+        // Rows of one hash, in row order: each joins the first earlier row of its names.
+        for (size_t i = begin + 1; i < end; ++i) {
+            const RowNames &names = table.row(byHash[i].second);
+            for (size_t j = begin; j < i; ++j) {
+                const int earlier = byHash[j].second;
+                const RowNames &other = table.row(earlier);
+                if (group[size_t(earlier)] >= 0 && group[size_t(earlier)] != earlier)
+                    continue; // not the first of its names
+                if (other.section == names.section && other.key == names.key) {
+                    group[size_t(earlier)] = earlier;
+                    group[size_t(byHash[i].second)] = earlier;
+                    break;
+                }
+            }
+        }
+        begin = end;
     }
     return group;
 }
@@ -81,7 +114,7 @@ QString unstorableInColumn(const TranslationTable &table, int language,
         const std::optional<QStringView> value = table.valueView(row, language);
         if (!value)
             continue;
-        QString reason = nameReasons[row];
+        QString reason = nameReasons[size_t(row)];
         if (reason.isEmpty() && hasLineBreakOrNul(*value))
             reason = QStringLiteral("the value cannot hold a line break or NUL");
         if (reason.isEmpty() && twins[row] >= 0) {
@@ -102,11 +135,21 @@ QString unstorableInColumn(const TranslationTable &table, int language,
 // page in ANSI and UTF-8 mode).
 std::vector<int> lossyNameCounts(const TranslationTable &table, const CodePage &codePage)
 {
-    std::vector<int> counts(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
-        counts[row] = !codePage.canEncode(data.section) + !codePage.canEncode(data.key);
-    }
+    std::vector<int> counts(size_t(table.rowCount()));
+    forRowPieces(table.rowCount(), [&](int begin, int end) {
+        const WorkerCodePage worker(codePage);
+        // Rows come section by section: a section's name is looked at once.
+        const QString *section = nullptr;
+        bool sectionLossy = false;
+        for (int row = begin; row < end; ++row) {
+            const RowNames &data = table.row(row);
+            if (!section || *section != data.section) {
+                section = &data.section;
+                sectionLossy = !worker.codePage().canEncode(data.section);
+            }
+            counts[size_t(row)] = sectionLossy + !worker.codePage().canEncode(data.key);
+        }
+    });
     return counts;
 }
 
@@ -127,27 +170,73 @@ int lossyTextCount(const TranslationTable &table, int language, Encoding encodin
 
 } // namespace
 
-void checkStorable(const TranslationTable &table, const std::vector<int> &languages)
+SaveChecks::SaveChecks(const TranslationTable &table, const CodePage &codePage)
+    : m_table(table), m_codePage(codePage)
 {
-    std::vector<QString> nameReasons(table.rowCount());
-    for (int row = 0; row < table.rowCount(); ++row)
-        nameReasons[row] = unstorableNames(table.row(row));
-    const std::vector<int> twins = twinGroups(table);
+}
+
+const std::vector<QString> &SaveChecks::nameReasons()
+{
+    if (!m_nameReasons) {
+        std::vector<QString> &reasons = m_nameReasons.emplace(size_t(m_table.rowCount()));
+        forRowPieces(m_table.rowCount(), [&](int begin, int end) {
+            for (int row = begin; row < end; ++row)
+                reasons[size_t(row)] = unstorableNames(m_table.row(row));
+        });
+    }
+    return *m_nameReasons;
+}
+
+const std::vector<int> &SaveChecks::twins()
+{
+    if (!m_twins)
+        m_twins = twinGroups(m_table);
+    return *m_twins;
+}
+
+const std::vector<int> &SaveChecks::lossyNames()
+{
+    if (!m_lossyNames)
+        m_lossyNames = lossyNameCounts(m_table, m_codePage);
+    return *m_lossyNames;
+}
+
+void SaveChecks::checkStorable(const std::vector<int> &languages)
+{
+    if (languages.empty())
+        return;
+    const std::vector<QString> &reasons = nameReasons();
+    const std::vector<int> &twinRows = twins();
+    const TranslationTable &table = m_table;
     parallelInOrder(
             qsizetype(languages.size()), OnePerThread,
-            [&](qsizetype i) { return unstorableInColumn(table, languages[i], nameReasons, twins); },
+            [&](qsizetype i) { return unstorableInColumn(table, languages[i], reasons, twinRows); },
             [](qsizetype, const QString &message) {
                 if (!message.isEmpty())
                     throw Error(message);
             });
 }
 
-void checkNamesStayDistinct(const TranslationTable &table, const std::vector<int> &languages,
-                            const std::vector<Encoding> &encodings, const CodePage &codePage)
+namespace {
+
+bool allUnicode(const std::vector<Encoding> &encodings)
 {
-    const std::vector<int> lossyNames = lossyNameCounts(table, codePage);
-    if (std::all_of(lossyNames.begin(), lossyNames.end(), [](int count) { return count == 0; }))
+    return std::all_of(encodings.begin(), encodings.end(),
+                       [](Encoding encoding) { return encoding == Encoding::Unicode; });
+}
+
+} // namespace
+
+void SaveChecks::checkNamesStayDistinct(const std::vector<int> &languages,
+                                        const std::vector<Encoding> &encodings)
+{
+    if (allUnicode(encodings))
         return;
+    const std::vector<int> &lossy = lossyNames();
+    if (std::all_of(lossy.begin(), lossy.end(), [](int count) { return count == 0; }))
+        return;
+    const TranslationTable &table = m_table;
+    const CodePage &codePage = m_codePage;
     for (size_t i = 0; i < languages.size(); ++i) {
         if (encodings[i] == Encoding::Unicode)
             continue;
@@ -173,10 +262,14 @@ void checkNamesStayDistinct(const TranslationTable &table, const std::vector<int
     }
 }
 
-QString lossQuestion(const TranslationTable &table, const std::vector<int> &languages,
-                     const std::vector<Encoding> &encodings, const CodePage &codePage)
+QString SaveChecks::lossQuestion(const std::vector<int> &languages,
+                                 const std::vector<Encoding> &encodings)
 {
-    const std::vector<int> lossyNames = lossyNameCounts(table, codePage);
+    if (allUnicode(encodings))
+        return {};
+    const std::vector<int> &lossy = lossyNames();
+    const TranslationTable &table = m_table;
+    const CodePage &codePage = m_codePage;
     QStringList lines;
     parallelInOrder(
             qsizetype(languages.size()), OnePerThread,
@@ -184,7 +277,7 @@ QString lossQuestion(const TranslationTable &table, const std::vector<int> &lang
                 if (encodings[i] == Encoding::Unicode)
                     return 0;
                 const WorkerCodePage worker(codePage);
-                return lossyTextCount(table, languages[i], encodings[i], worker.codePage(), lossyNames);
+                return lossyTextCount(table, languages[i], encodings[i], worker.codePage(), lossy);
             },
             [&](qsizetype i, int count) {
                 if (count > 0)

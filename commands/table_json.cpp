@@ -10,15 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QStringEncoder>
+
+#include <cstring>
 
 namespace {
-
-void appendHexEscape(QByteArray &out, char16_t unit)
-{
-    out += "\\u";
-    out += QByteArray::number(unit, 16).rightJustified(4, '0');
-}
 
 [[noreturn]] void failShape(const QString &what)
 {
@@ -60,26 +55,117 @@ void appendRow(TranslationTable &table, const QJsonValue &rowValue, qsizetype ro
     }
 }
 
-// Rows first to last - 1, each as ",\n  {...}" (the very first without the comma).
+// For each ASCII character: 0 where it stands for itself, 'u' for a \u escape, else the letter
+// after the backslash.
+struct JsonEscapes
+{
+    char letter[0x80] {};
+    constexpr JsonEscapes()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            letter[c] = 'u';
+        letter[int('"')] = '"';
+        letter[int('\\')] = '\\';
+        letter[int('\n')] = 'n';
+        letter[int('\r')] = 'r';
+        letter[int('\t')] = 't';
+    }
+};
+constexpr JsonEscapes jsonEscapes;
+
+char *hexEscaped(char *out, char16_t unit)
+{
+    static const char digits[] = "0123456789abcdef";
+    *out++ = '\\';
+    *out++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = digits[(unit >> shift) & 0xF];
+    return out;
+}
+
+// At most six bytes per code unit (a \u escape), and the quotes.
+qsizetype jsonRoom(QStringView text)
+{
+    return 6 * text.size() + 2;
+}
+
+// Writes the literal of text at out, in one pass; returns its end.
+char *writeJsonString(char *bytes, QStringView text)
+{
+    *bytes++ = '"';
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            const char escape = jsonEscapes.letter[unit];
+            if (!escape) {
+                *bytes++ = char(unit);
+            } else if (escape == 'u') {
+                bytes = hexEscaped(bytes, unit);
+            } else {
+                *bytes++ = '\\';
+                *bytes++ = escape;
+            }
+        } else if (unit < 0x800) {
+            *bytes++ = char(0xC0 | (unit >> 6));
+            *bytes++ = char(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *bytes++ = char(0xE0 | (unit >> 12));
+            *bytes++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *bytes++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
+            *bytes++ = char(0xF0 | (value >> 18));
+            *bytes++ = char(0x80 | ((value >> 12) & 0x3F));
+            *bytes++ = char(0x80 | ((value >> 6) & 0x3F));
+            *bytes++ = char(0x80 | (value & 0x3F));
+        } else {
+            bytes = hexEscaped(bytes, unit); // unpaired: the escape keeps it
+        }
+    }
+    *bytes++ = '"';
+    return bytes;
+}
+
+template <size_t Size>
+char *appendLiteral(char *bytes, const char (&literal)[Size])
+{
+    std::memcpy(bytes, literal, Size - 1);
+    return bytes + Size - 1;
+}
+
+// Rows first to last - 1, each as ",\n  {...}" (the very first without the comma). Each row is
+// written straight into out, which gets room for the longest form of the row once.
 QByteArray jsonRows(const TranslationTable &table, int first, int last)
 {
     QByteArray out;
+    const int languages = table.languageCount();
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
-        out += row > 0 ? ",\n  {\"section\": " : "\n  {\"section\": ";
-        appendJsonString(out, data.section);
-        out += ", \"key\": ";
-        appendJsonString(out, data.key);
-        out += ", \"values\": [";
-        for (int language = 0; language < table.languageCount(); ++language) {
+        qsizetype room = 64 + jsonRoom(data.section) + jsonRoom(data.key);
+        for (int language = 0; language < languages; ++language)
+            room += 6 + jsonRoom(table.valueView(row, language).value_or(QStringView()));
+        const qsizetype start = out.size();
+        out.resize(start + room);
+        char *bytes = out.data() + start;
+        if (row > 0)
+            bytes = appendLiteral(bytes, ",");
+        bytes = appendLiteral(bytes, "\n  {\"section\": ");
+        bytes = writeJsonString(bytes, data.section);
+        bytes = appendLiteral(bytes, ", \"key\": ");
+        bytes = writeJsonString(bytes, data.key);
+        bytes = appendLiteral(bytes, ", \"values\": [");
+        for (int language = 0; language < languages; ++language) {
             if (language > 0)
-                out += ", ";
+                bytes = appendLiteral(bytes, ", ");
             if (const std::optional<QStringView> value = table.valueView(row, language))
-                appendJsonString(out, *value);
+                bytes = writeJsonString(bytes, *value);
             else
-                out += "null";
+                bytes = appendLiteral(bytes, "null");
         }
-        out += "]}";
+        bytes = appendLiteral(bytes, "]}");
+        out.truncate(bytes - out.constData());
     }
     return out;
 }
@@ -88,58 +174,9 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
 
 void appendJsonString(QByteArray &out, QStringView text)
 {
-    out += '"';
-    qsizetype plainStart = 0;
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    // Straight into out: no text of its own per value.
-    const auto flushPlain = [&](qsizetype end) {
-        const QStringView plain = text.sliced(plainStart, end - plainStart);
-        const qsizetype start = out.size();
-        out.resize(start + utf8.requiredSpace(plain.size()));
-        out.truncate(utf8.appendToBuffer(out.data() + start, plain) - out.constData());
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit))
-            continue; // most characters: nothing to escape, nothing to pair
-        const bool pairStart = text[i].isHighSurrogate() && i + 1 < text.size()
-                && text[i + 1].isLowSurrogate();
-        if (pairStart) {
-            ++i;
-            continue;
-        }
-        const char *escape = nullptr;
-        switch (unit) {
-        case u'"':
-            escape = "\\\"";
-            break;
-        case u'\\':
-            escape = "\\\\";
-            break;
-        case u'\n':
-            escape = "\\n";
-            break;
-        case u'\r':
-            escape = "\\r";
-            break;
-        case u'\t':
-            escape = "\\t";
-            break;
-        default:
-            break;
-        }
-        const bool hex = !escape && (unit < 0x20 || QChar::isSurrogate(unit));
-        if (!escape && !hex)
-            continue;
-        flushPlain(i);
-        if (escape)
-            out += escape;
-        else
-            appendHexEscape(out, unit);
-        plainStart = i + 1;
-    }
-    flushPlain(text.size());
-    out += '"';
+    const qsizetype start = out.size();
+    out.resize(start + jsonRoom(text));
+    out.truncate(writeJsonString(out.data() + start, text) - out.constData());
 }
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -25,15 +27,69 @@ bool isContinuation(uchar byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The UTF-16 length of valid UTF-8 (an upper bound for anything else): one code unit per byte
-// that starts a sequence, two for a four-byte sequence. Sizing the text exactly keeps
-// non-Latin values from holding twice or three times the memory they need.
-qsizetype utf16Length(QByteArrayView bytes)
+// Eight bytes at once: most text of a language file is ASCII.
+bool eightAscii(const uchar *bytes)
 {
-    qsizetype units = 0;
-    for (const char byte : bytes)
-        units += !isContinuation(uchar(byte)) + (uchar(byte) >= 0xF0);
-    return units;
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+// Decodes into out, which has room for one code unit per byte; returns the end of the decoded
+// units, or nullptr where the bytes are no UTF-8 as decodeUtf8() takes it.
+char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
+{
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+        for (; i + 8 <= size && eightAscii(in + i); i += 8, out += 8) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = in[i + k];
+        }
+        for (; i < size && in[i] < 0x80; ++i)
+            *out++ = in[i];
+        while (i < size && in[i] >= 0x80) {
+            const uchar lead = in[i];
+            // Two- and three-byte sequences (all of Latin, Cyrillic and CJK text) on their own
+            // paths.
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                if (i + 1 >= size || !isContinuation(in[i + 1]))
+                    return nullptr;
+                *out++ = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
+                i += 2;
+                continue;
+            }
+            if (lead >= 0xE0 && lead <= 0xEF) {
+                if (i + 2 >= size || !isContinuation(in[i + 1]) || !isContinuation(in[i + 2]))
+                    return nullptr;
+                const char16_t value = char16_t((lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F));
+                if (value < 0x800) // overlong
+                    return nullptr;
+                *out++ = value;
+                i += 3;
+                continue;
+            }
+            if (lead < 0xF0 || lead > 0xF4 || i + 3 >= size)
+                return nullptr;
+            char32_t value = lead & 0x07;
+            for (qsizetype k = 1; k < 4; ++k) {
+                if (!isContinuation(in[i + k]))
+                    return nullptr;
+                value = (value << 6) | (in[i + k] & 0x3F);
+            }
+            if (value < 0x10000 || value > 0x10FFFF) // overlong, or beyond Unicode
+                return nullptr;
+            const char32_t offset = value - 0x10000;
+            *out++ = char16_t(0xD800 + (offset >> 10));
+            *out++ = char16_t(0xDC00 + (offset & 0x3FF));
+            if (fourByte)
+                *fourByte = true;
+            i += 4;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -104,6 +160,9 @@ CodePage::CodePage(const QString &name) : m_name(name), m_converters(new Convert
 {
     if (isValid())
         m_singleByte = buildSingleByteTables();
+    m_asciiCompatible = m_singleByte;
+    for (int byte = 0; byte < 0x80 && m_asciiCompatible; ++byte)
+        m_asciiCompatible = m_toUnicode[byte] == byte;
     if (isValid() && !m_singleByte)
         findRemappedAscii();
 }
@@ -220,9 +279,13 @@ QString CodePage::decode(QByteArrayView bytes) const
 
 void CodePage::decodeSingleByte(QByteArrayView bytes, QString &text) const
 {
-    Q_ASSERT(m_singleByte);
     text.resize(bytes.size());
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    decodeSingleByte(bytes, reinterpret_cast<char16_t *>(text.data()));
+}
+
+void CodePage::decodeSingleByte(QByteArrayView bytes, char16_t *out) const
+{
+    Q_ASSERT(m_singleByte);
     for (const char byte : bytes)
         *out++ = m_toUnicode[uchar(byte)];
 }
@@ -423,41 +486,28 @@ void appendUtf8Standard(QByteArray &out, QStringView text)
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
-    QString text(utf16Length(bytes), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto at = [&](qsizetype i) { return uchar(bytes[i]); };
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const uchar lead = at(i);
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++i;
-            continue;
-        }
-        const qsizetype length = lead >= 0xC2 && lead <= 0xDF ? 2
-                : lead >= 0xE0 && lead <= 0xEF                ? 3
-                : lead >= 0xF0 && lead <= 0xF4                ? 4
-                                                              : 0;
-        if (length == 0 || i + length > bytes.size())
-            return std::nullopt;
-        char32_t value = lead & (0xFF >> (length + 1));
-        for (qsizetype k = 1; k < length; ++k) {
-            if (!isContinuation(at(i + k)))
-                return std::nullopt;
-            value = (value << 6) | (at(i + k) & 0x3F);
-        }
-        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-        if (overlong || value > 0x10FFFF)
-            return std::nullopt;
-        if (length == 4) {
-            const char32_t offset = value - 0x10000;
-            *out++ = char16_t(0xD800 + (offset >> 10));
-            *out++ = char16_t(0xDC00 + (offset & 0x3FF));
-        } else {
-            *out++ = char16_t(value);
-        }
-        i += length;
-    }
-    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    QString text;
+    if (!decodeUtf8(bytes, text))
+        return std::nullopt;
+    // Sized exactly: a value kept on its own should not hold the room of its bytes.
+    text.squeeze();
     return text;
+}
+
+bool decodeUtf8(QByteArrayView bytes, QString &text, bool *fourByte)
+{
+    text.resize(bytes.size());
+    const qsizetype units = decodeUtf8(bytes, reinterpret_cast<char16_t *>(text.data()), fourByte);
+    if (units < 0)
+        return false;
+    text.resize(units);
+    return true;
+}
+
+qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte)
+{
+    if (bytes.isEmpty()) // out may be null then
+        return 0;
+    const char16_t *end = decodeUtf8Units(bytes, out, fourByte);
+    return end ? end - out : -1;
 }

@@ -50,6 +50,8 @@ public:
     // decode() into text, which keeps its room: decoding line after line into one text
     // allocates only for the longest line. Single-byte code pages only.
     void decodeSingleByte(QByteArrayView bytes, QString &text) const;
+    // decode() into out, which has room for one character per byte. Single-byte code pages only.
+    void decodeSingleByte(QByteArrayView bytes, char16_t *out) const;
     // Characters the code page lacks become '?'; lossCount (if given) is incremented once per
     // such character.
     QByteArray encode(QStringView text, int *lossCount = nullptr) const;
@@ -58,6 +60,10 @@ public:
     bool canEncode(QStringView text) const;
     // In a single-byte code page character i of a decoded text came from byte i.
     bool isSingleByte() const { return m_singleByte; }
+    // A single-byte page that decodes every byte below 0x80 to the same code point: the
+    // line breaks, blanks, '=', ';', brackets and quotes of a line can then be found in its
+    // bytes, and no byte from 0x80 decodes to a character below U+0080.
+    bool isAsciiCompatible() const { return m_asciiCompatible; }
 
 private:
     struct Converters;
@@ -74,6 +80,7 @@ private:
     QString m_name;
     std::unique_ptr<Converters> m_converters;
     bool m_singleByte = false;
+    bool m_asciiCompatible = false;
     std::array<char16_t, 256> m_toUnicode {};
     // Unicode code unit -> byte + 1; 0 where the code page has no single byte for it.
     std::vector<quint16> m_fromUnicode;
@@ -92,3 +99,9 @@ void appendUtf8Standard(QByteArray &out, QStringView text);
 // standard four-byte sequences; nullopt for anything else (bad or missing continuation bytes,
 // overlong forms, bytes that cannot start a sequence).
 std::optional<QString> decodeUtf8(QByteArrayView bytes);
+// decodeUtf8() into text, which keeps its room from call to call; false (text then undefined)
+// where decodeUtf8() gives nullopt. fourByte (if given) is set when a four-byte sequence occurs.
+bool decodeUtf8(QByteArrayView bytes, QString &text, bool *fourByte = nullptr);
+// decodeUtf8() into out, which has room for one code unit per byte: the number of code units,
+// or -1 where decodeUtf8() gives nullopt.
+qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte = nullptr);

@@ -44,6 +44,7 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
         layout.m_textStart = 2;
         const QString text = decodeUtf16(all.sliced(2), bigEndian);
+        layout.m_text.reserve(text.size());
         splitLines(QStringView(text), [&](qsizetype start, qsizetype length, char ending) {
             layout.parseLine(QStringView(text).sliced(start, length), {}, start, length, ending,
                              codePage);
@@ -54,6 +55,7 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         layout.m_form = readAs == Encoding::Utf8 ? Form::Utf8 : Form::Ansi;
         layout.m_singleByte = codePage.isSingleByte();
         const QByteArrayView text = all.sliced(layout.m_textStart);
+        layout.m_text.reserve(text.size());
         QString line;
         splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
             const QByteArrayView lineBytes = text.sliced(start, length);
@@ -64,6 +66,7 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
             layout.parseLine(line, lineBytes, start, length, ending, codePage);
         });
     }
+    layout.indexKeys();
     layout.m_finalBreak = layout.m_lines.empty() || layout.m_lines.back().ending != 0;
     for (const Line &line : layout.m_lines) {
         if (line.ending) {
@@ -83,6 +86,13 @@ int FileLayout::sectionIndex(QStringView name)
         m_sections.append(Section { text, -1, -1 });
     }
     return *found;
+}
+
+FileLayout::Piece FileLayout::appendText(QStringView text)
+{
+    const Piece piece { m_text.size(), text.size() };
+    m_text.append(text);
+    return piece;
 }
 
 QString FileLayout::valueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
@@ -112,16 +122,16 @@ void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype
     const LineKind kind = trimmed.isEmpty() ? LineKind::NoEquals : lineKind(trimmed);
     if (trimmed.isEmpty()) {
         line.kind = Kind::Blank;
-        line.text = text.toString();
+        line.text = appendText(text);
     } else if (kind == LineKind::Section) {
         line.kind = Kind::Section;
-        line.text = text.toString();
+        line.text = appendText(text);
         m_currentSection = line.section = sectionIndex(sectionName(trimmed));
         m_sections[m_currentSection].lastHeader = index;
         m_inSection = true;
     } else if (kind != LineKind::Key || !m_inSection) {
         line.kind = kind == LineKind::Comment ? Kind::Comment : Kind::Other;
-        line.text = valueText(text, lineBytes, codePage, nullptr);
+        line.text = appendText(valueText(text, lineBytes, codePage, nullptr));
     } else {
         line.kind = Kind::Key;
         line.key = int(m_keys.size());
@@ -140,35 +150,53 @@ FileLayout::KeyLine FileLayout::keyLine(QStringView text, QByteArrayView lineByt
     qsizetype valueBegin = equals + 1;
     while (valueBegin < text.size() && isBlank(text[valueBegin]))
         ++valueBegin;
-    key.prefix = text.first(valueBegin).toString();
+    const QStringView prefix = text.first(valueBegin);
+    key.prefix = appendText(prefix);
+    const QStringView name = trimmedBlanks(text.first(equals));
+    key.name = Piece { key.prefix.start + (name.data() - text.data()), name.size() };
     const QStringView rest = text.sliced(valueBegin);
     if (m_form == Form::Utf16Le || m_form == Form::Utf16Be || m_singleByte)
         key.prefixUnits = valueBegin;
     else
-        key.prefixUnits = qMin(codePage.encode(key.prefix).size(), lineBytes.size());
+        key.prefixUnits = qMin(codePage.encode(prefix).size(), lineBytes.size());
     const QByteArrayView restBytes =
             lineBytes.isNull() ? QByteArrayView() : lineBytes.sliced(key.prefixUnits);
-    key.rest = valueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage, &key.keptBytes);
-    const QStringView value = unquoted(trimmedBlanks(key.rest));
-    key.valueStart = value.data() - key.rest.constData();
+    key.rest = appendText(valueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage,
+                                    &key.keptBytes));
+    const QStringView restText = this->text(key.rest);
+    const QStringView value = unquoted(trimmedBlanks(restText));
+    key.valueStart = value.data() - restText.data();
     key.valueLength = value.size();
     if (key.keptBytes) {
         key.restBytes = m_singleByte ? restBytes.toByteArray() : codePage.encode(rest);
         key.valueBytes = m_singleByte ? restBytes.sliced(key.valueStart, key.valueLength).toByteArray()
                                       : codePage.encode(value);
     }
-
-    const Names names { m_sections[m_currentSection].name, trimmedBlanks(text.first(equals)).toString() };
-    const auto first = m_firstKey.constFind(names);
-    if (first != m_firstKey.cend()) {
-        key.first = *first;
-        return key;
-    }
-    m_firstKey.insert(names, int(m_keys.size()));
-    m_keptValues += key.keptBytes;
-    if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8 && !restBytes.isNull())
-        m_fourByteUtf8 = holdsFourByteSequence(restBytes);
     return key;
+}
+
+QByteArrayView FileLayout::restBytes(const Line &line, const KeyLine &key) const
+{
+    return QByteArrayView(m_bytes).sliced(m_textStart + line.start + key.prefixUnits,
+                                          line.length - key.prefixUnits);
+}
+
+void FileLayout::indexKeys()
+{
+    m_firstKey.reserve(qsizetype(m_keys.size()));
+    for (size_t index = 0; index < m_keys.size(); ++index) {
+        KeyLine &key = m_keys[index];
+        const Line &line = m_lines[size_t(key.line)];
+        const auto first = m_firstKey.constFind(KeyName { line.section, text(key.name) });
+        if (first != m_firstKey.cend()) {
+            key.first = *first;
+            continue;
+        }
+        m_firstKey.insert(KeyName { line.section, text(key.name) }, int(index));
+        m_keptValues += key.keptBytes;
+        if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8)
+            m_fourByteUtf8 = holdsFourByteSequence(restBytes(line, key));
+    }
 }
 
 QByteArrayView FileLayout::unitsBytes(qsizetype start, qsizetype length) const
@@ -180,11 +208,11 @@ QByteArrayView FileLayout::unitsBytes(qsizetype start, qsizetype length) const
 std::optional<QByteArray> FileLayout::keptValueBytes(const QString &section, const QString &key,
                                                      QStringView value) const
 {
-    const auto first = m_firstKey.constFind(Names { section, key });
-    if (first == m_firstKey.cend())
+    const int first = firstKeyLine(sectionOf(section), key);
+    if (first < 0)
         return std::nullopt;
-    const KeyLine &line = m_keys[*first];
-    if (!line.keptBytes || line.value() != value)
+    const KeyLine &line = m_keys[size_t(first)];
+    if (!line.keptBytes || this->value(line) != value)
         return std::nullopt;
     return line.valueBytes;
 }
@@ -196,12 +224,16 @@ LayoutEdit::LayoutEdit(const FileLayout &layout)
 
 void LayoutEdit::setValue(const QString &section, const QString &key, QStringView value)
 {
-    const auto found = m_layout.m_firstKey.constFind(FileLayout::Names { section, key });
-    if (found != m_layout.m_firstKey.cend()) {
-        m_values[*found] = value;
+    if (m_lastSectionIndex < 0 || section != m_lastSection) {
+        m_lastSection = section;
+        m_lastSectionIndex = m_layout.sectionOf(section);
+    }
+    const int existing = m_lastSectionIndex;
+    const int found = m_layout.firstKeyLine(existing, key);
+    if (found >= 0) {
+        m_values[size_t(found)] = value;
         return;
     }
-    const int existing = m_layout.m_sectionIndex.value(section, -1);
     if (existing >= 0) {
         m_addedTo[existing].append(Added { key, value });
         return;
@@ -265,12 +297,12 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
                                                      : std::nullopt;
         if (!key || value) {
             beginLine();
-            const bool changed = key && key->first < 0 && *value != key->value();
+            const bool changed = key && key->first < 0 && *value != layout.value(*key);
             if (changed) {
                 if (same)
                     out += layout.unitsBytes(line.start, key->prefixUnits);
                 else
-                    encoder.appendName(out, key->prefix, 0);
+                    encoder.appendName(out, layout.text(key->prefix), 0);
                 const bool quoted = needsQuotes(*value);
                 if (quoted)
                     encoder.appendAscii(out, QLatin1StringView("\""));
@@ -282,15 +314,15 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
             } else if (key) {
                 // The table holds a first line's names and value; a later copy is the file's.
                 int *loss = key->first < 0 ? nullptr : lostCharacters;
-                encoder.appendName(out, key->prefix, 0, loss);
+                encoder.appendName(out, layout.text(key->prefix), 0, loss);
                 if (key->keptBytes && encoding != Encoding::Unicode)
                     out += key->restBytes;
                 else
-                    encoder.appendValue(out, key->rest, loss);
+                    encoder.appendValue(out, layout.text(key->rest), loss);
             } else if (line.kind == FileLayout::Kind::Section) {
-                encoder.appendName(out, line.text, 0, lostCharacters);
+                encoder.appendName(out, layout.text(line.text), 0, lostCharacters);
             } else {
-                encoder.appendValue(out, line.text, lostCharacters);
+                encoder.appendValue(out, layout.text(line.text), lostCharacters);
             }
             if (same) {
                 endLine(layout.unitsBytes(line.start + line.length, endingUnits(line.ending)));

@@ -39,6 +39,13 @@ private:
     friend class LayoutEdit;
 
     enum class Kind { Blank, Comment, Section, Key, Other };
+    // A stretch of m_text: the file's texts live there, one after the other, so that a big file
+    // costs a few allocations rather than several per line.
+    struct Piece
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
     struct Line
     {
         qsizetype start = 0; // in units of the form: bytes, or UTF-16 code units
@@ -47,15 +54,16 @@ private:
         Kind kind = Kind::Blank;
         int section = -1; // the section it stands in (or opens)
         int key = -1; // Key lines: index into m_keys
-        QString text; // every line but Key lines: its text, for writing it in another encoding
+        Piece text; // every line but Key lines: its text, for writing it in another encoding
     };
     // A key line: prefix is the line up to its value (blanks, the key, '=', blanks), rest the
     // value as written (quotes and trailing blanks included), value the part the reader takes.
     struct KeyLine
     {
-        QString prefix;
-        QString rest;
-        qsizetype valueStart = 0;
+        Piece prefix;
+        Piece name; // the key's name, trimmed: within prefix
+        Piece rest;
+        qsizetype valueStart = 0; // within rest
         qsizetype valueLength = 0;
         qsizetype prefixUnits = 0; // the prefix's length in units of the form
         int line = 0;
@@ -63,7 +71,6 @@ private:
         bool keptBytes = false; // read with the ANSI fallback
         QByteArray restBytes; // when keptBytes: the bytes of rest
         QByteArray valueBytes; // when keptBytes: the bytes of the value
-        QStringView value() const { return QStringView(rest).sliced(valueStart, valueLength); }
     };
     struct Section
     {
@@ -71,12 +78,30 @@ private:
         int lastHeader = -1;
         int lastKey = -1;
     };
-    using Names = std::pair<QString, QString>;
+    // A key by its section's index and its name, a view of m_text.
+    using KeyName = std::pair<int, QStringView>;
+
+    QStringView text(Piece piece) const { return QStringView(m_text).sliced(piece.start, piece.length); }
+    QStringView value(const KeyLine &key) const
+    {
+        return text(key.rest).sliced(key.valueStart, key.valueLength);
+    }
+    Piece appendText(QStringView text);
+    int sectionOf(const QString &name) const { return m_sectionIndex.value(name, -1); }
+    // The index into m_keys of the first line of the key, or -1 (also for section -1).
+    int firstKeyLine(int section, QStringView key) const
+    {
+        return m_firstKey.value(KeyName { section, key }, -1);
+    }
+    // Once every line is read (m_text no longer grows): tells later copies of keys from first
+    // ones and indexes the first ones by name.
+    void indexKeys();
 
     // lineBytes: the line's bytes, null in a UTF-16 file.
     void parseLine(QStringView text, QByteArrayView lineBytes, qsizetype start,
                    qsizetype length, char ending, const CodePage &codePage);
     KeyLine keyLine(QStringView text, QByteArrayView lineBytes, int index, const CodePage &codePage);
+    QByteArrayView restBytes(const Line &line, const KeyLine &key) const;
     // The value text of a stretch of a line: in UTF-8 form decoded as UTF-8 where it is valid,
     // else in the code page; keptBytes tells the fallback.
     QString valueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
@@ -96,11 +121,12 @@ private:
     int m_keptValues = 0;
     bool m_inSection = false;
     int m_currentSection = -1;
+    QString m_text; // the pieces
     std::vector<Line> m_lines;
     std::vector<KeyLine> m_keys;
     QList<Section> m_sections;
     QHash<QString, int> m_sectionIndex;
-    QHash<Names, int> m_firstKey; // names -> index into m_keys
+    QHash<KeyName, int> m_firstKey; // -> index into m_keys
 };
 
 // The new contents of one file: told the value of every key its column holds, in row order,
@@ -136,6 +162,9 @@ private:
     };
 
     const FileLayout &m_layout;
+    // The section the last value was in (rows come section by section) and its index.
+    QString m_lastSection;
+    int m_lastSectionIndex = -1;
     std::vector<std::optional<QStringView>> m_values; // by key line of the layout
     std::vector<QList<Added>> m_addedTo; // by section of the layout
     QList<NewSection> m_newSections;

@@ -6,8 +6,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QtAlgorithms>
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace LineSyntax;
 
@@ -34,21 +40,21 @@ QByteArray fileDigest(QByteArrayView bytes)
 
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
 {
-    return collected([&](const EntryVisitor &visit) { return read(path, encoding, codePage, visit); });
+    return collected([&](const ViewVisitor &visit) { return readViews(path, encoding, codePage, visit); });
 }
 
 FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
 {
-    return collected([&](const EntryVisitor &visit) { return parse(bytes, encoding, codePage, visit); });
+    return collected([&](const ViewVisitor &visit) { return parseViews(bytes, encoding, codePage, visit); });
 }
 
-FileStore FileStore::collected(const std::function<FileStore(const EntryVisitor &)> &reading)
+FileStore FileStore::collected(const std::function<FileStore(const ViewVisitor &)> &reading)
 {
     QList<FileSection> sections;
     QHash<QString, qsizetype> sectionIndex;
     FileSection *current = nullptr;
     QStringView currentHeader; // the name as it stands in the section line
-    FileStore store = reading([&](QStringView section, QStringView key, QString &&value, int line) {
+    FileStore store = reading([&](QStringView section, QStringView key, QStringView value, int line) {
         // Views of one section line share their characters; a later line of the same name
         // continues the first section.
         if (!current || section.data() != currentHeader.data() || section.size() != currentHeader.size()) {
@@ -61,14 +67,37 @@ FileStore FileStore::collected(const std::function<FileStore(const EntryVisitor 
             current = &sections[*found];
             currentHeader = section;
         }
-        current->entries.append(FileEntry { key.toString(), std::move(value), line });
+        current->entries.append(FileEntry { key.toString(), value.toString(), line });
     });
     store.m_sections = std::move(sections);
     return store;
 }
 
+namespace {
+
+FileStore::ViewVisitor copyingValues(const FileStore::EntryVisitor &visit)
+{
+    return [&visit](QStringView section, QStringView key, QStringView value, int line) {
+        visit(section, key, value.toString(), line);
+    };
+}
+
+} // namespace
+
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage,
                           const EntryVisitor &visit)
+{
+    return readViews(path, encoding, codePage, copyingValues(visit));
+}
+
+FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                           const EntryVisitor &visit)
+{
+    return parseViews(bytes, encoding, codePage, copyingValues(visit));
+}
+
+FileStore FileStore::readViews(const QString &path, Encoding encoding, const CodePage &codePage,
+                               const ViewVisitor &visit)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -93,13 +122,13 @@ FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage
         store.m_readError = file.errorString();
         return store;
     }
-    store = parse(bytes, encoding, codePage, visit);
+    store = parseViews(bytes, encoding, codePage, visit);
     store.m_digest = fileDigest(bytes);
     return store;
 }
 
-FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
-                           const EntryVisitor &visit)
+FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ViewVisitor &visit)
 {
     FileStore store;
     if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
@@ -127,6 +156,10 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     }
     store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     store.m_holdsNul = bytes.contains('\0');
+    if (codePage.isAsciiCompatible()) {
+        store.parseAsciiCompatibleLines(bytes, codePage, encoding == Encoding::Utf8, visit);
+        return store;
+    }
     if (codePage.isSingleByte()) {
         store.parseSingleByteLines(bytes, codePage, encoding == Encoding::Utf8, visit);
         return store;
@@ -136,25 +169,50 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     return store;
 }
 
-QString FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8)
+namespace {
+
+// Room for one code unit per byte, kept from call to call.
+char16_t *roomFor(std::vector<char16_t> &room, QByteArrayView bytes)
+{
+    if (room.size() < size_t(bytes.size()))
+        room.resize(std::max(size_t(bytes.size()), 2 * room.size()));
+    return room.data();
+}
+
+} // namespace
+
+QStringView FileStore::valueText(QStringView text, QStringView value, const Utf8Values &utf8,
+                                 std::vector<char16_t> &room)
 {
     if (!utf8.codePage || isAscii(value))
-        return value.toString();
-    // The value's bytes as the file holds them: where each character came from one byte, they
-    // are the same stretch of the file's bytes.
-    const QByteArray encoded = utf8.bytes.isNull() ? utf8.codePage->encode(value) : QByteArray();
-    const QByteArrayView bytes = utf8.bytes.isNull()
-            ? QByteArrayView(encoded)
-            : utf8.bytes.sliced(value.data() - text.data(), value.size());
-    std::optional<QString> decoded = decodeUtf8(bytes);
-    if (decoded) {
-        if (!m_fourByteUtf8)
-            m_fourByteUtf8 = std::any_of(bytes.begin(), bytes.end(),
-                                         [](char byte) { return uchar(byte) >= 0xF0; });
-        return std::move(*decoded);
+        return value;
+    // Where each character came from one byte, they are the same stretch of the file's bytes.
+    if (!utf8.bytes.isNull())
+        return decodeUtf8Value(utf8.bytes.sliced(value.data() - text.data(), value.size()), *utf8.codePage, room);
+    const QByteArray encoded = utf8.codePage->encode(value);
+    bool fourByte = false;
+    const qsizetype units = decodeUtf8(encoded, roomFor(room, encoded), &fourByte);
+    if (units >= 0) {
+        m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
+        return QStringView(room.data(), units);
     }
     ++m_invalidUtf8Values;
-    return value.toString();
+    return value;
+}
+
+QStringView FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage,
+                                       std::vector<char16_t> &room)
+{
+    char16_t *out = roomFor(room, bytes);
+    bool fourByte = false;
+    const qsizetype units = decodeUtf8(bytes, out, &fourByte);
+    if (units >= 0) {
+        m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
+        return QStringView(out, units);
+    }
+    ++m_invalidUtf8Values;
+    codePage.decodeSingleByte(bytes, out);
+    return QStringView(out, bytes.size());
 }
 
 namespace {
@@ -168,14 +226,14 @@ void forEachLine(Text text, const ParseLine &parseLine)
 
 } // namespace
 
-void FileStore::parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit)
+void FileStore::parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit)
 {
     ParseState state;
     forEachLine(text, [&](QStringView line) { parseLine(text, line, state, utf8, visit); });
 }
 
 void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
-                                     const EntryVisitor &visit)
+                                     const ViewVisitor &visit)
 {
     ParseState state;
     QString sectionName; // the line a section came from is gone by the next line
@@ -193,7 +251,7 @@ void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codeP
 }
 
 void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &state,
-                          const Utf8Values &utf8, const EntryVisitor &visit)
+                          const Utf8Values &utf8, const ViewVisitor &visit)
 {
     ++state.lineNumber;
     const QStringView line = trimmedBlanks(rawLine);
@@ -228,7 +286,109 @@ void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &sta
     const qsizetype equals = line.indexOf(u'=');
     const QStringView key = trimmedBlanks(line.first(equals));
     const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-    visit(state.section, key, valueText(text, value, utf8), state.lineNumber);
+    visit(state.section, key, valueText(text, value, utf8, state.value), state.lineNumber);
+}
+
+namespace {
+
+qsizetype indexOfByte(QByteArrayView bytes, char byte)
+{
+    const void *found = std::memchr(bytes.data(), byte, size_t(bytes.size()));
+    return found ? static_cast<const char *>(found) - bytes.data() : -1;
+}
+
+// The end of the line that begins at pos: its first LF or CR, or the end of the bytes.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype pos)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at once: lines are mostly tens of bytes long.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
+        const int breaks = _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
+        if (breaks != 0)
+            return pos + qCountTrailingZeroBits(quint32(breaks));
+    }
+#endif
+    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    return pos;
+}
+
+} // namespace
+
+void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage,
+                                          bool utf8Values, const ViewVisitor &visit)
+{
+    // Lines end as splitLines() ends them: at LF, CR or CRLF.
+    ParseState state;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype end = lineEnd(bytes, pos);
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        parseLineBytes(bytes.sliced(pos, end - pos), codePage, utf8Values, state, visit);
+        pos = next;
+    }
+}
+
+// parseLine() on the line's bytes: in an ASCII-compatible page every character the syntax
+// looks at is the byte of the same value.
+void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
+                               ParseState &state, const ViewVisitor &visit)
+{
+    ++state.lineNumber;
+    const QByteArrayView line = trimmedBlanks(rawLine);
+    if (line.isEmpty())
+        return;
+    m_holdsText = true;
+    if (line.front() == ';') {
+        ++m_lines.comments;
+        return;
+    }
+    if (line.front() == '[') {
+        qsizetype close = indexOfByte(line, ']');
+        if (close < 0)
+            close = line.size();
+        // A new text for each section line, as the views of one line share their characters.
+        state.sectionText = codePage.decode(trimmedBlanks(line.sliced(1, close - 1)));
+        state.section = state.sectionText;
+        state.inSection = true;
+        return;
+    }
+    const qsizetype equals = indexOfByte(line, '=');
+    const QByteArrayView key = equals < 0 ? QByteArrayView() : trimmedBlanks(line.first(equals));
+    if (equals < 0 || key.isEmpty()) {
+        if (!state.inSection)
+            ++m_lines.beforeFirstSection;
+        else if (equals >= 0)
+            ++m_lines.withoutKeyName;
+        else
+            ++m_lines.withoutEquals;
+        return;
+    }
+    if (!state.inSection) {
+        ++m_lines.beforeFirstSection;
+        return;
+    }
+    const QByteArrayView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
+    char16_t *keyText = roomFor(state.key, key);
+    codePage.decodeSingleByte(key, keyText);
+    QStringView valueText;
+    if (utf8Values) {
+        valueText = decodeUtf8Value(value, codePage, state.value);
+    } else {
+        codePage.decodeSingleByte(value, roomFor(state.value, value));
+        valueText = QStringView(state.value.data(), value.size());
+    }
+    visit(state.section, QStringView(keyText, key.size()), valueText, state.lineNumber);
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)

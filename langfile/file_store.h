@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -67,6 +68,14 @@ public:
                           const EntryVisitor &visit);
     static FileStore parse(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
                            const EntryVisitor &visit);
+    // The same with the value as a view too, valid during the call: no text of its own is made
+    // for any value, for readers that copy the values they keep into a buffer of their own.
+    using ViewVisitor =
+            std::function<void(QStringView section, QStringView key, QStringView value, int line)>;
+    static FileStore readViews(const QString &path, Encoding encoding, const CodePage &codePage,
+                               const ViewVisitor &visit);
+    static FileStore parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ViewVisitor &visit);
 
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
@@ -104,25 +113,40 @@ private:
         const CodePage *codePage = nullptr;
         QByteArrayView bytes;
     };
-    // Where a parse stands between lines.
+    // Where a parse stands between lines, and the room the names and values of a line are
+    // decoded in.
     struct ParseState
     {
         bool inSection = false;
         QStringView section;
         int lineNumber = 0;
+        QString sectionText;
+        std::vector<char16_t> key;
+        std::vector<char16_t> value;
     };
-    void parseText(QStringView text, const Utf8Values &utf8, const EntryVisitor &visit);
+    void parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit);
     // Decodes and parses one line at a time, for a code page of one byte per character: the
     // decoded text of a big file would cost twice its bytes.
     void parseSingleByteLines(
-            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const EntryVisitor &visit);
+            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ViewVisitor &visit);
+    // For an ASCII-compatible page: finds a line's parts in its bytes and decodes only the
+    // names and the value, each straight from its bytes.
+    void parseAsciiCompatibleLines(
+            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ViewVisitor &visit);
+    void parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
+                        ParseState &state, const ViewVisitor &visit);
     // One line, without its line break; text is what the line is part of.
     void parseLine(QStringView text, QStringView line, ParseState &state, const Utf8Values &utf8,
-                   const EntryVisitor &visit);
-    // The value as stored: in UTF-8 mode decoded from its bytes, unless they are no UTF-8.
-    QString valueText(QStringView text, QStringView value, const Utf8Values &utf8);
+                   const ViewVisitor &visit);
+    // The value as stored: in UTF-8 mode decoded from its bytes (into room), unless they are no
+    // UTF-8; else the value itself.
+    QStringView valueText(QStringView text, QStringView value, const Utf8Values &utf8,
+                          std::vector<char16_t> &room);
+    // In UTF-8 mode: the value's bytes decoded into room, or in the code page where they are
+    // no UTF-8 (a single-byte page).
+    QStringView decodeUtf8Value(QByteArrayView bytes, const CodePage &codePage, std::vector<char16_t> &room);
     // Runs a reading that visits entries and keeps them as sections.
-    static FileStore collected(const std::function<FileStore(const EntryVisitor &)> &reading);
+    static FileStore collected(const std::function<FileStore(const ViewVisitor &)> &reading);
 
     QList<FileSection> m_sections;
     int m_invalidUtf8Values = 0;

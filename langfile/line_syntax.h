@@ -14,7 +14,15 @@ inline bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-inline QStringView trimmedBlanks(QStringView text)
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A line's text or, where the code page is ASCII-compatible, its bytes (QStringView or
+// QByteArrayView).
+template <typename Text>
+Text trimmedBlanksOf(Text text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -25,16 +33,42 @@ inline QStringView trimmedBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+inline QStringView trimmedBlanks(QStringView text)
+{
+    return trimmedBlanksOf(text);
+}
+
+inline QByteArrayView trimmedBlanks(QByteArrayView bytes)
+{
+    return trimmedBlanksOf(bytes);
+}
+
 inline bool isQuote(QChar c)
 {
     return c == u'"' || c == u'\'';
 }
 
-inline QStringView unquoted(QStringView value)
+inline bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+template <typename Text>
+Text unquotedOf(Text value)
 {
     if (value.size() >= 2 && isQuote(value.front()) && value.front() == value.back())
         return value.sliced(1, value.size() - 2);
     return value;
+}
+
+inline QStringView unquoted(QStringView value)
+{
+    return unquotedOf(value);
+}
+
+inline QByteArrayView unquoted(QByteArrayView value)
+{
+    return unquotedOf(value);
 }
 
 // Values the reader would change (surrounding blanks, a pair of quotes) go inside quotes.

@@ -59,14 +59,6 @@ TextColumn &TextColumn::operator=(TextColumn &&other) noexcept
     return *this;
 }
 
-std::optional<QStringView> TextColumn::view(int row) const
-{
-    const Slot &slot = m_slots[row];
-    if (slot.length == Absent)
-        return std::nullopt;
-    return QStringView(m_chars.get() + slot.offset, qsizetype(slot.length));
-}
-
 std::optional<QString> TextColumn::cell(int row) const
 {
     const std::optional<QStringView> text = view(row);

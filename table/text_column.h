@@ -34,7 +34,13 @@ public:
     int size() const { return int(m_slots.size()); }
     bool has(int row) const { return m_slots[row].length != Absent; }
     // nullopt when absent.
-    std::optional<QStringView> view(int row) const;
+    std::optional<QStringView> view(int row) const
+    {
+        const Slot &slot = m_slots[row];
+        if (slot.length == Absent)
+            return std::nullopt;
+        return QStringView(m_chars.get() + slot.offset, qsizetype(slot.length));
+    }
     std::optional<QString> cell(int row) const;
 
     void set(int row, const std::optional<QString> &text);

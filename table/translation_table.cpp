@@ -212,6 +212,23 @@ int TranslationTable::appendRow(const QString &section, const QString &key)
     return index;
 }
 
+void TranslationTable::appendRows(const QList<RowNames> &names)
+{
+    m_rows.reserve(m_rows.size() + names.size());
+    if (m_indexValid)
+        m_index.reserve(m_index.size() + names.size());
+    for (const RowNames &rowNames : names) {
+        if (m_indexValid) {
+            int &first = m_index[SectionKey { rowNames.section, rowNames.key }];
+            if (first == 0)
+                first = rowCount() + 1;
+        }
+        m_rows.append(StoredRow { rowNames, m_nextRowId++ });
+    }
+    for (TextColumn &column : m_columns)
+        column.resize(rowCount());
+}
+
 void TranslationTable::insertRow(int at, TableRow row)
 {
     m_rows.insert(at, StoredRow { RowNames { std::move(row.section), std::move(row.key) },

@@ -138,12 +138,12 @@ void ProgressTracker::spellingChanged(int first, int last)
 
 // A cell failing another check is failing once, however many words are misspelt.
 template <typename Text>
-void ProgressTracker::addCell(LanguageProgress &counts, int row, int column, const Text &reference,
-    const Text &text, const CheckSet &checks) const
+void ProgressTracker::addCell(LanguageProgress &counts, int row, int column,
+    const ReferenceCell &reference, const Text &text, const CheckSet &checks) const
 {
     const int failing = counts.failing;
     counts.addCell(reference, text, checks);
-    if (counts.failing == failing && m_misspelt && reference && text && !text->isEmpty()
+    if (counts.failing == failing && m_misspelt && reference.text() && text && !text->isEmpty()
         && checks.isEnabled(Check::Spelling) && m_misspelt(row, column))
         ++counts.failing;
 }
@@ -167,6 +167,8 @@ ProgressTracker::RowProgress ProgressTracker::countRow(
     int row, const RowContext &context, const CellAt &cellAt) const
 {
     const auto referenceText = cellAt(context.reference);
+    // Every language is compared with the same reference text: its facts are found once.
+    const ReferenceCell reference { CellView(referenceText) };
     RowProgress counts(context.languages);
     for (int language = 0; language < counts.size(); ++language) {
         const int column = FirstLanguageColumn + language;
@@ -176,7 +178,7 @@ ProgressTracker::RowProgress ProgressTracker::countRow(
         else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
             counts[language].addAcceptedCell(referenceText, text);
         else
-            addCell(counts[language], row, column, referenceText, text, context.checks.at(language));
+            addCell(counts[language], row, column, reference, text, context.checks.at(language));
     }
     return counts;
 }

@@ -73,7 +73,7 @@ private:
     template <typename CellAt>
     RowProgress countRow(int row, const RowContext &context, const CellAt &cellAt) const;
     template <typename Text>
-    void addCell(LanguageProgress &counts, int row, int column, const Text &reference,
+    void addCell(LanguageProgress &counts, int row, int column, const ReferenceCell &reference,
         const Text &text, const CheckSet &checks) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);

@@ -3,6 +3,8 @@
 #include "model_cells.h"
 #include "reference_setting.h"
 
+#include <translation_table.h>
+
 #include <algorithm>
 
 TranslationFilterProxy::TranslationFilterProxy(ReferenceSetting *reference, QObject *parent)
@@ -21,24 +23,63 @@ TranslationFilterProxy::TranslationFilterProxy(ReferenceSetting *reference, QObj
 
 void TranslationFilterProxy::setSourceModel(QAbstractItemModel *sourceModel)
 {
-    disconnect(m_keepConnection);
+    for (const QMetaObject::Connection &connection : m_sourceConnections)
+        disconnect(connection);
+    m_sourceConnections.clear();
     m_keptRows.clear();
-    // Connected before the base class connects, so that a new row is marked as kept before the
-    // filter first looks at it.
-    if (sourceModel)
-        m_keepConnection = connect(sourceModel, &QAbstractItemModel::rowsInserted, this,
-            &TranslationFilterProxy::keepInsertedRows);
+    m_matches.clear();
+    // Connected before the base class connects, so that a new row is marked as kept, and the
+    // rows the find text matched follow the source's changes, before the filter looks at them.
+    if (sourceModel) {
+        m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::rowsInserted,
+            this, &TranslationFilterProxy::keepInsertedRows));
+        followSourceChanges(sourceModel);
+    }
     QSortFilterProxyModel::setSourceModel(sourceModel);
+}
+
+void TranslationFilterProxy::followSourceChanges(QAbstractItemModel *sourceModel)
+{
+    auto &connections = m_sourceConnections;
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            // A change of a cell's state alone (the reference changed, say) leaves its text.
+            const bool textChanged = roles.isEmpty() || roles.contains(Qt::DisplayRole)
+                || roles.contains(Qt::EditRole);
+            if (textChanged && searchesTable())
+                m_matches.rowsChanged(*m_table, topLeft.row(), bottomRight.row());
+        }));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &parent, int first, int last) {
+            if (searchesTable() && !parent.isValid())
+                m_matches.rowsInserted(*m_table, first, last);
+        }));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &parent, int first, int last) {
+            if (!parent.isValid())
+                m_matches.rowsRemoved(first, last);
+        }));
+    const auto forget = [this] { m_matches.clear(); };
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::modelReset, this, forget));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::layoutChanged, this, forget));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::rowsMoved, this, forget));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::columnsInserted, this, forget));
+    connections.push_back(connect(sourceModel, &QAbstractItemModel::columnsRemoved, this, forget));
 }
 
 bool TranslationFilterProxy::acceptsSourceRow(int sourceRow) const
 {
     const QAbstractItemModel *source = sourceModel();
-    if (!source || sourceRow < 0 || sourceRow >= source->rowCount())
+    const bool fromTable = searchesTable();
+    if (!source || sourceRow < 0
+        || sourceRow >= (fromTable ? m_table->rowCount() : source->rowCount()))
         return false;
     if (!isFiltering() || isKept(sourceRow) || (m_editedRow && m_editedRow() == sourceRow))
         return true;
-    if (modelCell(source, sourceRow, KeyColumn).value_or(QString()).isEmpty())
+    const bool keyless = fromTable
+        ? m_table->row(sourceRow).key.isEmpty()
+        : modelCell(source, sourceRow, KeyColumn).value_or(QString()).isEmpty();
+    if (keyless)
         return true;
     if (m_needsWorkOnly) {
         const bool needsWork = m_reference->isCheckedColumn(source, m_needsWorkColumn)
@@ -114,7 +155,7 @@ void TranslationFilterProxy::editEnded()
         [this] {
             m_refilterQueued = false;
             if (isFiltering())
-                invalidateRowsFilter();
+                filterAgain();
         },
         Qt::QueuedConnection);
 }
@@ -122,13 +163,50 @@ void TranslationFilterProxy::editEnded()
 void TranslationFilterProxy::refilter()
 {
     m_keptRows.clear();
-    invalidateRowsFilter();
+    filterAgain();
+}
+
+void TranslationFilterProxy::filterAgain()
+{
+    // Rows taken out of view one range at a time cost the views a pass over their rows for
+    // each range; the layout change is one pass.
+    invalidate();
+    emit refiltered();
+}
+
+int TranslationFilterProxy::rowInPlaceOf(int sourceRowBefore) const
+{
+    const QAbstractItemModel *source = sourceModel();
+    if (!source || sourceRowBefore < 0 || sourceRowBefore >= source->rowCount())
+        return -1;
+    const auto rowNow = [&](int sourceRow) { return mapFromSource(source->index(sourceRow, 0)).row(); };
+    for (int row = sourceRowBefore; row >= 0; --row) {
+        if (const int now = rowNow(row); now >= 0)
+            return now;
+    }
+    for (int row = sourceRowBefore + 1; row < source->rowCount(); ++row) {
+        if (const int now = rowNow(row); now >= 0)
+            return now;
+    }
+    return -1;
+}
+
+bool TranslationFilterProxy::searchesTable() const
+{
+    // Asked for every row as the rows are filtered: the source's row count, through its
+    // proxies, would cost more than the search.
+    return m_table && m_table->isOpen() && sourceModel();
 }
 
 bool TranslationFilterProxy::matchesFindText(int sourceRow) const
 {
     if (m_findText.isEmpty())
         return true;
+    if (searchesTable()) {
+        if (!m_matches.holds(m_findText, m_caseSensitivity, m_table->rowCount()))
+            m_matches.search(*m_table, m_findText, m_caseSensitivity);
+        return m_matches.matches(sourceRow);
+    }
     const QAbstractItemModel *source = sourceModel();
     for (int column = 0; column < source->columnCount(); ++column) {
         const Cell text = modelCell(source, sourceRow, column);

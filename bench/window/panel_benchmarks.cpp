@@ -1,5 +1,6 @@
 #include "panel_benchmarks.h"
 
+#include "key_timing.h"
 #include "quiet_dialogs.h"
 
 #include <benchmark_main.h>
@@ -11,11 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,25 +61,6 @@ PanelWindow &panelWindow(const Corpus &corpus)
         window = std::make_unique<PanelWindow>(corpus);
     }
     return *window;
-}
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
-
-// Each iteration is timed on its own; the 95th percentile goes with the mean.
-void reportPercentile(benchmark::State &state, std::vector<double> &milliseconds)
-{
-    if (milliseconds.empty())
-        return;
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const size_t at = std::min(milliseconds.size() - 1, milliseconds.size() * 95 / 100);
-    state.counters["p95_ms"] = milliseconds[at];
-    state.counters["max_ms"] = milliseconds.back();
 }
 
 // Down (or Up, to stay in the middle of the table) in the grid, until the panel has painted

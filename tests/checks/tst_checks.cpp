@@ -43,6 +43,7 @@ private slots:
     void whitespace_data();
     void punctuation_data();
     void missingAndOrphan_data();
+    void marksAtTheEdgesOfTheScan_data();
     void blank() { compareFindings(); }
     void unchanged() { compareFindings(); }
     void placeholders() { compareFindings(); }
@@ -50,6 +51,7 @@ private slots:
     void whitespace() { compareFindings(); }
     void punctuation() { compareFindings(); }
     void missingAndOrphan() { compareFindings(); }
+    void marksAtTheEdgesOfTheScan() { compareFindings(); }
     void switchedOffChecksFindNothing_data();
     void switchedOffChecksFindNothing();
     void projectPlaceholderPatterns_data();
@@ -271,6 +273,56 @@ void tst_Checks::missingAndOrphan_data()
             << Absent << "Extra" << QStringList { "orphan: the reference lacks this key" };
     QTest::newRow("an empty key the reference lacks is an orphan")
             << Absent << "" << QStringList { "orphan: the reference lacks this key" };
+}
+
+// Placeholders and accelerators are found in one scan of a text: cases where the two kinds of
+// marks meet, stand at a text's ends, or come in numbers a text seldom holds.
+void tst_Checks::marksAtTheEdgesOfTheScan_data()
+{
+    addColumns();
+    const QString TenPlaceholders = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %1");
+    QTest::newRow("an accelerator right after a doubled ampersand counts")
+            << "&&&Open" << "&&Öffnen"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("three doubled ampersands are plain ones") << "a&&&&&&b" << "c&&d" << QStringList {};
+    QTest::newRow("an ampersand at the very end is a mark")
+            << "Save&" << "Sichern"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("an ampersand inside a brace placeholder's format still counts")
+            << "Files {0:&x}" << "Dateien {0:&x} &neu"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 2" };
+    QTest::newRow("'& ' at the end of a text and its trailing space")
+            << "Tom &" << "Tom & "
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0; "
+                             "this text has '& ', which makes a space the accelerator (an ampersand is written '&&')",
+                             "whitespace: the reference ends with no whitespace, this text with 1 space" };
+    QTest::newRow("placeholders at both ends of the text")
+            << "%1 files %2" << "%1 Dateien"
+            << QStringList { "placeholders: the reference has %1 and %2, this text has %1" };
+    QTest::newRow("a percent sign, a brace and a bracket at the very end are text")
+            << "50%" << "Done [" << QStringList {};
+    QTest::newRow("an opening brace at the end is text") << "Done {" << "Fertig {{" << QStringList {};
+    QTest::newRow("a placeholder between doubled braces")
+            << "{{{0}}}" << "{{0}}"
+            << QStringList { "placeholders: the reference has {0}, this text has none" };
+    QTest::newRow("a placeholder right after an accelerator")
+            << "&%1 files" << "%1 &Dateien" << QStringList {};
+    QTest::newRow("ten placeholders in another order pass")
+            << TenPlaceholders << "%9 %8 %7 %6 %5 %4 %3 %2 %1 %1" << QStringList {};
+    QTest::newRow("ten placeholders, one of them another")
+            << TenPlaceholders << "%1 %2 %3 %4 %5 %6 %7 %8 %9 %2"
+            << QStringList { "placeholders: the reference has %1, %2, %3, %4, %5, %6, %7, %8, %9 and %1, "
+                             "this text has %1, %2, %3, %4, %5, %6, %7, %8, %9 and %2" };
+    QTest::newRow("a surrogate pair after an ampersand is an accelerator")
+            << "&\U0001F600 Smile" << "\U0001F600 Lächeln"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("surrogate pairs around placeholders")
+            << "\U0001F600%1\U0001F600{0}" << "{0}\U0001F600 %1"
+            << QStringList {};
+    QTest::newRow("a text of whitespace alone")
+            << "  " << " "
+            << QStringList { "whitespace: the reference begins with 2 spaces, this text with 1 space; "
+                             "the reference ends with 2 spaces, this text with 1 space" };
 }
 
 void tst_Checks::switchedOffChecksFindNothing_data()

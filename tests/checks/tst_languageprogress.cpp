@@ -35,6 +35,10 @@ class tst_LanguageProgress : public QObject
 private slots:
     void countsEachKeyOnce_data();
     void countsEachKeyOnce();
+    void blocksOfRowsAddUpToEachColumn_data();
+    void blocksOfRowsAddUpToEachColumn();
+    void rowsCountEachLanguageAsItsOwn_data();
+    void rowsCountEachLanguageAsItsOwn();
     void percentDoneRoundsDown_data();
     void percentDoneRoundsDown();
     void needsWorkAgreesWithTheCounts_data();
@@ -66,6 +70,65 @@ void tst_LanguageProgress::countsEachKeyOnce()
     const QList<int> counts { progress.keys, progress.referenceKeys, progress.translated, progress.missing,
                               progress.empty, progress.unchanged, progress.failing };
     QCOMPARE(counts, expected);
+}
+
+// Rows are counted in blocks on threads of their own: any split gives each column's counts.
+void tst_LanguageProgress::blocksOfRowsAddUpToEachColumn_data()
+{
+    QTest::addColumn<int>("reference");
+    QTest::newRow("the first column as reference") << 0;
+    QTest::newRow("another column as reference") << 1;
+}
+
+void tst_LanguageProgress::blocksOfRowsAddUpToEachColumn()
+{
+    QFETCH(int, reference);
+    TranslationTable table;
+    fillTable(table);
+    const int rows = table.rowCount();
+    const QList<CheckSet> checks(table.languageCount());
+    for (int split = 0; split <= rows; ++split) {
+        QList<LanguageProgress> sum = progressOfRows(table, reference, checks, 0, split);
+        const QList<LanguageProgress> rest = progressOfRows(table, reference, checks, split, rows);
+        for (int language = 0; language < table.languageCount(); ++language) {
+            sum[language] += rest[language];
+            QCOMPARE(sum[language], languageProgress(table, reference, language));
+        }
+    }
+    for (const LanguageProgress &progress : progressOfRows(table, reference, checks, 2, 2))
+        QCOMPARE(progress, LanguageProgress());
+}
+
+// Each language of a row is counted with its own checks, and an accepted cell is done.
+void tst_LanguageProgress::rowsCountEachLanguageAsItsOwn_data()
+{
+    QTest::addColumn<int>("acceptedRow"); // of de; -1 for none
+    QTest::addColumn<QString>("germanCheckOff");
+    QTest::addColumn<QList<int>>("german"); // as in countsEachKeyOnce
+    QTest::newRow("all checks and no accepted cell") << -1 << QString() << QList<int> { 5, 4, 3, 0, 0, 1, 2 };
+    QTest::newRow("the broken placeholder switched off for de alone")
+            << -1 << "placeholders" << QList<int> { 5, 4, 3, 0, 0, 1, 1 };
+    QTest::newRow("the broken placeholder accepted") << 2 << QString() << QList<int> { 5, 4, 3, 0, 0, 1, 1 };
+    QTest::newRow("the unchanged text accepted") << 1 << QString() << QList<int> { 5, 4, 4, 0, 0, 0, 2 };
+}
+
+void tst_LanguageProgress::rowsCountEachLanguageAsItsOwn()
+{
+    QFETCH(int, acceptedRow);
+    QFETCH(QString, germanCheckOff);
+    QFETCH(QList<int>, german);
+    TranslationTable table;
+    fillTable(table);
+    QList<CheckSet> checks(table.languageCount());
+    if (!germanCheckOff.isEmpty())
+        checks[1].setEnabled(*checkFromName(germanCheckOff), false);
+    const QList<LanguageProgress> progress = progressOfRows(table, 0, checks, 0, table.rowCount(),
+        [&](int row, int language, CellView, CellView) { return language == 1 && row == acceptedRow; });
+    const LanguageProgress &de = progress[1];
+    QCOMPARE(QList<int>({ de.keys, de.referenceKeys, de.translated, de.missing, de.empty, de.unchanged, de.failing }),
+             german);
+    QCOMPARE(progress[0], languageProgress(table, 0, 0));
+    QCOMPARE(progress[2], languageProgress(table, 0, 2));
 }
 
 void tst_LanguageProgress::percentDoneRoundsDown_data()

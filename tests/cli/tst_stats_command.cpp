@@ -28,6 +28,7 @@ private slots:
     void prints_data();
     void prints();
     void jsonHasOneObjectPerLanguage();
+    void countsEveryRowOfALongList();
     void jsonSaysWhichEncodingEachFileWasReadIn_data();
     void jsonSaysWhichEncodingEachFileWasReadIn();
 };
@@ -105,6 +106,34 @@ void tst_StatsCommand::jsonHasOneObjectPerLanguage()
     const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(document.object().value("languages").toArray().size(), 3);
+}
+
+// Long lists are counted in blocks of rows: 5,000 keys, each fifth of them in one state, and
+// orphans after the last block.
+void tst_StatsCommand::countsEveryRowOfALongList()
+{
+    QString en = QStringLiteral("[S]\r\n");
+    QString de = QStringLiteral("[S]\r\n");
+    for (int i = 0; i < 5000; ++i) {
+        const QString key = QStringLiteral("k%1=").arg(i);
+        const QString number = QString::number(i);
+        en += key + QStringLiteral("Text %1 number ") + number + QStringLiteral("\r\n");
+        const QString texts[] = { QString(), QString(), QStringLiteral("Text %1 number ") + number,
+            QStringLiteral("Texte numéro ") + number, QStringLiteral("Texte %1 numéro ") + number };
+        if (i % 5 != 0) // the first of each five is missing, the second empty
+            de += key + texts[i % 5] + QStringLiteral("\r\n");
+    }
+    de += QStringLiteral("[Extra]\r\na=1\r\nb=2\r\nc=3\r\n");
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write("de.lng", utf16(de));
+    const Run run = cli.run({ "stats", "--format", "json", "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("{\"reference\": \"en.lng\", \"languages\": [\n"
+                            "  {\"file\": \"en.lng\", \"reference\": true, \"keys\": 5000, \"translated\": 5000, \"missing\": 0, \"empty\": 0, \"unchanged\": 0, \"failing\": 0, \"percentDone\": 100.0, \"encoding\": \"UNICODE\"},\n"
+                            "  {\"file\": \"de.lng\", \"reference\": false, \"keys\": 4003, \"translated\": 2000, \"missing\": 1000, \"empty\": 1000, \"unchanged\": 1000, \"failing\": 1003, \"percentDone\": 40.0, \"encoding\": \"UNICODE\"}\n"
+                            "]}\n"));
 }
 
 // A byte-order mark decides whatever the choice; the other files are read as chosen (UNICODE

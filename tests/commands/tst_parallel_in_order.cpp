@@ -1,6 +1,9 @@
 #include <parallel_in_order.h>
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <stdexcept>
@@ -17,6 +20,8 @@ private slots:
     void failureOfAnItemComesInItsTurn();
     void failureOfTheConsumerStopsTheLoop();
     void neverMoreThanAheadWaiting();
+    void runsAheadOfThreadsOnlyWhereAllowed_data();
+    void runsAheadOfThreadsOnlyWhereAllowed();
 };
 
 void tst_ParallelInOrder::consumesEveryResultInIndexOrder_data()
@@ -123,6 +128,44 @@ void tst_ParallelInOrder::neverMoreThanAheadWaiting()
     QCOMPARE(consumedSoFar, 60);
     // Item i starts only while fewer than 3 items from the one being consumed on are started.
     QVERIFY2(mostAhead < 3, qPrintable(QString::number(mostAhead)));
+}
+
+void tst_ParallelInOrder::runsAheadOfThreadsOnlyWhereAllowed_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<int>("othersWhileTheFirstRuns");
+    QTest::newRow("allowed: the free thread goes on with the items after") << true << 7;
+    QTest::newRow("not allowed: one item per thread") << false << 1;
+}
+
+// Two threads, eight items ahead, and the first item runs long.
+void tst_ParallelInOrder::runsAheadOfThreadsOnlyWhereAllowed()
+{
+    QFETCH(bool, allowed);
+    QFETCH(int, othersWhileTheFirstRuns);
+    struct PoolOfTwo
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        PoolOfTwo() { pool->setMaxThreadCount(2); }
+        ~PoolOfTwo() { pool->setMaxThreadCount(threads); }
+    } poolOfTwo;
+    std::atomic<int> others { 0 };
+    int seenByTheFirst = -1;
+    parallelInOrder(
+            20, 8,
+            [&](qsizetype i) {
+                if (i > 0)
+                    return ++others;
+                QDeadlineTimer patience(10000);
+                while (others < othersWhileTheFirstRuns && !patience.hasExpired())
+                    QThread::usleep(100);
+                QThread::msleep(20); // room for an item that should not start
+                seenByTheFirst = others;
+                return 0;
+            },
+            [](qsizetype, int) {}, allowed ? AheadOfThreads::Allowed : AheadOfThreads::NotAllowed);
+    QCOMPARE(seenByTheFirst, othersWhileTheFirstRuns);
 }
 
 QTEST_GUILESS_MAIN(tst_ParallelInOrder)

@@ -146,6 +146,8 @@ private slots:
     void leavesTheTableSorted();
     void refusesWhatTheLayoutCannotHold_data();
     void refusesWhatTheLayoutCannotHold();
+    void refusesAKeyGivenTwice_data();
+    void refusesAKeyGivenTwice();
     void asksBeforeLosingCharacters();
     void writesColumnsToTheFilesTheyCameFrom();
     void leavesUnreadableFilesAlone();
@@ -343,6 +345,50 @@ void tst_Save::refusesWhatTheLayoutCannotHold()
     QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(fixture.read("en.lng"), before);
     QCOMPARE(fixture.read("de.lng"), before);
+}
+
+void tst_Save::refusesAKeyGivenTwice_data()
+{
+    // Rows appended after Load, as "section/key" with a value in de.lng unless marked "-".
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("error");
+    const QString twice = QStringLiteral("Cannot save \"de.lng\": [%1] %2: the key is in the "
+                                         "table more than once");
+    QTest::newRow("a key given again far from its first row is named at its second")
+        << QStringList { "A/x", "B/y", "A/z", "B/w", "A/x" } << twice.arg("A", "x");
+    QTest::newRow("a key given three times is named at its second row")
+        << QStringList { "C/k", "A/m", "C/k", "C/k" } << twice.arg("C", "k");
+    QTest::newRow("the same key in two sections is no twin")
+        << QStringList { "A/k", "B/k", "C/k" } << QString();
+    QTest::newRow("keys that differ in case only are no twins")
+        << QStringList { "A/key", "A/Key", "A/KEY" } << QString();
+    QTest::newRow("a twin without a value in the column is no twin there")
+        << QStringList { "A/k", "A/k-" } << QString();
+    QTest::newRow("a twin of a row Load made is refused")
+        << QStringList { "A/fine" } << twice.arg("A", "fine");
+}
+
+void tst_Save::refusesAKeyGivenTwice()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, error);
+    LangFixture fixture;
+    const QByteArray before = LangFixture::utf16("[A]\r\nfine=1\r\n");
+    fixture.write("en.lng", before);
+    fixture.write("de.lng", before);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" });
+    for (QString row : rows) {
+        const bool withValue = !row.endsWith(u'-');
+        if (!withValue)
+            row.chop(1);
+        const int index = table.appendRow(row.section(u'/', 0, 0), row.section(u'/', 1));
+        if (withValue)
+            table.setValue(index, 1, QStringLiteral("v"));
+    }
+    QCOMPARE(saveError(table, fixture, Encoding::Unicode), error);
+    if (!error.isEmpty())
+        QCOMPARE(fixture.read("de.lng"), before);
 }
 
 void tst_Save::asksBeforeLosingCharacters()

@@ -84,6 +84,8 @@ private slots:
     void fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn_data();
     void fileUnderTwoNamesIsWrittenOnceFromItsFirstColumn();
     void namesThatBecomeOneInTheCodePageAreRefused();
+    void keepLayoutChecksTheEditedColumn_data();
+    void keepLayoutChecksTheEditedColumn();
     void keepsTheFormOfFourByteUtf8_data();
     void keepsTheFormOfFourByteUtf8();
     void keepsTheBytesOfValuesReadWithTheAnsiFallback_data();
@@ -274,6 +276,46 @@ void tst_SaveLayout::namesThatBecomeOneInTheCodePageAreRefused()
              QStringLiteral("Cannot save \"ru.lng\": [S] Да and [S] Не would become the same name in the "
                             "code page windows-1252, which lacks some of their characters"));
     QCOMPARE(fixture.read("ru.lng"), ru);
+}
+
+void tst_SaveLayout::keepLayoutChecksTheEditedColumn_data()
+{
+    // Rows appended to the loaded table, "section/key=value", the value set in de.lng.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a line break in an edited value")
+        << QStringList { "Menu/Save=two\nlines" }
+        << "Cannot save \"de.lng\": [Menu] Save: the value cannot hold a line break or NUL";
+    QTest::newRow("a key given twice in the edited column")
+        << QStringList { "Menu/Open=again" }
+        << "Cannot save \"de.lng\": [Menu] Open: the key is in the table more than once";
+    QTest::newRow("names that become one in the code page")
+        << QStringList { QStringLiteral("Menu/Да=1"), QStringLiteral("Menu/Не=2") }
+        << QStringLiteral("Cannot save \"de.lng\": [Menu] Да and [Menu] Не would become the same "
+                          "name in the code page windows-1252, which lacks some of their characters");
+}
+
+void tst_SaveLayout::keepLayoutChecksTheEditedColumn()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, error);
+    LangFixture fixture;
+    const QByteArray en("; English\r\n[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
+    const QByteArray de("[Menu]\r\n; Men\xFC\r\nOpen=\xD6\x66\x66nen\r\n");
+    fixture.write("en.lng", en);
+    fixture.write("de.lng", de);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    for (const QString &row : rows) {
+        const QString names = row.section(u'=', 0, 0);
+        const int index = table.appendRow(names.section(u'/', 0, 0), names.section(u'/', 1));
+        table.setValue(index, 1, row.section(u'=', 1));
+    }
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    options.confirmLoss = [](const QString &) { return true; };
+    QCOMPARE(saveError(table, options), error);
+    QCOMPARE(fixture.read("en.lng"), en);
+    QCOMPARE(fixture.read("de.lng"), de);
 }
 
 void tst_SaveLayout::keepsTheFormOfFourByteUtf8_data()

@@ -24,6 +24,7 @@ private slots:
     void shallowCloneEndsTheHistory();
     void outsideAGitWorkingTreeThereIsNoHistory();
     void fileOutsideTheReferencesWorkingTreeHasNoHistory();
+    void workingTreeReachedThroughALinkHasItsHistory();
     void cancelledWalkEndsEarly();
 
 private:
@@ -365,6 +366,29 @@ void tst_TextHistory::fileOutsideTheReferencesWorkingTreeHasNoHistory()
     QVERIFY(found.available);
     QVERIFY(found.files[1].isEmpty());
     QCOMPARE(describe(found, "S", "k", 0), QStringLiteral("k: current, text c2, reference none"));
+}
+
+// The repository is looked for from the files' real folder, not from the link's.
+void tst_TextHistory::workingTreeReachedThroughALinkHasItsHistory()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links to folders are symbolic links on POSIX systems only");
+#endif
+    GitFixture git;
+    QVERIFY(git.isValid());
+    QVERIFY(!git.commit("c1", apply(git, "en: k=Open; de: k=Öffnen"), day(1)).isEmpty());
+    QVERIFY(!git.commit("c2", apply(git, "en: k=Open file"), day(2)).isEmpty());
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("lang");
+    QVERIFY(QFile::link(git.path("lang"), link));
+
+    static const CodePage codePage(QStringLiteral("windows-1252"));
+    HistoryRequest request;
+    request.files = { HistoryFile { link + "/en.lng", {} }, HistoryFile { link + "/de.lng", {} } };
+    request.codePage = &codePage;
+    const TextHistory found = readTextHistory(request);
+    QVERIFY(found.available);
+    QCOMPARE(describe(found, "S", "k"), QStringLiteral("k: outdated, text c1, reference c2"));
 }
 
 void tst_TextHistory::cancelledWalkEndsEarly()

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 // How a code page keeps a byte that starts no character of its own.
 QString loneByte(uchar byte)
@@ -194,6 +196,17 @@ void tst_Encoding::utf8Decoding_data()
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false << QString();
     QTest::newRow("ANSI e acute") << QByteArray("caf\xE9") << false << QString();
     QTest::newRow("empty") << QByteArray() << true << QString();
+    QTest::newRow("eight ASCII bytes, then a two-byte sequence") << QByteArray("abcdefgh\xC3\xA9") << true << QStringLiteral("abcdefghé");
+    QTest::newRow("a two-byte sequence across the eighth byte") << QByteArray("abcdefg\xC3\xA9xyz") << true << QStringLiteral("abcdefgéxyz");
+    QTest::newRow("long ASCII runs around a four-byte sequence")
+            << QByteArray("0123456789abcdef\xF0\x9F\x98\x80""0123456789abcdefg") << true
+            << QStringLiteral("0123456789abcdef\U0001F6000123456789abcdefg");
+    QTest::newRow("bad byte after a run of ASCII") << QByteArray("abcdefghijk\xFF") << false << QString();
+    QTest::newRow("sequence cut by the end after a run of ASCII") << QByteArray("abcdefghijklmnop\xC3") << false << QString();
+    QTest::newRow("surrogate encoded on its own") << QByteArray("\xED\xA0\xBD") << true << QString(QChar(0xD83D));
+    QTest::newRow("overlong four-byte sequence") << QByteArray("\xF0\x8F\xBF\xBF") << false << QString();
+    QTest::newRow("five-byte lead byte") << QByteArray("\xF8\x88\x80\x80\x80") << false << QString();
+    QTest::newRow("NUL byte") << QByteArray("a\0bcdefghij", 11) << true << (QStringLiteral("a") + QChar(0) + QStringLiteral("bcdefghij"));
 }
 
 void tst_Encoding::utf8Decoding()
@@ -205,6 +218,15 @@ void tst_Encoding::utf8Decoding()
     QCOMPARE(decoded.has_value(), valid);
     if (valid)
         QCOMPARE(*decoded, text);
+
+    // Into room that held a longer text: nothing of it may be left.
+    QString room(64, u'x');
+    bool fourByte = false;
+    QCOMPARE(decodeUtf8(bytes, room, &fourByte), valid);
+    if (valid) {
+        QCOMPARE(room, text);
+        QCOMPARE(fourByte, std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0xF0; }));
+    }
 }
 
 // Unpaired surrogates included: what the writer produces, the reader takes back.

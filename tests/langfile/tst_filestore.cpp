@@ -78,6 +78,30 @@ QStringList described(const FileStore &store)
     return lines;
 }
 
+// Random bytes, one in odds of them taken from common, the others any byte.
+QByteArray randomBytes(QRandomGenerator &random, qsizetype maxSize, QByteArrayView common, int odds)
+{
+    QByteArray bytes(random.bounded(int(maxSize)), Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = random.bounded(odds) ? common[random.bounded(int(common.size()))] : char(random.bounded(256));
+    return bytes;
+}
+
+// Entries with their lines, and what the reader counted besides them.
+QStringList readingOf(const FileStore &store)
+{
+    QStringList lines;
+    for (const FileSection &section : store.sections()) {
+        for (const FileEntry &entry : section.entries)
+            lines << QStringLiteral("%1: [%2] %3=%4").arg(QString::number(entry.line), section.name, entry.key, entry.value);
+    }
+    const IgnoredLines &ignored = store.ignoredLines();
+    lines << QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4, text %5, NUL %6")
+                     .arg(ignored.comments).arg(ignored.beforeFirstSection).arg(ignored.withoutKeyName)
+                     .arg(ignored.withoutEquals).arg(store.holdsText()).arg(store.holdsNul());
+    return lines;
+}
+
 } // namespace
 
 class tst_FileStore : public QObject
@@ -112,6 +136,10 @@ private slots:
     void writerReportsFullDevice();
     void fileBytesMatchTheWriterForKeysInOrder();
     void visitorSeesEntriesInFileOrder();
+    void valuesReadAsTheirEncodingGivesThem_data();
+    void valuesReadAsTheirEncodingGivesThem();
+    void bytesReadAsTheirDecodedText_data();
+    void bytesReadAsTheirDecodedText();
 };
 
 void tst_FileStore::parsesLayout_data()
@@ -306,9 +334,7 @@ void tst_FileStore::anyBytesReadWithoutLoss()
     QRandomGenerator random(1234);
     const QByteArray common("[]=;\"' \t\r\nab\xFF\xFE\xEF\xBB\xBF\xC3\xA9\x81\x00", 22);
     for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes(random.bounded(64), Qt::Uninitialized);
-        for (char &byte : bytes)
-            byte = random.bounded(2) ? common[random.bounded(int(common.size()))] : char(random.bounded(256));
+        const QByteArray bytes = randomBytes(random, 64, common, 2);
         for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
             const FileStore store = FileStore::parse(bytes, encoding, page);
             for (const FileSection &section : store.sections()) {
@@ -506,6 +532,122 @@ void tst_FileStore::tellsTextFilesFromOthers()
         const FileStore store = FileStore::parse(file, encoding, page);
         QCOMPARE(store.holdsNul(), holdsNul);
         QCOMPARE(store.holdsText(), holdsText);
+    }
+}
+
+void tst_FileStore::valuesReadAsTheirEncodingGivesThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("invalidUtf8Values");
+    QTest::addColumn<bool>("fourByteUtf8");
+    QTest::newRow("UTF-8 values with LF, CR and CRLF line ends")
+            << QByteArray("[S]\na=\xC3\xA9\rb=\xE2\x82\xAC\r\nc=\xD0\x96\n") << Encoding::Utf8
+            << QStringList { QStringLiteral("S/a=é"), QStringLiteral("S/b=€"), QStringLiteral("S/c=Ж") } << 0 << false;
+    QTest::newRow("a UTF-8 value at the end of the file without a line break")
+            << QByteArray("[S]\r\nk=caf\xC3\xA9") << Encoding::Utf8 << QStringList { QStringLiteral("S/k=café") } << 0 << false;
+    QTest::newRow("a sequence cut by the end of the file is read as ANSI")
+            << QByteArray("[S]\r\nk=caf\xC3") << Encoding::Utf8 << QStringList { QStringLiteral("S/k=cafÃ") } << 1 << false;
+    QTest::newRow("a sequence cut by the line break is read as ANSI")
+            << QByteArray("[S]\r\nk=\xE2\x82\r\nl=ok\r\n") << Encoding::Utf8
+            << QStringList { QStringLiteral("S/k=â‚"), QStringLiteral("S/l=ok") } << 1 << false;
+    QTest::newRow("overlong forms are read as ANSI")
+            << QByteArray("[S]\r\nslash=\xC0\xAF\r\nthree=\xE0\x80\xAF\r\n") << Encoding::Utf8
+            << QStringList { QStringLiteral("S/slash=À¯"), QStringLiteral("S/three=à€¯") } << 2 << false;
+    QTest::newRow("four-byte sequences are noticed, also after a long ASCII run")
+            << QByteArray("[S]\r\nk=a long run of ASCII \xF0\x9F\x98\x80\r\n") << Encoding::Utf8
+            << QStringList { QStringLiteral("S/k=a long run of ASCII \U0001F600") } << 0 << true;
+    QTest::newRow("a four-byte sequence in an invalid value is not noticed")
+            << QByteArray("[S]\r\nk=\xF0\x9F\x98\x80\xFF\r\n") << Encoding::Utf8
+            << QStringList { QStringLiteral("S/k=ðŸ˜€ÿ") } << 1 << false;
+    QTest::newRow("a surrogate encoded on its own is kept")
+            << QByteArray("[S]\r\nk=\xED\xA0\xBD!\r\n") << Encoding::Utf8
+            << QStringList { QString(QStringLiteral("S/k=") + QChar(0xD83D) + u'!') } << 0 << false;
+    QTest::newRow("quotes and blanks around a UTF-8 value are taken off")
+            << QByteArray("[S]\r\nk = \t\"\xC3\xA9 \" \r\n") << Encoding::Utf8 << QStringList { QStringLiteral("S/k=é ") } << 0 << false;
+    QTest::newRow("a NUL byte inside a UTF-8 value")
+            << QByteArray("[S]\r\nk=\xC3\xA9\0x\r\n", 13) << Encoding::Utf8
+            << QStringList { QString(QStringLiteral("S/k=é") + QChar(0) + u'x') } << 0 << false;
+    QTest::newRow("names are read in the code page in UTF-8 mode")
+            << QByteArray("[\xC3\xA9]\r\n\xC3\xA9=\xC3\xA9\r\n") << Encoding::Utf8 << QStringList { QStringLiteral("Ã©/Ã©=é") } << 0 << false;
+    QTest::newRow("ANSI values with LF, CR and CRLF line ends")
+            << QByteArray("[S]\na=\xE9\rb=\x80\r\nc=\x81") << Encoding::Ansi
+            << QStringList { QStringLiteral("S/a=é"), QStringLiteral("S/b=€"), QString(QStringLiteral("S/c=") + QChar(0x81)) } << 0 << false;
+    QByteArray loneSurrogates("\xFF\xFE");
+    for (const char16_t unit : u"[S]\r\nhigh=\xD83D!\r\nlow=\xDE00")
+        loneSurrogates += QByteArray(reinterpret_cast<const char *>(&unit), 2);
+    loneSurrogates.chop(2); // the literal's terminating NUL
+    QTest::newRow("lone surrogates of a UTF-16 file are kept")
+            << loneSurrogates << Encoding::Unicode
+            << QStringList { QString(QStringLiteral("S/high=") + QChar(0xD83D) + u'!'), QString(QStringLiteral("S/low=") + QChar(0xDE00)) }
+            << 0 << false;
+}
+
+// Each value as its encoding reads it, through every line break and at the end of the file.
+void tst_FileStore::valuesReadAsTheirEncodingGivesThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QFETCH(QStringList, expected);
+    QFETCH(int, invalidUtf8Values);
+    QFETCH(bool, fourByteUtf8);
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore store = FileStore::parse(bytes, encoding, page);
+    QCOMPARE(entries(store), expected);
+    QCOMPARE(store.invalidUtf8Values(), invalidUtf8Values);
+    QCOMPARE(store.usesFourByteUtf8(), fourByteUtf8);
+
+    QStringList viewed;
+    FileStore::parseViews(bytes, encoding, page, [&](QStringView section, QStringView key, QStringView value, int) {
+        viewed << QStringLiteral("%1/%2=%3").arg(section, key, value);
+    });
+    QCOMPARE(viewed, expected);
+}
+
+void tst_FileStore::bytesReadAsTheirDecodedText_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::newRow("Western") << "windows-1252";
+    QTest::newRow("Cyrillic") << "windows-1251";
+    QTest::newRow("Greek, with bytes it leaves undefined") << "windows-1253";
+}
+
+// A single-byte file is read from its bytes; reading its text decoded in the code page (as a
+// UTF-16 file) gives the same sections, keys, lines and counts, and in UTF-8 mode the same
+// values as decoding each value's bytes.
+void tst_FileStore::bytesReadAsTheirDecodedText()
+{
+    QFETCH(QString, codePage);
+    const CodePage page(codePage);
+    QRandomGenerator random(4321);
+    const QByteArray common("[]=;\"' \t\r\n\r\nab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x81\x00", 31);
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray bytes = randomBytes(random, 80, common, 4);
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xEF\xBB\xBF"))
+            continue;
+        const QByteArray asText = utf16le(page.decode(bytes));
+        QCOMPARE(readingOf(FileStore::parse(bytes, Encoding::Ansi, page)),
+                 readingOf(FileStore::parse(asText, Encoding::Ansi, page)));
+
+        FileStore expected = FileStore::parse(asText, Encoding::Ansi, page);
+        int invalid = 0;
+        QStringList values;
+        for (const FileSection &section : expected.sections()) {
+            for (const FileEntry &entry : section.entries) {
+                const std::optional<QString> decoded = decodeUtf8(page.encode(entry.value));
+                invalid += !decoded;
+                values << decoded.value_or(entry.value);
+            }
+        }
+        const FileStore asUtf8 = FileStore::parse(bytes, Encoding::Utf8, page);
+        QStringList read;
+        for (const FileSection &section : asUtf8.sections()) {
+            for (const FileEntry &entry : section.entries)
+                read << entry.value;
+        }
+        QCOMPARE(read, values);
+        QCOMPARE(asUtf8.invalidUtf8Values(), invalid);
     }
 }
 

@@ -1,0 +1,81 @@
+#include <table_json.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTest>
+
+class tst_TableJson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stringLiteralsEscapeWhatJsonNeeds_data();
+    void stringLiteralsEscapeWhatJsonNeeds();
+    void stringLiteralsReadBackAsTheirText();
+};
+
+void tst_TableJson::stringLiteralsEscapeWhatJsonNeeds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("literal");
+    QTest::newRow("empty text") << QString() << QByteArray(R"("")");
+    QTest::newRow("ASCII stands for itself") << QStringLiteral("Open file...") << QByteArray(R"("Open file...")");
+    QTest::newRow("quote and backslash get a backslash")
+            << QStringLiteral(R"(say "C:\")") << QByteArray(R"("say \"C:\\\"")");
+    QTest::newRow("line breaks and tabs get letters") << QStringLiteral("a\nb\rc\td") << QByteArray(R"("a\nb\rc\td")");
+    QTest::newRow("other controls are escaped in lower-case hex")
+            << QString(QChar(0)) + QChar(0x1F) + QChar(0x7F) << QByteArray("\"\\u0000\\u001f\x7F\"");
+    QTest::newRow("two- and three-byte characters are UTF-8")
+            << QStringLiteral("é€Ж日本") << QByteArray("\"\xC3\xA9\xE2\x82\xAC\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC\"");
+    QTest::newRow("edges of the two- and three-byte ranges")
+            << QString(QChar(0x80)) + QChar(0x7FF) + QChar(0x800) + QChar(0xFFFF)
+            << QByteArray("\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\"");
+    QTest::newRow("a surrogate pair is one four-byte sequence")
+            << QStringLiteral("a\U0001F600b") << QByteArray("\"a\xF0\x9F\x98\x80" "b\"");
+    QTest::newRow("unpaired surrogates are escaped so that they survive")
+            << QString(QChar(0xDC01)) + u'x' + QChar(0xD83D) << QByteArray(R"("\udc01x\ud83d")");
+    QTest::newRow("two high surrogates, then a pair")
+            << QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00) << QByteArray("\"\\ud83d\xF0\x9F\x98\x80\"");
+}
+
+void tst_TableJson::stringLiteralsEscapeWhatJsonNeeds()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, literal);
+    QByteArray out = "[";
+    appendJsonString(out, text);
+    QCOMPARE(out, "[" + literal);
+}
+
+// Any text without unpaired surrogates reads back through Qt's JSON reader as itself.
+void tst_TableJson::stringLiteralsReadBackAsTheirText()
+{
+    QRandomGenerator random(99);
+    const char16_t common[] = { u'"', u'\\', u'\n', 0x01, u'a', 0xE9, 0x416, 0x65E5, 0xD83D, 0xDE00 };
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = random.bounded(40); i > 0; --i)
+            text += QChar(random.bounded(2) ? common[random.bounded(int(std::size(common)))]
+                                            : char16_t(random.bounded(0x10000)));
+        bool unpaired = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else
+                unpaired = unpaired || text[i].isSurrogate();
+        }
+        if (unpaired)
+            continue;
+        QByteArray json = "[";
+        appendJsonString(json, text);
+        json += "]";
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.array().at(0).toString(), text);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_TableJson)
+#include "tst_tablejson.moc"
