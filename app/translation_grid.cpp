@@ -2,6 +2,8 @@
 
 #include "translation_model.h"
 
+#include <script_line_height.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -101,7 +103,15 @@ void TranslationGrid::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     if (namesFrozen())
         setUpFrozenViews();
-    connect(model, &QAbstractItemModel::modelReset, this, &TranslationGrid::rebuildColumns);
+    measureTexts();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        measureTexts();
+        rebuildColumns();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            measureTexts(topLeft, bottomRight);
+        });
     connect(
         model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
             if (orientation == Qt::Vertical)
@@ -132,15 +142,72 @@ int TranslationGrid::columnWidth(int field) const
     return qMax(characters * cells.horizontalAdvance(u'0'), titles.horizontalAdvance(title)) + 4;
 }
 
+int TranslationGrid::textRowHeight() const
+{
+    return (m_lineHeight ? m_lineHeight->height() : fontMetrics().height()) + 4;
+}
+
+void TranslationGrid::applyRowHeight()
+{
+    const int height = textRowHeight();
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+    if (m_frozenCells) {
+        m_frozenCells->verticalHeader()->setMinimumSectionSize(height);
+        m_frozenCells->verticalHeader()->setDefaultSectionSize(height);
+    }
+}
+
+void TranslationGrid::measureTexts()
+{
+    m_lineHeight = std::make_unique<ScriptLineHeight>(font());
+    m_measuredRows.clear();
+}
+
+void TranslationGrid::measureVisibleRows()
+{
+    if (!model() || !m_lineHeight || model()->columnCount() == 0)
+        return;
+    const int rows = model()->rowCount();
+    if (m_measuredRows.size() != rows)
+        m_measuredRows = QBitArray(rows); // rows came or went: those in view are read again
+    const int first = qMax(0, rowAt(0));
+    const int shown = rowAt(viewport()->height() - 1);
+    const int last = shown < 0 ? rows - 1 : shown;
+    bool taller = false;
+    for (int row = first; row <= last; ++row) {
+        if (m_measuredRows.testBit(row))
+            continue;
+        m_measuredRows.setBit(row);
+        for (int column = 0; column < model()->columnCount(); ++column)
+            taller |= m_lineHeight->add(model()->index(row, column).data().toString());
+    }
+    if (taller)
+        applyRowHeight();
+}
+
+void TranslationGrid::paintEvent(QPaintEvent *event)
+{
+    measureVisibleRows();
+    QTableView::paintEvent(event);
+}
+
+void TranslationGrid::measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!m_lineHeight)
+        return;
+    bool taller = false;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+            taller |= m_lineHeight->add(model()->index(row, column).data().toString());
+    }
+    if (taller)
+        applyRowHeight();
+}
+
 void TranslationGrid::applyFieldWidths()
 {
-    const int rowHeight = fontMetrics().height() + 4;
-    verticalHeader()->setMinimumSectionSize(rowHeight);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
-    if (m_frozenCells) {
-        m_frozenCells->verticalHeader()->setMinimumSectionSize(rowHeight);
-        m_frozenCells->verticalHeader()->setDefaultSectionSize(rowHeight);
-    }
+    applyRowHeight();
     if (!model())
         return;
     for (int field = 0; field < model()->columnCount(); ++field)
@@ -250,8 +317,10 @@ void TranslationGrid::followFocus(QWidget *old, QWidget *now)
 void TranslationGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        measureTexts();
         applyFieldWidths();
+    }
 }
 
 void TranslationGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QBitArray>
 #include <QTableView>
 
 class QHeaderView;
+class ScriptLineHeight;
 
 #include <functional>
+#include <memory>
 
 // The data grid over the translation table: one column per field, as wide as the field's
 // display width, a narrow indicator that marks the current row, titles that can be dragged
@@ -36,7 +39,8 @@ public:
     // Writes an open editor's text into the model and closes it.
     void commitEditing();
     // Rows one text line high, columns as wide as their fields' display widths in the grid's
-    // font; done again whenever the model's fields change or the font does.
+    // font; done again whenever the model's fields change or the font does. A line is as high
+    // as the fonts the texts are drawn in need (see ScriptLineHeight).
     void applyFieldWidths();
 
     // Whether the first two columns (section and key, unless dragged elsewhere) stay at the
@@ -73,6 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -82,6 +87,15 @@ protected:
 private:
     void rebuildColumns();
     void setUpColumnTitles();
+    int textRowHeight() const;
+    void applyRowHeight();
+    // Forgets the texts looked at (after a reset, a change of rows or of the font).
+    void measureTexts();
+    // Looks at the texts of the rows in view not looked at before: a grid of a million cells
+    // is not read whole to find its scripts, only what comes into view, each row once.
+    void measureVisibleRows();
+    // Grows the rows when texts of these cells need taller lines.
+    void measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     bool holds(const QWidget *widget) const;
     void followFocus(QWidget *old, QWidget *now);
     bool movesPastLastRow(CursorAction action) const;
@@ -100,4 +114,6 @@ private:
     QTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
+    std::unique_ptr<ScriptLineHeight> m_lineHeight;
+    QBitArray m_measuredRows;
 };

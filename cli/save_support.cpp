@@ -28,6 +28,22 @@ QCommandLineOption keepLayoutOption(const QString &description)
     return QCommandLineOption(QStringLiteral("keep-layout"), description);
 }
 
+namespace {
+
+// Load has warned of each key given twice in a file ("[Menu] Open occurs more than once; the
+// first value is used"), and the sorted rewrite writes that first value: its report of what a
+// file loses leaves those lines out, so that each key is reported once.
+void leaveOutKeysGivenTwice(TranslationTable &table)
+{
+    for (int language = 0; language < table.languageCount(); ++language) {
+        LanguageFileForm form = table.languageFileForm(language);
+        form.duplicateKeyLines = 0;
+        table.setLanguageFileForm(language, form);
+    }
+}
+
+} // namespace
+
 void saveTable(TranslationTable &table, const QCommandLineParser &parser,
     const SaveSettings &settings, const CodePage &codePage)
 {
@@ -48,6 +64,8 @@ void saveTable(TranslationTable &table, const QCommandLineParser &parser,
             throw Error(question + QStringLiteral("\nGive --break-links to save them anyway."));
         return true;
     };
+    if (settings.layout == SaveLayout::Sorted)
+        leaveOutKeysGivenTwice(table);
     const SaveResult result = saveLanguageFiles(table, options, QCollator());
     printWarnings(result.warnings);
     for (const auto &[name, dropped] : result.dropped) {

@@ -9,19 +9,19 @@
 #include <verbatrix_error.h>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
-
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Files after the first are read and matched on worker threads, this many per thread at once:
-// a thread that finishes a file before the one whose turn it is starts the next instead of
-// waiting. Only the files being read hold their bytes and room to grow; one read holds just
-// its column, which the table takes over anyway.
+// Files after the first are read and matched on worker threads, this many per thread ahead of
+// the one merged: a thread that finishes a file before the one whose turn it is starts the
+// next instead of waiting. Only the files being read hold their bytes and room to grow; a file
+// read already holds just its column, which the table takes over anyway.
 constexpr qsizetype ReadingAheadPerThread = 2;
 
 using Names = std::pair<QString, QString>; // section, key
@@ -321,6 +321,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     else
         bySection.reserve(QFileInfo(file.path).size());
     std::vector<bool> knownSeen(knownRows.count());
+    // Names given more than once, so that a name given three times is warned of once.
+    QSet<Names> warned;
     int row = -1;
     qsizetype keyCount = 0;
     int duplicates = 0;
@@ -350,10 +352,15 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             if (!again)
                 cells.add(hashes, value);
         }
-        duplicates += again;
-        if (again)
+        if (!again)
+            return;
+        ++duplicates;
+        Names names { section.toString(), key.toString() };
+        if (!warned.contains(names)) {
+            warned.insert(std::move(names));
             bySection.warn(part, QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
                                          .arg(file.name, section, key));
+        }
     };
     const WorkerCodePage worker(codePage);
     FileStore store;

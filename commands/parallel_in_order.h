@@ -19,12 +19,11 @@ enum class AheadOfThreads { NotAllowed, Allowed };
 
 // Runs produce(i) for every i in [0, count) on Qt's global thread pool, at most `ahead` items
 // (and unless aheadOfThreads allows it, never more than the pool's threads) before the one
-// being consumed, and hands each result
-// to consume(i, result) on the calling thread in index order. An exception from produce(i) is
-// rethrown when item i's turn comes, so consume sees exactly the items before it, as in a plain
-// loop; one from consume ends the loop too. Either way the call returns only when nothing it
-// started is running. With one core to run on (the pool then has one thread) the items are
-// produced one at a time.
+// being consumed, and hands each result to consume(i, result) on the calling thread in index
+// order. An exception from produce(i) is rethrown when item i's turn comes, so consume sees
+// exactly the items before it, as in a plain loop; one from consume ends the loop too. Either
+// way the call returns only when nothing it started is running. With one core to run on (the
+// pool then has one thread) the items are produced one at a time.
 //
 // produce runs on other threads: it may only read what the caller leaves unchanged until the
 // call returns, and must not share objects that are not thread-safe (a double-byte CodePage).

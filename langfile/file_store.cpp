@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,11 +218,68 @@ QStringView FileStore::decodeUtf8Value(QByteArrayView bytes, const CodePage &cod
 
 namespace {
 
-// Hands each line of text (QStringView or QByteArrayView), without its line break, to parseLine.
+const char *unitsOf(QByteArrayView bytes)
+{
+    return bytes.data();
+}
+
+const char16_t *unitsOf(QStringView text)
+{
+    return text.utf16();
+}
+
+#if defined(__SSE2__)
+// The bits of the units in chunk that are LF or CR, two bits for a unit of two bytes.
+template <typename Unit>
+int lineBreakBits(__m128i chunk)
+{
+    if constexpr (sizeof(Unit) == 1)
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+    else
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16('\n')),
+                                              _mm_cmpeq_epi16(chunk, _mm_set1_epi16('\r'))));
+}
+#endif
+
+// The end of the line of text (QStringView or QByteArrayView) that begins at pos: its first LF
+// or CR, or the end of the text.
+template <typename Text>
+qsizetype lineEnd(Text text, qsizetype pos)
+{
+    const auto *units = unitsOf(text);
+    using Unit = std::remove_const_t<std::remove_pointer_t<decltype(units)>>;
+    const qsizetype size = text.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at once: lines are mostly tens of characters long.
+    constexpr qsizetype unitsPerChunk = 16 / sizeof(Unit);
+    for (; pos + unitsPerChunk <= size; pos += unitsPerChunk) {
+        const int breaks = lineBreakBits<Unit>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + pos)));
+        if (breaks != 0)
+            return pos + qCountTrailingZeroBits(quint32(breaks)) / sizeof(Unit);
+    }
+#endif
+    while (pos < size && units[pos] != Unit('\n') && units[pos] != Unit('\r'))
+        ++pos;
+    return pos;
+}
+
+// Hands each line of text (QStringView or QByteArrayView), without its line break, to
+// parseLine; lines end as splitLines() ends them: at LF, CR or CRLF.
 template <typename Text, typename ParseLine>
 void forEachLine(Text text, const ParseLine &parseLine)
 {
-    splitLines(text, [&](qsizetype start, qsizetype length, char) { parseLine(text.sliced(start, length)); });
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype end = lineEnd(text, pos);
+        qsizetype next = end;
+        if (next < text.size() && text[next] == '\r')
+            ++next;
+        if (next < text.size() && text[next] == '\n')
+            ++next;
+        parseLine(text.sliced(pos, end - pos));
+        pos = next;
+    }
 }
 
 } // namespace
@@ -297,46 +355,13 @@ qsizetype indexOfByte(QByteArrayView bytes, char byte)
     return found ? static_cast<const char *>(found) - bytes.data() : -1;
 }
 
-// The end of the line that begins at pos: its first LF or CR, or the end of the bytes.
-qsizetype lineEnd(QByteArrayView bytes, qsizetype pos)
-{
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at once: lines are mostly tens of bytes long.
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
-        const int breaks = _mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
-        if (breaks != 0)
-            return pos + qCountTrailingZeroBits(quint32(breaks));
-    }
-#endif
-    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
-        ++pos;
-    return pos;
-}
-
 } // namespace
 
 void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage,
                                           bool utf8Values, const ViewVisitor &visit)
 {
-    // Lines end as splitLines() ends them: at LF, CR or CRLF.
     ParseState state;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        const qsizetype end = lineEnd(bytes, pos);
-        qsizetype next = end;
-        if (next < bytes.size() && bytes[next] == '\r')
-            ++next;
-        if (next < bytes.size() && bytes[next] == '\n')
-            ++next;
-        parseLineBytes(bytes.sliced(pos, end - pos), codePage, utf8Values, state, visit);
-        pos = next;
-    }
+    forEachLine(bytes, [&](QByteArrayView line) { parseLineBytes(line, codePage, utf8Values, state, visit); });
 }
 
 // parseLine() on the line's bytes: in an ASCII-compatible page every character the syntax

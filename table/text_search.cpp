@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -122,10 +123,12 @@ void RowMatches::searchRows(const TranslationTable &table, Result &result, bool 
     for (size_t thread = 1; thread < threads; ++thread) {
         std::vector<int> part(rows.begin() + std::min(rows.size(), thread * share),
             rows.begin() + std::min(rows.size(), (thread + 1) * share));
-        others.push_back(std::async(std::launch::async,
-            [&table, &result, part = std::move(part)]() mutable {
-                markMatches(table, result, part);
-            }));
+        try {
+            others.push_back(std::async(std::launch::async,
+                [&table, &result, part]() mutable { markMatches(table, result, part); }));
+        } catch (const std::system_error &) {
+            markMatches(table, result, part); // no thread to be had: this one does the part
+        }
     }
     rows.resize(std::min(rows.size(), share));
     markMatches(table, result, rows);

@@ -5,6 +5,8 @@
 
 #include <translation_table.h>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 TranslationFilterProxy::TranslationFilterProxy(ReferenceSetting *reference, QObject *parent)
@@ -169,8 +171,15 @@ void TranslationFilterProxy::refilter()
 void TranslationFilterProxy::filterAgain()
 {
     // Rows taken out of view one range at a time cost the views a pass over their rows for
-    // each range; the layout change is one pass.
-    invalidate();
+    // each range; the layout change is one pass. It is told as a change of the rows alone:
+    // without the hint, a view's column titles take the hidden and resized columns for lost
+    // when the first row goes out of view.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    {
+        const QSignalBlocker once(this); // invalidate() tells of a layout change of its own
+        invalidate();
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit refiltered();
 }
 

@@ -25,11 +25,13 @@ int runBenchmarks(int argc, char **argv, std::initializer_list<CorpusRegistrar> 
             for (const CorpusRegistrar registrar : registrars)
                 registrar(corpus);
         }
+        // What a benchmark fails with (a repository that cannot be read, a file that is gone)
+        // ends the program with its message, not with std::terminate.
+        benchmark::RunSpecifiedBenchmarks();
     } catch (const Error &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -205,7 +205,8 @@ void findKeyPress(benchmark::State &state, const Corpus &corpus, bool)
 }
 
 // Page Down in the grid until the window has repainted; from the last row back to the first
-// (untimed) with Ctrl+Home.
+// (untimed) with Ctrl+Home. One Page Down before the clock runs: the first move of the current
+// cell builds the translation memory of the table (once).
 void scrollScreen(benchmark::State &state, const Corpus &corpus, bool)
 {
     LoadedWindow &window = loadedWindow(corpus);
@@ -213,6 +214,8 @@ void scrollScreen(benchmark::State &state, const Corpus &corpus, bool)
     TranslationGrid *grid = window.grid();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, FirstLanguageColumn + 1));
+    press(grid, Qt::Key_PageDown);
+    press(grid, Qt::Key_Home, {}, Qt::ControlModifier);
     QApplication::processEvents();
     const int lastRow = grid->model()->rowCount() - 1;
     std::vector<double> times;
@@ -259,5 +262,9 @@ void registerWindowBenchmarks(const Corpus &corpus)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(2 * TypedLength);
-    registerOne("ScrollScreen", corpus, scrollScreen, false, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        benchmarkName("ScrollScreen", corpus).c_str(), scrollScreen, corpus, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2.0);
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ private slots:
     void showsTheRowsThatHoldTheText();
     void currentCellStaysOnARowInView_data();
     void currentCellStaysOnARowInView();
+    void columnsKeepTheirPlacesAndWidths_data();
+    void columnsKeepTheirPlacesAndWidths();
 };
 
 void TestFindInWindow::showsTheRowsThatHoldTheText_data()
@@ -193,6 +196,60 @@ void TestFindInWindow::currentCellStaysOnARowInView()
     // Widening again keeps the current cell where it is.
     window.bar()->findEdit()->clear();
     QCOMPARE(window.currentKey(), currentAfter);
+}
+
+namespace {
+
+// Each column's width (0 when hidden) in the grid's titles, its frozen titles and the frozen
+// cells' titles.
+QList<int> columnWidths(const TranslationGrid *grid)
+{
+    QList<int> widths;
+    for (const QHeaderView *titles :
+        { grid->horizontalHeader(), grid->frozenTitles(), grid->frozenCells()->horizontalHeader() }) {
+        for (int column = 0; column < titles->count(); ++column)
+            widths << (titles->isSectionHidden(column) ? 0 : titles->sectionSize(column));
+    }
+    return widths;
+}
+
+} // namespace
+
+void TestFindInWindow::columnsKeepTheirPlacesAndWidths_data()
+{
+    QTest::addColumn<QString>("findText");
+
+    QTest::newRow("the first row stays in view") << "open";
+    QTest::newRow("the first row goes out of view") << "dialog";
+    QTest::newRow("no row stays in view") << "zzz";
+}
+
+void TestFindInWindow::columnsKeepTheirPlacesAndWidths()
+{
+    QFETCH(QString, findText);
+    FindWindow window;
+    QVERIFY(window.isReady());
+    window.grid()->horizontalHeader()->resizeSection(De, 222);
+    const QList<int> widths = columnWidths(window.grid());
+    QCOMPARE(widths.count(222), 1);
+    const auto placeOfGerman = [&window] {
+        const QRect cell = window.grid()->visualRect(window.grid()->model()->index(0, De));
+        return std::pair(cell.left(), cell.width());
+    };
+    const auto germanBefore = placeOfGerman();
+    QVERIFY(germanBefore.second > 200);
+    window.goTo("Open", De);
+    window.openBar();
+    QTRY_VERIFY(window.bar()->findEdit()->hasFocus());
+
+    QTest::keyClicks(window.bar()->findEdit(), findText);
+    QCOMPARE(columnWidths(window.grid()), widths);
+    if (window.grid()->model()->rowCount() > 0)
+        QCOMPARE(placeOfGerman(), germanBefore);
+    for (int i = 0; i < findText.size(); ++i)
+        QTest::keyClick(window.bar()->findEdit(), Qt::Key_Backspace);
+    QCOMPARE(window.grid()->model()->rowCount(), 12);
+    QCOMPARE(columnWidths(window.grid()), widths);
 }
 
 QTEST_MAIN(TestFindInWindow)

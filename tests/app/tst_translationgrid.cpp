@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -34,6 +35,36 @@ bool isDark(QRgb pixel)
     return qGray(pixel) < 100;
 }
 
+// The rows from the topmost to the lowest dark pixel; 0 when there is none.
+int inkHeight(const QImage &image)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isDark(image.pixel(x, y))) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The text painted in the font with room all round.
+int freeInkHeight(const QString &text, const QFont &font)
+{
+    QImage image(600, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(10, 60, 580, 100), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.end();
+    return inkHeight(image);
+}
+
 } // namespace
 
 class TestTranslationGrid : public QObject
@@ -57,6 +88,8 @@ private slots:
     void deletingARowAsksFirst_data();
     void deletingARowAsksFirst();
     void columnsFollowTheFields();
+    void rowsShowTallScriptsWhole_data();
+    void rowsShowTallScriptsWhole();
     void indicatorMarksTheCurrentRow();
 };
 
@@ -320,6 +353,55 @@ void TestTranslationGrid::deletingARowAsksFirst()
         keys << window.form.kbmMemTable1.row(row).key;
     QCOMPARE(keys, keysLeft);
     QCOMPARE(window.form.isWindowModified(), answer == QMessageBox::Ok);
+}
+
+void TestTranslationGrid::rowsShowTallScriptsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Latin with accents") << QStringLiteral("Ünïcode façade, gjpqy");
+    QTest::newRow("Thai with marks above and below") << QStringLiteral("ปู่ ญี่ ฏุ ฐู");
+    QTest::newRow("Devanagari with conjuncts and marks")
+        << QStringLiteral("प्रोग्राम क्षत्रिय ढूँढें");
+    QTest::newRow("Tibetan with stacked letters") << QStringLiteral("སྒྲིག་འཛུགས་བསྒྲུབས");
+    QTest::newRow("Myanmar") << QStringLiteral("ဖိုင်ဖွင့်ပါ ကျွန်ုပ်");
+    QTest::newRow("Arabic with its vowel marks") << QStringLiteral("مُحَمَّدٌ إِلَى");
+}
+
+// The cell shows as much of the text's height as the text painted without bounds: no mark is
+// cut off at the bottom (or top) of its row, whether the text came with Load or was typed.
+void TestTranslationGrid::rowsShowTallScriptsWhole()
+{
+    QFETCH(QString, text);
+    for (const bool typed : { false, true }) {
+        TestWindow window;
+        QVERIFY(window.show());
+        window.form.openFiles({ window.write("English.lng", "[Menu]\nOpen=Open\n"),
+            window.write("Other.lng", typed ? "[Menu]\nOpen=x\n" : "[Menu]\nOpen=" + text + "\n") });
+        QCOMPARE(window.model()->rowCount(), 1);
+        if (typed)
+            QVERIFY(window.model()->setData(window.model()->index(0, 3), text));
+        window.grid()->scrollTo(window.gridIndex(0, 3));
+        // What a person sees: the grid as painted, the cell where it is then.
+        const QImage painted = window.grid()->viewport()->grab().toImage();
+        const QRect cell = window.grid()->visualRect(window.gridIndex(0, 3));
+        const QImage shown = painted.copy(cell);
+        const int expected = freeInkHeight(text, window.grid()->font());
+        QVERIFY2(qAbs(inkHeight(shown) - expected) <= 1,
+            qPrintable(QStringLiteral("%1 pixels of %2 shown, typed: %3")
+                           .arg(inkHeight(shown)).arg(expected).arg(typed)));
+    }
+    // Latin texts leave the rows one line of the grid's font high, also when Load brings them
+    // after texts that needed taller rows.
+    TestWindow window;
+    QVERIFY(window.show());
+    window.form.openFiles({ window.write("English.lng", "[Menu]\nOpen=Open\n"),
+        window.write("Other.lng", "[Menu]\nOpen=" + text + "\n") });
+    window.grid()->viewport()->grab();
+    window.form.openFiles({ window.write("English.lng", englishLines),
+        window.write("German.lng", germanLines) });
+    QCOMPARE(window.model()->rowCount(), 2);
+    window.grid()->viewport()->grab();
+    QCOMPARE(window.grid()->rowHeight(0), QFontMetrics(window.grid()->font()).height() + 4);
 }
 
 void TestTranslationGrid::columnsFollowTheFields()

@@ -15,6 +15,8 @@ private slots:
     void convertReportsEachFile_data();
     void convertReportsEachFile();
     void convertKeepingLayoutChangesOnlyTheEncoding();
+    void keyGivenTwiceIsReportedOnce_data();
+    void keyGivenTwiceIsReportedOnce();
     void jsonImportWritesOnlyWhatChanged();
     void jsonImportLoadsItsTargetsFirst_data();
     void jsonImportLoadsItsTargetsFirst();
@@ -71,6 +73,42 @@ void tst_SaveCommands::convertKeepingLayoutChangesOnlyTheEncoding()
     QCOMPARE(cli.read("de.lng"), QByteArray("; \xC3\x9C\x62\x65rsetzer\r\n[Menu]\r\nOpen = \"\xC3\x96\x66\x66nen \"\r\n"));
     QCOMPARE(cli.run({ "convert", "--keep-layout", "--from", "utf-8", "--to", "unicode", "--codepage", "windows-1252", "de.lng" }).status, 0);
     QCOMPARE(cli.read("de.lng"), utf16("; Übersetzer\r\n[Menu]\r\nOpen = \"Öffnen \"\r\n"));
+}
+
+void tst_SaveCommands::keyGivenTwiceIsReportedOnce_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("a sorted conversion")
+            << QStringList { "convert", "--to", "utf-8", "en.lng", "de.lng" };
+    QTest::newRow("a conversion keeping layout")
+            << QStringList { "convert", "--keep-layout", "--to", "utf-8", "en.lng", "de.lng" };
+    QTest::newRow("a sorted import of a table")
+            << QStringList { "import", "--sorted", "table.json" };
+    QTest::newRow("an import of a table keeping layout") << QStringList { "import", "table.json" };
+    QTest::newRow("a sorted import of an XLIFF document")
+            << QStringList { "import", "--format", "xliff", "--sorted", "de.xlf", "en.lng", "de.lng" };
+    QTest::newRow("an export") << QStringList { "export", "en.lng", "de.lng" };
+    QTest::newRow("the statistics") << QStringList { "stats", "en.lng", "de.lng" };
+}
+
+// Load warns of the key; the sorted rewrite, which keeps its first value, does not again.
+void tst_SaveCommands::keyGivenTwiceIsReportedOnce()
+{
+    QFETCH(QStringList, args);
+    CliFixture cli;
+    cli.write("en.lng", "[Menu]\r\nOpen=Open\r\nSave=Save\r\n");
+    cli.write("de.lng", "[Menu]\r\nOpen=Offen\r\nSave=Sichern\r\nOpen=Auf\r\n");
+    cli.write("table.json", R"({"files": ["en.lng", "de.lng"], "rows": [
+        {"section": "Menu", "key": "Save", "values": ["Save", "Speichern"]}]})");
+    const Run exported = cli.run({ "export", "--format", "xliff", "--target", "de.lng", "en.lng", "de.lng" });
+    QCOMPARE(exported.status, 0);
+    cli.write("de.xlf", QByteArray(exported.out).replace(">Sichern<", ">Speichern<"));
+
+    const Run run = cli.run(args);
+    QCOMPARE(run.status, 0);
+    const QStringList warnings = run.err.split(u'\n').filter(QStringLiteral("warning: de.lng"));
+    QCOMPARE(warnings,
+        QStringList { "warning: de.lng: [Menu] Open occurs more than once; the first value is used" });
 }
 
 void tst_SaveCommands::jsonImportWritesOnlyWhatChanged()

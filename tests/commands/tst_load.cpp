@@ -19,6 +19,8 @@ private slots:
     void duplicateItemsFailAndLeaveTheTableClosed();
     void warnsOncePerFileAboutInvalidUtf8();
     void warnsAboutRepeatedKeysAndUnreadableFiles();
+    void keyGivenThreeTimesIsWarnedOfOnce_data();
+    void keyGivenThreeTimesIsWarnedOfOnce();
     void warnsInListOrderAndFileOrder();
     void warnsAboutLinesItDoesNotTake();
     void filesLeftAsTheyAreAddNothing_data();
@@ -194,6 +196,43 @@ void tst_Load::warnsAboutRepeatedKeysAndUnreadableFiles()
     QVERIFY2(warnings[1].startsWith("Cannot read folder.lng: "), qPrintable(warnings[1]));
     QVERIFY(table.isLanguageFileReadable(0));
     QVERIFY(!table.isLanguageFileReadable(1));
+}
+
+void tst_Load::keyGivenThreeTimesIsWarnedOfOnce_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("in the reference")
+        << "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n" << "[S]\r\nk=x\r\n"
+        << "en.lng: [S] k occurs more than once; the first value is used"
+        << QStringList { "S/k: \"1\" | \"x\"" };
+    QTest::newRow("in a translation, a key the reference has")
+        << "[S]\r\nk=1\r\n" << "[S]\r\nk=x\r\nk=y\r\nk=z\r\n"
+        << "de.lng: [S] k occurs more than once; the first value is used"
+        << QStringList { "S/k: \"1\" | \"x\"" };
+    QTest::newRow("in a translation, a key the reference lacks")
+        << "[S]\r\nk=1\r\n" << "[S]\r\nn=x\r\nn=y\r\nk=2\r\nn=z\r\n"
+        << "de.lng: [S] n occurs more than once; the first value is used"
+        << QStringList { "S/k: \"1\" | \"2\"", "S/n: - | \"x\"" };
+}
+
+// Each later copy of the key is dropped, but the key is one problem: one warning.
+void tst_Load::keyGivenThreeTimesIsWarnedOfOnce()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, translation);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, rows);
+    LangFixture fixture;
+    fixture.write("en.lng", LangFixture::utf16(reference));
+    fixture.write("de.lng", LangFixture::utf16(translation));
+    TranslationTable table;
+    QCOMPARE(fixture.load(table, { "en.lng", "de.lng" }), QStringList { warning });
+    QCOMPARE(describeRows(table), rows);
+    const int file = warning.startsWith(u"en") ? 0 : 1;
+    QCOMPARE(table.languageFileForm(file).duplicateKeyLines, 2);
 }
 
 void tst_Load::warnsAboutLinesItDoesNotTake()

@@ -578,6 +578,15 @@ void tst_FileStore::valuesReadAsTheirEncodingGivesThem_data()
     for (const char16_t unit : u"[S]\r\nhigh=\xD83D!\r\nlow=\xDE00")
         loneSurrogates += QByteArray(reinterpret_cast<const char *>(&unit), 2);
     loneSurrogates.chop(2); // the literal's terminating NUL
+    QByteArray lineEnds("\xFF\xFE");
+    for (const char16_t unit : u"[Section name]\nfirst key=a value of some length\rsecond=\x0416\r\nlast=x")
+        lineEnds += QByteArray(reinterpret_cast<const char *>(&unit), 2);
+    lineEnds.chop(2); // the literal's terminating NUL
+    QTest::newRow("a UTF-16 file with LF, CR and CRLF line ends around long lines")
+            << lineEnds << Encoding::Unicode
+            << QStringList { QStringLiteral("Section name/first key=a value of some length"), QStringLiteral("Section name/second=Ж"),
+                             QStringLiteral("Section name/last=x") }
+            << 0 << false;
     QTest::newRow("lone surrogates of a UTF-16 file are kept")
             << loneSurrogates << Encoding::Unicode
             << QStringList { QString(QStringLiteral("S/high=") + QChar(0xD83D) + u'!'), QString(QStringLiteral("S/low=") + QChar(0xDE00)) }
