@@ -59,23 +59,30 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
     return placeholders(text, checks.placeholderPatterns());
 }
 
-bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet &checks)
+bool sameMultiset(QStringList a, QStringList b)
 {
-    QStringList expected = placeholdersOf(reference, checks);
-    QStringList found = placeholdersOf(text, checks);
-    std::sort(expected.begin(), expected.end());
-    std::sort(found.begin(), found.end());
-    return expected != found;
+    if (a.size() != b.size())
+        return false;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
 }
 
+bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet &checks)
+{
+    return !sameMultiset(placeholdersOf(reference, checks), placeholdersOf(text, checks));
+}
+
+// The placeholders of each text are found once, for the test and for the message.
 std::optional<QString> placeholderDifference(
     QStringView reference, QStringView text, const CheckSet &checks)
 {
-    if (!placeholdersDiffer(reference, text, checks))
+    const QStringList expected = placeholdersOf(reference, checks);
+    const QStringList found = placeholdersOf(text, checks);
+    if (sameMultiset(expected, found))
         return std::nullopt;
     return QStringLiteral("the reference has %1, this text has %2")
-        .arg(joinedWithAnd(placeholdersOf(reference, checks)),
-            joinedWithAnd(placeholdersOf(text, checks)));
+        .arg(joinedWithAnd(expected), joinedWithAnd(found));
 }
 
 bool holdsLetter(QStringView text)

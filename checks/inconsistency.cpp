@@ -61,18 +61,31 @@ QList<RowFinding> inconsistentTranslations(
         }
         if (rows.size() < 2)
             continue;
-        for (const int row : rows) {
-            const QStringView text = *table.valueView(row, language);
+        // Rows with the same translation share the other rows, and so the message: it is
+        // made once for each distinct translation of the group.
+        QList<bool> done(rows.size(), false);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (done[i])
+                continue;
+            const QStringView text = *table.valueView(rows[i], language);
+            QList<int> same;
             QList<int> others;
-            for (const int other : rows) {
-                if (*table.valueView(other, language) != text)
-                    others.append(other);
+            // A row before i that had this text would have taken row i with it.
+            for (qsizetype j = 0; j < rows.size(); ++j) {
+                if (j < i || *table.valueView(rows[j], language) != text) {
+                    others.append(rows[j]);
+                } else {
+                    done[j] = true;
+                    same.append(rows[j]);
+                }
             }
-            if (!others.isEmpty())
-                findings.append({ row,
-                    { Check::Inconsistent,
-                        QStringLiteral("the same reference text is translated differently in %1")
-                            .arg(otherRowsText(table, others)) } });
+            if (others.isEmpty())
+                continue;
+            const Finding finding { Check::Inconsistent,
+                QStringLiteral("the same reference text is translated differently in %1")
+                    .arg(otherRowsText(table, others)) };
+            for (const int row : same)
+                findings.append({ row, finding });
         }
     }
     std::sort(findings.begin(), findings.end(),

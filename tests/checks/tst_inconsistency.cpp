@@ -32,6 +32,11 @@ void tst_Inconsistency::findings_data()
         << Rows { { "A", "Open", "Öffnen" }, { "B", "Open", "Öffnen" }, { "C", "Open", "Auf" } }
         << QStringList { "A: " + differently + "[S] C", "B: " + differently + "[S] C",
                "C: " + differently + "[S] A, [S] B" };
+    QTest::newRow("interleaved translations each name the rows that differ, in row order")
+        << Rows { { "A", "Open", "Auf" }, { "B", "Open", "Öffnen" }, { "X", "Close", "Zu" },
+               { "C", "Open", "Auf" }, { "D", "Open", "Öffnen" }, { "Y", "Close", "Zu" } }
+        << QStringList { "A: " + differently + "[S] B, [S] D", "B: " + differently + "[S] A, [S] C",
+               "C: " + differently + "[S] B, [S] D", "D: " + differently + "[S] A, [S] C" };
     QTest::newRow("empty, absent and untranslated texts are left to the other checks")
         << Rows { { "A", "Open", "Öffnen" }, { "B", "Open", "" }, { "C", "Open", std::nullopt },
                { "D", "Open", "Open" } }
