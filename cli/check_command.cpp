@@ -134,11 +134,13 @@ private:
     public:
         explicit TerminalUtf8(QStringView text) : m_text(text)
         {
-            // Without an early way out, the loop runs over many characters at once.
-            bool outside = false;
-            for (const QChar c : text)
-                outside |= char16_t(c.unicode() - 0x20) >= 0x5F;
-            m_ascii = !outside;
+            // Without an early way out, the loop runs over many characters at once; the
+            // flags are of the characters' width, which lets GCC vectorise it.
+            const char16_t *chars = text.utf16();
+            char16_t outside = 0;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                outside |= char16_t(char16_t(chars[i] - 0x20) >= 0x5F);
+            m_ascii = outside == 0;
             if (!m_ascii)
                 m_shown = terminalText(text).toUtf8();
         }
