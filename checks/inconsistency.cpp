@@ -9,15 +9,28 @@ namespace {
 // Names shown of the other rows; the rest are counted.
 constexpr int NamedRows = 3;
 
-QString otherRowsText(const TranslationTable &table, const QList<int> &rows)
+// The rows named are the first few of the others in row order; the rest are counted.
+QString otherRowsText(const TranslationTable &table, const QList<int> &named, qsizetype count)
 {
     QStringList names;
-    for (qsizetype i = 0; i < rows.size() && i < NamedRows; ++i)
-        names << QStringLiteral("[%1] %2").arg(table.row(rows[i]).section, table.row(rows[i]).key);
+    for (const int row : named)
+        names << QStringLiteral("[%1] %2").arg(table.row(row).section, table.row(row).key);
     QString text = names.join(QStringLiteral(", "));
-    if (rows.size() > NamedRows)
-        text += QStringLiteral(" and %1 more").arg(rows.size() - NamedRows);
+    if (count > NamedRows)
+        text += QStringLiteral(" and %1 more").arg(count - NamedRows);
     return text;
+}
+
+// The first rows, up to NamedRows, whose text in the language is not the given one.
+QList<int> firstOtherRows(
+    const TranslationTable &table, const QList<int> &rows, int language, QStringView text)
+{
+    QList<int> others;
+    for (qsizetype i = 0; i < rows.size() && others.size() < NamedRows; ++i) {
+        if (*table.valueView(rows[i], language) != text)
+            others.append(rows[i]);
+    }
+    return others;
 }
 
 } // namespace
@@ -63,28 +76,27 @@ QList<RowFinding> inconsistentTranslations(
             continue;
         // Rows with the same translation share the other rows, and so the message: it is
         // made once for each distinct translation of the group.
-        QList<bool> done(rows.size(), false);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (done[i])
-                continue;
-            const QStringView text = *table.valueView(rows[i], language);
-            QList<int> same;
-            QList<int> others;
-            // A row before i that had this text would have taken row i with it.
-            for (qsizetype j = 0; j < rows.size(); ++j) {
-                if (j < i || *table.valueView(rows[j], language) != text) {
-                    others.append(rows[j]);
-                } else {
-                    done[j] = true;
-                    same.append(rows[j]);
-                }
+        QHash<QStringView, QList<int>> rowsOfTranslation;
+        for (const int row : rows)
+            rowsOfTranslation[*table.valueView(row, language)].append(row);
+        if (rowsOfTranslation.size() < 2)
+            continue;
+        // Where most translations differ, most name the same first rows: the last message
+        // made is used again while it fits.
+        QList<int> lastNamed;
+        qsizetype lastCount = -1;
+        Finding finding { Check::Inconsistent, {} };
+        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same) {
+            QList<int> named = firstOtherRows(table, rows, language, same.key());
+            const qsizetype count = rows.size() - same->size();
+            if (named != lastNamed || count != lastCount) {
+                finding.message
+                    = QStringLiteral("the same reference text is translated differently in %1")
+                          .arg(otherRowsText(table, named, count));
+                lastNamed = std::move(named);
+                lastCount = count;
             }
-            if (others.isEmpty())
-                continue;
-            const Finding finding { Check::Inconsistent,
-                QStringLiteral("the same reference text is translated differently in %1")
-                    .arg(otherRowsText(table, others)) };
-            for (const int row : same)
+            for (const int row : *same)
                 findings.append({ row, finding });
         }
     }
