@@ -110,7 +110,9 @@ struct ContentFacts
 class ReferenceCell
 {
 public:
-    explicit ReferenceCell(CellView text) : m_text(text) { }
+    explicit ReferenceCell(CellView text)
+        : m_text(text)
+    { }
     CellView text() const { return m_text; }
     const ContentFacts &facts() const;
 

@@ -27,18 +27,38 @@ bool isTranslation(CellView reference, CellView text)
     return reference && !reference->isEmpty() && text && !text->isEmpty() && *text != *reference;
 }
 
-QList<RowFinding> inconsistentTranslations(
-    const TranslationTable &table, int reference, int language)
+SharedReferenceTexts::SharedReferenceTexts(const TranslationTable &table, int reference)
+    : m_reference(reference)
 {
-    // The translated rows of each reference text, in row order.
     QHash<QStringView, QList<int>> rowsOfText;
     for (int row = 0; row < table.rowCount(); ++row) {
         const CellView source = table.valueView(row, reference);
-        if (isTranslation(source, table.valueView(row, language)))
+        if (source && !source->isEmpty())
             rowsOfText[*source].append(row);
     }
+    for (QList<int> &rows : rowsOfText) {
+        if (rows.size() > 1)
+            m_groups.append(std::move(rows));
+    }
+}
+
+QList<RowFinding> inconsistentTranslations(
+    const TranslationTable &table, int reference, int language)
+{
+    return inconsistentTranslations(table, SharedReferenceTexts(table, reference), language);
+}
+
+QList<RowFinding> inconsistentTranslations(
+    const TranslationTable &table, const SharedReferenceTexts &shared, int language)
+{
     QList<RowFinding> findings;
-    for (const QList<int> &rows : std::as_const(rowsOfText)) {
+    QList<int> rows; // the translated rows of one reference text, in row order
+    for (const QList<int> &group : shared.groups()) {
+        rows.clear();
+        for (const int row : group) {
+            if (isTranslation(table.valueView(row, shared.reference()), table.valueView(row, language)))
+                rows.append(row);
+        }
         if (rows.size() < 2)
             continue;
         for (const int row : rows) {

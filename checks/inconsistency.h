@@ -21,3 +21,24 @@ struct RowFinding
 // check needs the whole column, so checkCell() does not make it.
 QList<RowFinding> inconsistentTranslations(
     const TranslationTable &table, int reference, int language);
+
+// The rows whose reference text (not empty) another row has too, the only ones that can be
+// inconsistent: found once for all the languages checked against that reference.
+class SharedReferenceTexts
+{
+public:
+    SharedReferenceTexts(const TranslationTable &table, int reference);
+
+    int reference() const { return m_reference; }
+    // The rows of each such text, in row order.
+    const QList<QList<int>> &groups() const { return m_groups; }
+
+private:
+    int m_reference;
+    QList<QList<int>> m_groups;
+};
+
+// inconsistentTranslations() against the reference those texts were found in; the table must
+// not have changed since.
+QList<RowFinding> inconsistentTranslations(
+    const TranslationTable &table, const SharedReferenceTexts &shared, int language);

@@ -34,7 +34,8 @@ void LanguageProgress::addCell(CellView reference, CellView text, const CheckSet
     addCell(ReferenceCell(reference), text, checks);
 }
 
-void LanguageProgress::addCell(const ReferenceCell &reference, CellView text, const CheckSet &checks)
+void LanguageProgress::addCell(
+    const ReferenceCell &reference, CellView text, const CheckSet &checks)
 {
     keys += text.has_value();
     if (reference.text())

@@ -1,94 +1,260 @@
 #include "cli_support.h"
 #include "history_findings.h"
-#include "json_object.h"
 #include "project_options.h"
 #include "spelling_findings.h"
 #include "subcommands.h"
 
 #include <checks.h>
-#include <file_store.h>
+#include <parallel_in_order.h>
 #include <inconsistency.h>
 #include <table_json.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
+#include <QStringView>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace {
 
-// A key a file gives again: where the copy stands and where the first one, whose value Load
-// took.
-struct RepeatedKey
+// A finding as check reports it, at the line of its key in the file checked.
+struct Diagnostic
 {
-    QString section;
-    QString key;
     int line = 0;
-    int firstLine = 0;
+    // The row's names: views into the table or into Load's list of repeated keys.
+    QStringView section;
+    QStringView key;
+    Finding finding;
+    bool outdated = false; // a finding of the history, not of a check
+    // A key the file lacks: the finding stands at the key's line in the reference.
+    bool inReference = false;
+
+    Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
 };
 
-// Where each key stands in one file, read again through the file store; the first of keys
-// given twice counts, as in Load.
-class KeyLines
+// How the findings of one file are printed: one line each, or JSON objects. The parts that
+// every finding shares are made once.
+class FindingForm
 {
 public:
-    KeyLines(const QString &path, Encoding encoding, const CodePage &codePage)
+    FindingForm(bool json, const QString &reference, const QString &language) : m_json(json)
     {
-        const FileStore store = FileStore::read(path, encoding, codePage);
-        for (const FileSection &section : store.sections()) {
-            for (const FileEntry &entry : section.entries) {
-                const std::pair<QString, QString> name { section.name, entry.key };
-                if (const int first = m_lines.value(name))
-                    m_repeated.append({ section.name, entry.key, entry.line, first });
-                else
-                    m_lines.insert(name, entry.line);
-            }
+        for (const Check check : allChecks())
+            m_checkNames[int(check)] = checkName(check).toUtf8();
+        m_checkNames[CheckCount] = "outdated";
+        if (json) {
+            for (QByteArray &name : m_checkNames)
+                name = '"' + name + '"';
+            m_file = jsonString(language);
+            m_reference = jsonString(reference);
+        } else {
+            m_file = terminalText(language).toUtf8();
+            m_reference = terminalText(reference).toUtf8();
         }
     }
 
-    int line(const RowNames &row) const { return m_lines.value({ row.section, row.key }); }
-    const QList<RepeatedKey> &repeated() const { return m_repeated; }
+    bool isJson() const { return m_json; }
+
+    // One finding; a JSON object begins with ",\n  ".
+    void append(QByteArray &out, const Diagnostic &diagnostic) const
+    {
+        if (m_json)
+            appendJson(out, diagnostic);
+        else
+            appendText(out, diagnostic);
+    }
 
 private:
-    QHash<std::pair<QString, QString>, int> m_lines;
-    QList<RepeatedKey> m_repeated;
+    static QByteArray jsonString(const QString &text)
+    {
+        QByteArray json;
+        appendJsonString(json, text);
+        return json;
+    }
+
+    const QByteArray &fileOf(const Diagnostic &diagnostic) const
+    {
+        return diagnostic.inReference ? m_reference : m_file;
+    }
+    // Quoted in the JSON form, as are the severities.
+    const QByteArray &checkOf(const Diagnostic &diagnostic) const
+    {
+        return m_checkNames[diagnostic.outdated ? CheckCount : int(diagnostic.finding.check)];
+    }
+    QByteArrayView severityOf(const Diagnostic &diagnostic) const
+    {
+        const bool error = diagnostic.severity() == Severity::Error;
+        if (m_json)
+            return error ? "\"error\"" : "\"warning\"";
+        return error ? "error" : "warning";
+    }
+
+    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE, as terminalText() shows each text;
+    // written in place, one line being most of what check does per finding.
+    void appendText(QByteArray &out, const Diagnostic &diagnostic) const
+    {
+        const TerminalUtf8 section(diagnostic.section);
+        const TerminalUtf8 key(diagnostic.key);
+        const TerminalUtf8 message(diagnostic.finding.message);
+        char digits[16];
+        const QByteArrayView line(
+            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
+        const QByteArrayView parts[] = { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic),
+            ": [" };
+        const QByteArrayView afterKey[] = { ": ", checkOf(diagnostic), ": " };
+        qsizetype size = section.size() + 2 + key.size() + message.size() + 1;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        for (const QByteArrayView part : afterKey)
+            size += part.size();
+        const qsizetype start = out.size();
+        out.resize(start + size);
+        char *to = out.data() + start;
+        for (const QByteArrayView part : parts)
+            to = std::copy(part.begin(), part.end(), to);
+        to = section.copyTo(to);
+        *to++ = ']';
+        *to++ = ' ';
+        to = key.copyTo(to);
+        for (const QByteArrayView part : afterKey)
+            to = std::copy(part.begin(), part.end(), to);
+        to = message.copyTo(to);
+        *to = '\n';
+    }
+
+    // A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
+    // UTF-8 and shown as it is, so it is taken without a copy.
+    class TerminalUtf8
+    {
+    public:
+        explicit TerminalUtf8(QStringView text) : m_text(text)
+        {
+            // Without an early way out, the loop runs over many characters at once.
+            bool outside = false;
+            for (const QChar c : text)
+                outside |= char16_t(c.unicode() - 0x20) >= 0x5F;
+            m_ascii = !outside;
+            if (!m_ascii)
+                m_shown = terminalText(text).toUtf8();
+        }
+        qsizetype size() const { return m_ascii ? m_text.size() : m_shown.size(); }
+        char *copyTo(char *to) const
+        {
+            if (!m_ascii)
+                return std::copy(m_shown.begin(), m_shown.end(), to);
+            return std::transform(
+                m_text.begin(), m_text.end(), to, [](QChar c) { return char(c.unicode()); });
+        }
+
+    private:
+        QStringView m_text;
+        bool m_ascii;
+        QByteArray m_shown;
+    };
+
+    // One JSON object on one line (the layout of JsonObject), straight into out.
+    void appendJson(QByteArray &out, const Diagnostic &diagnostic) const
+    {
+        out += ",\n  {\"file\": ";
+        out += fileOf(diagnostic);
+        out += ", \"line\": ";
+        out += QByteArray::number(diagnostic.line);
+        out += ", \"severity\": ";
+        out += severityOf(diagnostic);
+        out += ", \"language\": ";
+        out += m_file;
+        out += ", \"section\": ";
+        appendJsonString(out, diagnostic.section);
+        out += ", \"key\": ";
+        appendJsonString(out, diagnostic.key);
+        out += ", \"check\": ";
+        out += checkOf(diagnostic);
+        out += ", \"message\": ";
+        appendJsonString(out, diagnostic.finding.message);
+        out += '}';
+    }
+
+    bool m_json;
+    QByteArray m_file; // the file checked, as printed
+    QByteArray m_reference;
+    std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
 };
 
-struct Diagnostic
+// The findings of one file, printed as they are found and put in their order at the end: those
+// in the file by line, then the keys it lacks, which stand at their line in the reference. Only
+// the printed form is kept, not the findings and their messages.
+class FileFindings
 {
-    QString file; // where the finding stands
-    int line = 0;
-    QString language; // the file checked
-    QString section;
-    QString key;
-    Finding finding;
-    bool outdated = false; // a finding of the history, not of a check
+public:
+    explicit FileFindings(FindingForm form) : m_form(std::move(form)) { }
 
-    QString checkName() const { return outdated ? QStringLiteral("outdated") : finding.name(); }
-    Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
-
-    QString text() const
+    void add(const Diagnostic &diagnostic)
     {
-        return QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
-            .arg(terminalText(file), QString::number(line), severityName(severity()),
-                terminalText(section), terminalText(key), checkName(), terminalText(finding.message));
+        const qsizetype start = m_out.size();
+        m_form.append(m_out, diagnostic);
+        m_pieces.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
+        m_errors += diagnostic.severity() == Severity::Error;
     }
 
-    QByteArray json() const
+    qsizetype count() const { return m_count; }
+    qsizetype errors() const { return m_errors; }
+
+    // Once every finding is added: the findings in order are runs of what m_out holds, most of
+    // them long, which are written without being copied together first.
+    void putInOrder()
     {
-        return JsonObject()
-            .add("file", file)
-            .add("line", line)
-            .add("severity", severityName(severity()))
-            .add("language", language)
-            .add("section", section)
-            .add("key", key)
-            .add("check", checkName())
-            .add("message", finding.message)
-            .text();
+        std::stable_sort(m_pieces.begin(), m_pieces.end(), [](const Piece &a, const Piece &b) {
+            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
+        });
+        m_count = qsizetype(m_pieces.size());
+        std::vector<Run> runs;
+        for (const Piece &piece : m_pieces) {
+            if (!runs.empty() && runs.back().start + runs.back().size == piece.start)
+                runs.back().size += piece.size;
+            else
+                runs.push_back({ piece.start, piece.size });
+        }
+        m_pieces = {};
+        m_runs = std::move(runs);
+        m_out.squeeze();
     }
+
+    // The first JSON object gets no comma when it opens the list.
+    void write(bool firstInList) const
+    {
+        bool comma = firstInList && m_form.isJson();
+        for (const Run &run : m_runs) {
+            const qsizetype skip = comma ? 1 : 0;
+            writeOut(QByteArray::fromRawData(m_out.constData() + run.start + skip, run.size - skip));
+            comma = false;
+        }
+    }
+
+private:
+    struct Piece
+    {
+        bool inReference;
+        int line;
+        qsizetype start;
+        qsizetype size;
+    };
+    struct Run
+    {
+        qsizetype start;
+        qsizetype size;
+    };
+
+    FindingForm m_form;
+    QByteArray m_out; // the findings as found
+    std::vector<Piece> m_pieces; // where each one stands in m_out
+    std::vector<Run> m_runs; // once in order
+    qsizetype m_count = 0;
+    qsizetype m_errors = 0;
 };
 
 QStringList checkNames()
@@ -147,112 +313,184 @@ QList<CheckSet> enabledChecks(const QCommandLineParser &parser, const QStringLis
 }
 
 // The keys a file gives again, as findings at the line of the copy.
-QList<Diagnostic> repeatedKeyDiagnostics(
-    const QString &name, const KeyLines &lines, const CheckSet &checks)
+void addRepeatedKeys(FileFindings &findings, const FileKeyLines &lines, const CheckSet &checks)
 {
-    QList<Diagnostic> diagnostics;
     if (!checks.isEnabled(Check::Duplicate))
-        return diagnostics;
-    for (const RepeatedKey &repeated : lines.repeated())
-        diagnostics.append({ name, repeated.line, name, repeated.section, repeated.key,
+        return;
+    for (const FileKeyLines::RepeatedKey &repeated : lines.repeated)
+        findings.add({ repeated.line, repeated.section, repeated.key,
             Finding { Check::Duplicate,
                 QStringLiteral("the key stands at line %1 already, whose value is the one used")
                     .arg(repeated.firstLine) } });
-    return diagnostics;
 }
 
-void appendSpelling(QList<Diagnostic> &diagnostics, const TranslationTable &table,
-    const LoadedFiles &loaded, int language, const KeyLines &lines,
+// Load warns once of each key a file gives again; where the duplicate check reports it, the
+// warning goes.
+void removeRepeatedKeyWarnings(
+    QStringList &warnings, const LoadedFiles &loaded, const QList<CheckSet> &checks)
+{
+    QSet<QString> reported;
+    for (qsizetype file = 0; file < qsizetype(loaded.keyLines.size()); ++file) {
+        if (!checks[file].isEnabled(Check::Duplicate))
+            continue;
+        for (const FileKeyLines::RepeatedKey &repeated : loaded.keyLines[file].repeated)
+            reported.insert(QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
+                                .arg(loaded.names[file], repeated.section, repeated.key));
+    }
+    if (!reported.isEmpty())
+        warnings.removeIf([&](const QString &warning) { return reported.contains(warning); });
+}
+
+// A copy for one worker thread, with patterns of its own: copies of a QRegularExpression share
+// its compiled pattern.
+CheckSet workerChecks(const CheckSet &checks)
+{
+    CheckSet copy;
+    for (const Check check : allChecks())
+        copy.setEnabled(check, checks.isEnabled(check));
+    for (const QRegularExpression &pattern : checks.placeholderPatterns())
+        copy.addPlaceholderPattern(QRegularExpression(pattern.pattern(), pattern.patternOptions()));
+    return copy;
+}
+
+// What check looks at, shared by the languages checked on worker threads, none of which
+// changes it.
+struct CheckInput
+{
+    const TranslationTable &table;
+    const LoadedFiles &loaded;
+    const QList<CheckSet> &checks;
+    const std::optional<TextHistory> &history;
+    const QList<QList<SpellingFinding>> &spelling;
+    const ProjectCheckRules &project;
+    const SharedReferenceTexts &sharedTexts; // of the reference
+};
+
+void addSpelling(FileFindings &findings, const CheckInput &input, int language,
     const QList<SpellingFinding> &spelling)
 {
+    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     for (const SpellingFinding &found : spelling) {
-        const RowNames &data = table.row(found.row);
-        diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-            data.section, data.key, found.finding });
+        const RowNames &data = input.table.row(found.row);
+        findings.add({ lines[found.row], data.section, data.key, found.finding });
     }
 }
 
-// The findings of one later language: those in its own file by line, then the keys it lacks,
-// which stand at their line in the reference. Cells the project accepts give none.
-QList<Diagnostic> languageDiagnostics(const TranslationTable &table, const LoadedFiles &loaded,
-    int language, const KeyLines &referenceLines, const CheckSet &checks,
-    const std::optional<TextHistory> &history, const QList<SpellingFinding> &spelling,
-    const ProjectCheckRules &project)
+// The findings of the reference: the keys it gives again and its misspelt words.
+FileFindings referenceFindings(const CheckInput &input, bool json)
 {
-    const QString &path = loaded.files[language].path;
-    const KeyLines lines(path, loaded.encoding, *loaded.codePage);
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(loaded.names[language], lines, checks);
+    const QStringList &names = input.loaded.names;
+    FileFindings findings(FindingForm(json, names[0], names[0]));
+    addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
+    addSpelling(findings, input, 0, input.spelling[0]);
+    findings.putInOrder();
+    return findings;
+}
+
+// Whether checkCell() would find nothing in a translated cell, by the one-pass test that the
+// progress counts use, without making the findings' texts: most cells pass.
+bool passesContentChecks(CellView reference, CellView text, const CheckSet &checks)
+{
+    const bool contentOnly = reference && text && !reference->isEmpty() && !text->isEmpty()
+        && *reference != *text;
+    return contentOnly && !hasFailingFinding(ReferenceCell(reference), text, checks);
+}
+
+// The findings of one later language. Cells the project accepts give none.
+FileFindings languageFindings(const CheckInput &input, bool json, int language)
+{
+    const TranslationTable &table = input.table;
+    const QString &path = input.loaded.files[language].path;
+    const QString &name = input.loaded.names[language];
+    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
+    const CheckSet checks = workerChecks(input.checks[language]);
+    const std::optional<TextHistory> &history = input.history;
+    FileFindings findings(FindingForm(json, input.loaded.names[0], name));
+    addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     QSet<int> acceptedRows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const RowNames &data = table.row(row);
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (project.isAccepted(path, data, reference, text)) {
+        if (input.project.isAccepted(path, data, reference, text)) {
             acceptedRows.insert(row);
             continue;
         }
-        for (const Finding &finding : checkCell(reference, text, checks)) {
-            Diagnostic diagnostic { loaded.names[language], lines.line(data),
-                loaded.names[language], data.section, data.key, finding };
+        const QList<Finding> found = passesContentChecks(reference, text, checks)
+            ? QList<Finding>()
+            : checkCell(reference, text, checks);
+        for (const Finding &finding : found) {
+            Diagnostic diagnostic { lines[row], data.section, data.key, finding };
             if (finding.check == Check::Missing) {
-                diagnostic.file = loaded.names[0];
-                diagnostic.line = referenceLines.line(data);
+                diagnostic.inReference = true;
+                diagnostic.line = referenceLines[row];
                 // The line names the reference's file, so the message names the one checked.
                 diagnostic.finding.message
-                    = QStringLiteral("the reference has this key, %1 lacks it")
-                          .arg(loaded.names[language]);
+                    = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
             }
-            diagnostics.append(diagnostic);
+            findings.add(diagnostic);
         }
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated)
-            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-                data.section, data.key, Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
+            findings.add({ lines[row], data.section, data.key,
+                Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
                 /* outdated, so the check named is not read */ true });
     }
-    QList<SpellingFinding> spellingShown = spelling;
+    QList<SpellingFinding> spellingShown = input.spelling[language];
     spellingShown.removeIf(
         [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
-    appendSpelling(diagnostics, table, loaded, language, lines, spellingShown);
+    addSpelling(findings, input, language, spellingShown);
     if (checks.isEnabled(Check::Inconsistent)) {
-        for (const RowFinding &found : inconsistentTranslations(table, 0, language)) {
+        for (const RowFinding &found : inconsistentTranslations(table, input.sharedTexts, language)) {
             if (acceptedRows.contains(found.row))
                 continue;
             const RowNames &data = table.row(found.row);
-            diagnostics.append({ loaded.names[language], lines.line(data), loaded.names[language],
-                data.section, data.key, found.finding });
+            findings.add({ lines[found.row], data.section, data.key, found.finding });
         }
     }
-    std::stable_sort(
-        diagnostics.begin(), diagnostics.end(), [](const Diagnostic &a, const Diagnostic &b) {
-            const bool aMissing = a.finding.check == Check::Missing;
-            const bool bMissing = b.finding.check == Check::Missing;
-            return aMissing != bMissing ? bMissing : a.line < b.line;
-        });
-    return diagnostics;
+    findings.putInOrder();
+    return findings;
 }
 
-void printDiagnostics(
-    const QList<Diagnostic> &diagnostics, const QString &format, const QString &reference)
+// How many findings were printed, and how many of them errors.
+struct FindingCounts
 {
-    int errors = 0;
-    for (const Diagnostic &diagnostic : diagnostics)
-        errors += diagnostic.severity() == Severity::Error;
-    if (format == u"text") {
-        for (const Diagnostic &diagnostic : diagnostics)
-            writeOut(diagnostic.text().toUtf8() + '\n');
-        return;
+    qsizetype count = 0;
+    qsizetype errors = 0;
+};
+
+// Languages checked at once, each holding its printed findings until its turn comes (a few
+// megabytes for a big file).
+constexpr qsizetype CheckingAhead = 8;
+
+// Prints the findings file by file, the later languages checked on worker threads.
+FindingCounts printFindings(const CheckInput &input, const QString &format)
+{
+    const bool json = format == u"json";
+    const QStringList &names = input.loaded.names;
+    FindingCounts total;
+    const auto write = [&](FileFindings &&findings) {
+        findings.write(total.count == 0);
+        total.count += findings.count();
+        total.errors += findings.errors();
+    };
+    if (json) {
+        QByteArray head = "{\"reference\": ";
+        appendJsonString(head, names[0]);
+        writeOut(head + ", \"findings\": [");
     }
-    QByteArray out = "{\"reference\": ";
-    appendJsonString(out, reference);
-    out += ", \"findings\": [";
-    for (qsizetype i = 0; i < diagnostics.size(); ++i)
-        out += (i > 0 ? ",\n  " : "\n  ") + diagnostics[i].json();
-    out += diagnostics.isEmpty() ? "]" : "\n]";
-    out += ", \"errors\": " + QByteArray::number(errors)
-        + ", \"warnings\": " + QByteArray::number(diagnostics.size() - errors) + "}\n";
-    writeOut(out);
+    write(referenceFindings(input, json));
+    parallelInOrder(
+        input.table.languageCount() - 1, CheckingAhead,
+        [&](qsizetype i) { return languageFindings(input, json, int(i + 1)); },
+        [&](qsizetype, FileFindings &&findings) { write(std::move(findings)); });
+    if (json)
+        writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
+            + QByteArray::number(total.errors) + ", \"warnings\": "
+            + QByteArray::number(total.count - total.errors) + "}\n");
+    return total;
 }
 
 } // namespace
@@ -317,36 +555,23 @@ int runCheck(const QStringList &args)
     QList<CheckSet> checks = enabledChecks(parser, names);
 
     TranslationTable table;
-    LoadedFiles loaded = loadFilesUnwarned(table, parser, names, FileRequirement::AllReadable);
-    const KeyLines referenceLines(loaded.files[0].path, loaded.encoding, *loaded.codePage);
+    LoadedFiles loaded = loadFilesWithKeyLines(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     for (int file = 0; file < checks.size(); ++file)
         checks[file] = project.checksFor(checks[file], loaded.files[file].path);
     const QList<QList<SpellingFinding>> spelling
         = spellingFindings(parser, table, loaded, checks, loaded.warnings);
-    QList<Diagnostic> diagnostics = repeatedKeyDiagnostics(names[0], referenceLines, checks[0]);
-    appendSpelling(diagnostics, table, loaded, 0, referenceLines, spelling[0]);
-    std::stable_sort(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
-    for (int language = 1; language < table.languageCount(); ++language)
-        diagnostics += languageDiagnostics(table, loaded, language, referenceLines,
-            checks[language], history, spelling[language], project);
-    // Load warns of keys given twice; here they are findings.
-    for (const Diagnostic &diagnostic : diagnostics) {
-        if (!diagnostic.outdated && diagnostic.finding.check == Check::Duplicate)
-            loaded.warnings.removeOne(
-                QStringLiteral("%1: [%2] %3 occurs more than once; the first value is used")
-                    .arg(diagnostic.file, diagnostic.section, diagnostic.key));
-    }
+    removeRepeatedKeyWarnings(loaded.warnings, loaded, checks);
     printWarnings(loaded.warnings);
-    printDiagnostics(diagnostics, format, names[0]);
+    const FindingCounts found
+        = printFindings({ table, loaded, checks, history, spelling, project,
+                               SharedReferenceTexts(table, 0) },
+            format);
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
-    const bool anyError = std::any_of(diagnostics.begin(), diagnostics.end(),
-        [](const Diagnostic &d) { return d.severity() == Severity::Error; });
     const bool fails
-        = anyError || (parser.isSet(QStringLiteral("strict")) && !diagnostics.isEmpty());
+        = found.errors > 0 || (parser.isSet(QStringLiteral("strict")) && found.count > 0);
     return fails ? ExitFailure : ExitOk;
 }

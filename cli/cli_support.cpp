@@ -135,7 +135,10 @@ bool parseSubcommand(
     parser.addOption(version);
     if (!parser.parse(args))
         throw UsageError { parser.errorText() };
-    quiet = parser.isSet(QStringLiteral("quiet"));
+    // Not every command takes -q; asking the parser about an option it lacks makes it complain.
+    const bool takesQuiet = std::any_of(commandLine.options.cbegin(), commandLine.options.cend(),
+        [](const QCommandLineOption &option) { return option.names().contains(QStringLiteral("quiet")); });
+    quiet = takesQuiet && parser.isSet(QStringLiteral("quiet"));
     if (parser.isSet(version)) {
         writeOut(QStringLiteral("verbatrix-cli %1\n")
                      .arg(QCoreApplication::applicationVersion())
@@ -228,15 +231,20 @@ QStringList absentLaterFiles(const LoadedFiles &loaded)
 
 } // namespace
 
-LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
+namespace {
+
+LoadedFiles loadFiles(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption,
+    bool keepKeyLines)
 {
     LoadedFiles loaded;
     loaded.names = names;
     loaded.encoding = encodingValue(parser, encodingOption, Encoding::Unicode, true);
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
-    loaded.warnings = loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
+    loaded.warnings = keepKeyLines
+        ? loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, loaded.keyLines)
+        : loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
     if (requirement == FileRequirement::AllReadable)
         requireReadableFiles(table, loaded);
     if (requirement == FileRequirement::ReadableReference && !loaded.files.isEmpty()) {
@@ -246,6 +254,20 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
         loaded.warnings += absentLaterFiles(loaded);
     }
     return loaded;
+}
+
+} // namespace
+
+LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement, const QString &encodingOption)
+{
+    return loadFiles(table, parser, names, requirement, encodingOption, false);
+}
+
+LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement)
+{
+    return loadFiles(table, parser, names, requirement, QStringLiteral("encoding"), true);
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,

@@ -2,6 +2,7 @@
 
 #include <encoding.h>
 #include <language_file.h>
+#include <load.h>
 
 #include <QCommandLineParser>
 #include <QString>
@@ -88,6 +89,8 @@ struct LoadedFiles
     Encoding encoding = Encoding::Unicode;
     std::unique_ptr<CodePage> codePage;
     QStringList warnings; // Load's
+    // Where each file's keys stand; only loadFilesWithKeyLines() fills it.
+    std::vector<FileKeyLines> keyLines;
 };
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement = FileRequirement::None,
@@ -96,6 +99,9 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement,
     const QString &encodingOption = QStringLiteral("encoding"));
+// loadFilesUnwarned() that keeps where each file's keys stand, in loaded.keyLines.
+LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement);
 
 // The encoding a loaded file was read in: UNICODE for one beginning with a UTF-16 byte-order
 // mark, UTF-8 for one beginning with the UTF-8 mark, whatever the choice; else the one chosen,

@@ -44,9 +44,10 @@ void printText(const QList<LanguageRow> &rows)
     for (const LanguageRow &row : rows) {
         const LanguageProgress &p = row.progress;
         const QString file = terminalText(row.reference ? row.file + QStringLiteral(" (reference)") : row.file);
-        lines.append({ file, { QByteArray::number(p.keys), QByteArray::number(p.translated),
-            QByteArray::number(p.missing), QByteArray::number(p.empty),
-            QByteArray::number(p.unchanged), QByteArray::number(p.failing), percentText(p) } });
+        lines.append({ file,
+            { QByteArray::number(p.keys), QByteArray::number(p.translated),
+                QByteArray::number(p.missing), QByteArray::number(p.empty),
+                QByteArray::number(p.unchanged), QByteArray::number(p.failing), percentText(p) } });
         if (row.outdated)
             lines.back().cells.insert(6, QByteArray::number(*row.outdated));
     }

@@ -130,6 +130,50 @@ private:
     NameSlots m_slots;
 };
 
+// Where each key of a file stands, noted while it is read when Load's caller asks for it.
+class KeyLineNotes
+{
+public:
+    KeyLineNotes() = default;
+    KeyLineNotes(bool keep, int knownRows) : m_keep(keep)
+    {
+        if (keep)
+            m_lines.byRow.resize(knownRows);
+    }
+
+    // A key at this line, of a known row (knownRow >= 0) or not, given `again` in the file.
+    void note(int knownRow, QStringView section, QStringView key, bool again, int line)
+    {
+        if (!m_keep)
+            return;
+        if (knownRow >= 0 && !again) {
+            m_lines.byRow[knownRow] = line;
+            return;
+        }
+        Names names { section.toString(), key.toString() };
+        if (!again) {
+            m_addedLines.insert(std::move(names), line);
+            return;
+        }
+        const int firstLine = knownRow >= 0 ? m_lines.byRow[knownRow] : m_addedLines.value(names);
+        m_lines.repeated.append({ std::move(names.first), std::move(names.second), line, firstLine });
+    }
+
+    // Once the file's names without a known row have rows of their own.
+    void moveInto(const TranslationTable &table, FileKeyLines &lines)
+    {
+        lines = std::move(m_lines);
+        lines.byRow.resize(table.rowCount());
+        for (auto added = m_addedLines.cbegin(); added != m_addedLines.cend(); ++added)
+            lines.byRow[table.find(added.key().first, added.key().second)] = added.value();
+    }
+
+private:
+    bool m_keep = false;
+    FileKeyLines m_lines; // byRow by known row
+    QHash<Names, int> m_addedLines; // the first line of each name without a known row
+};
+
 // One file as read and matched against the known rows on a worker thread.
 struct ReadFile
 {
@@ -143,6 +187,7 @@ struct ReadFile
     QList<RowNames> addedNames;
     std::vector<CellsDigest::NameHashes> addedHashes;
     TextColumn addedTexts;
+    KeyLineNotes lines;
 };
 
 // Why Save must leave the file as it is, its column holding none of its text; empty when the
@@ -308,9 +353,10 @@ private:
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
 // without a known row (and for warnings).
 ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
-                  const KnownRows &knownRows)
+                  const KnownRows &knownRows, bool keepLines)
 {
     ReadFile result;
+    result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Every value goes straight into a column the table takes over, which has room for as many
     // characters as the file has bytes: the known rows' column, or where there are none (the
     // first file) the column of the added keys.
@@ -329,7 +375,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     CellsDigest cells;
     QStringView hashedSection;
     size_t sectionHash = 0;
-    const auto visit = [&](QStringView section, QStringView key, QStringView value, int) {
+    const auto visit = [&](QStringView section, QStringView key, QStringView value, int line) {
         ++keyCount;
         const int part = bySection.partFor(section);
         if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
@@ -352,6 +398,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             if (!again)
                 cells.add(hashes, value);
         }
+        result.lines.note(found, section, key, again, line);
         if (!again)
             return;
         ++duplicates;
@@ -375,6 +422,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
         result.known = TextColumn();
+        result.lines = KeyLineNotes(keepLines, knownRows.count());
         result.warnings = QStringList { result.leftAsItIs };
         return result;
     }
@@ -425,10 +473,8 @@ QStringList sameFileWarnings(const QList<LanguageFile> &files)
     return warnings;
 }
 
-} // namespace
-
-QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
-                              Encoding encoding, const CodePage &codePage)
+QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Encoding encoding,
+                 const CodePage &codePage, std::vector<FileKeyLines> *lines)
 {
     QStringList names;
     for (const LanguageFile &file : files)
@@ -436,6 +482,8 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     setLanguageFields(table, names);
     table.open();
     QStringList warnings = sameFileWarnings(files);
+    if (lines)
+        lines->assign(files.size(), FileKeyLines());
     // The template column keeps no file of an earlier Load, which Save would write.
     if (files.isEmpty()) {
         table.setLanguageFile(0, QString());
@@ -444,21 +492,29 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
     // The first file's rows go into the table while the other files are read.
-    ReadFile first = readFile(files[0], encoding, codePage, KnownRows());
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
+    const auto merge = [&](int language, ReadFile &&read) {
+        KeyLineNotes notes = std::move(read.lines);
+        mergeFile(table, language, files[language], std::move(read), warnings);
+        if (lines)
+            notes.moveInto(table, (*lines)[language]);
+    };
     bool firstMerged = false;
     const auto mergeFirst = [&] {
         if (!std::exchange(firstMerged, true))
-            mergeFile(table, 0, files[0], std::move(first), warnings);
+            merge(0, std::move(first));
     };
     const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     try {
         parallelInOrder(
                 files.size() - 1, ReadingAheadPerThread * threads,
-                [&](qsizetype i) { return readFile(files[i + 1], encoding, codePage, knownRows); },
+                [&](qsizetype i) {
+                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr);
+                },
                 [&](qsizetype i, ReadFile &&read) {
                     mergeFirst();
-                    mergeFile(table, int(i + 1), files[i + 1], std::move(read), warnings);
+                    merge(int(i + 1), std::move(read));
                 },
                 AheadOfThreads::Allowed);
     } catch (...) {
@@ -467,7 +523,26 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
     }
     mergeFirst();
     table.squeeze();
+    if (lines) {
+        for (FileKeyLines &file : *lines)
+            file.byRow.resize(table.rowCount());
+    }
     return warnings;
+}
+
+} // namespace
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage)
+{
+    return load(table, files, encoding, codePage, nullptr);
+}
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage,
+                              std::vector<FileKeyLines> &lines)
+{
+    return load(table, files, encoding, codePage, &lines);
 }
 
 void setLanguageFields(TranslationTable &table, const QStringList &names)

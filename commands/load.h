@@ -6,7 +6,27 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class TranslationTable;
+
+// Where the keys of one file stand, as Load read them, for reports that name lines.
+struct FileKeyLines
+{
+    // A key the file gives again: where the copy stands and where the first one, whose value
+    // Load took.
+    struct RepeatedKey
+    {
+        QString section;
+        QString key;
+        int line = 0;
+        int firstLine = 0;
+    };
+
+    // The 1-based line of each row's key in the file (of its first one), 0 where it lacks it.
+    std::vector<int> byRow;
+    QList<RepeatedKey> repeated; // in file order
+};
 
 // Throws away what the table holds, gives it one language column per file (named after the
 // list item) and merges the files' sections and keys into its rows: a cell is absent exactly
@@ -20,6 +40,11 @@ class TranslationTable;
 // named "section" or "key"; the table then stays closed.
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage);
+// loadLanguageFiles() that also gives, in `lines` (one per file), where each key stands; the
+// plain Load keeps none of it.
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage,
+                              std::vector<FileKeyLines> &lines);
 
 // Closes the table and gives it one language column per name (the template column takes the
 // first); throws Error "Duplicate field name '%s'" as loadLanguageFiles does.

@@ -1,5 +1,7 @@
 #include "spell_dictionary.h"
 
+#include "typing_error_affixes.h"
+
 #include <verbatrix_error.h>
 
 #include <QFile>
@@ -35,10 +37,8 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
     const QFileInfo aff(affPath);
     const QString dicPath = aff.path() + u'/' + aff.completeBaseName() + QStringLiteral(".dic");
     QByteArray affText = readAll(affPath);
-    // A later MAXNGRAMSUGS overrides one the file may have; the line is ASCII, which every
-    // dictionary encoding keeps as it is.
     if (search == SuggestionSearch::TypingErrors)
-        affText += "\nMAXNGRAMSUGS 0\n";
+        affText = typingErrorAffixes(affText);
     std::istringstream affStream(affText.toStdString());
     std::istringstream dicStream(readAll(dicPath).toStdString());
     auto dictionary = std::make_unique<nuspell::Dictionary>();

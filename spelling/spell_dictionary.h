@@ -13,9 +13,10 @@ class Dictionary;
 } // namespace nuspell
 
 // How hard suggestions() searches. Full adds Hunspell's n-gram search over the whole word
-// list, which finds words with several letters wrong but takes some 30 ms per word against
-// some 2 ms for the typing errors alone (one letter missing, extra, swapped or wrong, and the
-// dictionary's own replacement table): the window asks for one word at a time, the command
+// list, which finds words with several letters wrong but takes some 30 ms per word more.
+// TypingErrors looks for one letter missing, extra, swapped or wrong, the dictionary's own
+// replacement table and its MAP groups without capital variants (typingErrorAffixes()):
+// 2.5 ms (en_US) to 59 ms (fr) per word. The window asks for one word at a time, the command
 // line for every misspelling of every file.
 enum class SuggestionSearch { Full, TypingErrors };
 

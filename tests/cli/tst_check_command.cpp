@@ -17,6 +17,9 @@ private slots:
     void wrongCommandLinesExitWithTwo();
     void inputsThatCannotBeCheckedExitWithTwo_data();
     void inputsThatCannotBeCheckedExitWithTwo();
+    void manyLanguagesComeInListOrder_data();
+    void manyLanguagesComeInListOrder();
+    void repeatedKeysAreFindingsInsteadOfWarnings();
 };
 
 // One reference file en.lng and one later file de.lng per row (UTF-16, CRLF, as Save writes
@@ -66,6 +69,17 @@ void tst_CheckCommand::printsOneLinePerFinding_data()
             << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Open\r\n; comment\r\nk=Auf\r\n" << QStringList {} << 1
             << "de.lng:2: warning: [S] k: unchanged: this text is the same as the reference\n"
                "de.lng:4: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n";
+    QTest::newRow("a key only the later file has is an orphan at its line there, its copy a duplicate")
+            << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n\r\n; c\r\n[T]\r\nx=y\r\nx=z\r\n" << QStringList {} << 1
+            << "de.lng:6: warning: [T] x: orphan: the reference lacks this key\n"
+               "de.lng:7: error: [T] x: duplicate: the key stands at line 6 already, whose value is the one used\n";
+    QTest::newRow("a section that occurs again: its keys keep their own lines")
+            << "[S]\r\na=Open\r\n[T]\r\nb=Close\r\n" << "[T]\r\nb=Close\r\n[S]\r\nx=1\r\n[T]\r\nb=Zu\r\n[S]\r\na=Open\r\n"
+            << QStringList {} << 1
+            << "de.lng:2: warning: [T] b: unchanged: this text is the same as the reference\n"
+               "de.lng:4: warning: [S] x: orphan: the reference lacks this key\n"
+               "de.lng:6: error: [T] b: duplicate: the key stands at line 2 already, whose value is the one used\n"
+               "de.lng:8: warning: [S] a: unchanged: this text is the same as the reference\n";
     QTest::newRow("a key the reference gives twice is a duplicate of the reference")
             << "[S]\r\nk=Open\r\n[S]\r\nk=Open\r\n" << "[S]\r\nk=Auf\r\n" << QStringList {} << 1
             << "en.lng:4: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n";
@@ -223,6 +237,72 @@ void tst_CheckCommand::inputsThatCannotBeCheckedExitWithTwo()
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.status, 2);
     }
+}
+
+void tst_CheckCommand::manyLanguagesComeInListOrder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+// More languages than are checked at once: each one's findings come in the order of the list,
+// the JSON objects separated by commas wherever the first finding stands.
+void tst_CheckCommand::manyLanguagesComeInListOrder()
+{
+    QFETCH(QString, format);
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=Open.\r\nm=Close\r\n"));
+    QStringList files { "en.lng" };
+    QString text;
+    QStringList objects;
+    for (int i = 1; i <= 20; ++i) {
+        const QString name = QStringLiteral("l%1.lng").arg(i, 2, 10, QChar(u'0'));
+        files << name;
+        // Every third language has no finding, the first of them before any other.
+        if (i % 3 == 1) {
+            cli.write(name, utf16("[S]\r\nk=Auf.\r\nm=Zu\r\n"));
+            continue;
+        }
+        cli.write(name, QByteArray("[S]\nm=Close\n\nk=Auf\n"));
+        text += name + ":2: warning: [S] m: unchanged: this text is the same as the reference\n"
+            + name + ":4: warning: [S] k: punctuation: the reference ends with '.', this text with none of . : ! ? \u2026\n";
+        objects << "{\"file\": \"" + name + "\", \"line\": 2, \"severity\": \"warning\", \"language\": \"" + name
+                + "\", \"section\": \"S\", \"key\": \"m\", \"check\": \"unchanged\", \"message\": \"this text is the same as the reference\"}"
+            << "{\"file\": \"" + name + "\", \"line\": 4, \"severity\": \"warning\", \"language\": \"" + name
+                + "\", \"section\": \"S\", \"key\": \"k\", \"check\": \"punctuation\", \"message\": \"the reference ends with '.', this text with none of . : ! ? \u2026\"}";
+    }
+    const Run run = cli.run(QStringList { "check", "--encoding", "ansi", "--format", format } + files);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    if (format == u"text") {
+        QCOMPARE(QString::fromUtf8(run.out), text);
+        return;
+    }
+    QCOMPARE(QString::fromUtf8(run.out),
+             "{\"reference\": \"en.lng\", \"findings\": [\n  " + objects.join(",\n  ")
+                 + QStringLiteral("\n], \"errors\": 0, \"warnings\": %1}\n").arg(objects.size()));
+}
+
+// A key given three times is two duplicate findings, and Load's warning of it is not printed
+// as well; where the duplicate check is off, the warning stays.
+void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=Open\r\n"));
+    cli.write("de.lng", utf16("[S]\r\nk=Auf\r\nk=Zu\r\nk=Offen\r\n"));
+    Run run = cli.run({ "check", "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("de.lng:3: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n"
+                            "de.lng:4: error: [S] k: duplicate: the key stands at line 2 already, whose value is the one used\n"));
+    QCOMPARE(run.status, 1);
+
+    run = cli.run({ "check", "--disable", "duplicate:de.lng", "en.lng", "de.lng" });
+    QCOMPARE(run.err,
+             QStringLiteral("warning: de.lng: [S] k occurs more than once; the first value is used\n"));
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.status, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

@@ -93,6 +93,9 @@ void tst_CliHelp::everySubcommandHasHelp_data()
     QTest::newRow("import") << "import" << "Usage: verbatrix-cli import [options] TABLE.json|DOC.xlf [FILE...]\n";
     QTest::newRow("stats") << "stats" << "Usage: verbatrix-cli stats [options] FILE...\n";
     QTest::newRow("check") << "check" << "Usage: verbatrix-cli check [options] FILE...\n";
+    QTest::newRow("suggest") << "suggest" << "Usage: verbatrix-cli suggest [options] FILE...\n";
+    QTest::newRow("pretranslate") << "pretranslate" << "Usage: verbatrix-cli pretranslate [options] FILE...\n";
+    QTest::newRow("init, which takes no -q") << "init" << "Usage: verbatrix-cli init [options] [FILE...]\n";
 }
 
 void tst_CliHelp::everySubcommandHasHelp()

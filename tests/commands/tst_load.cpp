@@ -28,6 +28,8 @@ private slots:
     void readsManyFilesInADoubleByteCodePage();
     void backslashItemsResolveAgainstTheBaseFolder_data();
     void backslashItemsResolveAgainstTheBaseFolder();
+    void keepsWhereEachKeyStands_data();
+    void keepsWhereEachKeyStands();
 };
 
 void tst_Load::mergesFilesIntoRows_data()
@@ -343,6 +345,63 @@ void tst_Load::backslashItemsResolveAgainstTheBaseFolder()
     QFETCH(QString, item);
     QFETCH(QString, path);
     QCOMPARE(resolveListItem(item, "/opt/verbatrix"), path);
+}
+
+void tst_Load::keepsWhereEachKeyStands_data()
+{
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("comments, blank lines and every kind of line end count")
+        << QList<QByteArray> { "; c\r\n[S]\r\n\r\na=1\r\nb=2", "[S]\n; note\nb=x\n\na=y\n", "[S]\ra=z\r" }
+        << QStringList { "S/a:4 S/b:5", "S/a:5 S/b:3", "S/a:2 S/b:0" };
+    QTest::newRow("a key given again keeps its first line; each copy is a repeated key")
+        << QList<QByteArray> { "[S]\r\nk=1\r\nk=2\r\n[T]\r\nm=3\r\n[S]\r\nk=4", "[S]\nk=a\nk=b\n" }
+        << QStringList { "S/k:2 T/m:5 | S/k:3<2 S/k:7<2", "S/k:2 T/m:0 | S/k:3<2" };
+    QTest::newRow("keys only in later files have their lines there, repeated ones too")
+        << QList<QByteArray> { "[S]\r\na=1", "[S]\nb=2\nb=3\na=4", "[T]\nc=5\n[S]\nb=6" }
+        << QStringList { "S/a:2 S/b:0 T/c:0", "S/a:4 S/b:2 T/c:0 | S/b:3<2", "S/a:0 S/b:4 T/c:2" };
+    QTest::newRow("a UTF-16 file counts its lines as the others do")
+        << QList<QByteArray> { LangFixture::utf16("[S]\r\n\r\nk=\u041A\u043B\u044E\u0447\r\nl=1"), "[S]\nl=2\n\nk=3" }
+        << QStringList { "S/k:3 S/l:4", "S/k:4 S/l:2" };
+    QTest::newRow("a file that does not exist has no lines")
+        << QList<QByteArray> { "[S]\r\nk=1", QByteArray() } << QStringList { "S/k:2", "S/k:0" };
+}
+
+// The lines Load keeps when asked, and the same table as without them.
+void tst_Load::keepsWhereEachKeyStands()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, lines);
+    LangFixture fixture;
+    QStringList names;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        names << QStringLiteral("lang%1.lng").arg(i);
+        if (!contents[i].isNull())
+            fixture.write(names.back(), contents[i]);
+    }
+    TranslationTable table;
+    std::vector<FileKeyLines> keyLines;
+    const QStringList warnings
+        = loadLanguageFiles(table, fixture.files(names), Encoding::Unicode, fixture.codePage(), keyLines);
+    TranslationTable plain;
+    QCOMPARE(fixture.load(plain, names), warnings);
+    QCOMPARE(describeRows(table), describeRows(plain));
+
+    QStringList found;
+    for (const FileKeyLines &file : keyLines) {
+        QCOMPARE(int(file.byRow.size()), table.rowCount());
+        QStringList parts;
+        for (int row = 0; row < table.rowCount(); ++row)
+            parts << QStringLiteral("%1/%2:%3").arg(table.row(row).section, table.row(row).key).arg(file.byRow[row]);
+        QString text = parts.join(u' ');
+        for (qsizetype i = 0; i < file.repeated.size(); ++i) {
+            const FileKeyLines::RepeatedKey &repeated = file.repeated[i];
+            text += (i == 0 ? QStringLiteral(" | ") : QStringLiteral(" "))
+                + QStringLiteral("%1/%2:%3<%4").arg(repeated.section, repeated.key).arg(repeated.line).arg(repeated.firstLine);
+        }
+        found << text;
+    }
+    QCOMPARE(found, lines);
 }
 
 QTEST_GUILESS_MAIN(tst_Load)

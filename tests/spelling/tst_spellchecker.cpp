@@ -26,6 +26,8 @@ private slots:
     void userWordsSurviveWritingAndReading();
     void absentUserWordListIsEmpty();
     void checksGermanWithTheSystemDictionary();
+    void suggestsTypingErrorsWithTheSystemDictionaries_data();
+    void suggestsTypingErrorsWithTheSystemDictionaries();
 
 private:
     TinyDictionary m_files;
@@ -241,6 +243,33 @@ void tst_SpellChecker::checksGermanWithTheSystemDictionary()
         = checker.misspellings(u"Alle Dateein speichern", u"Save all files");
     QCOMPARE(described(misspelt), QStringList { "Dateein@5+7" });
     QVERIFY(dictionary->suggestions(misspelt[0].text).contains(u"Dateien"));
+}
+
+void tst_SpellChecker::suggestsTypingErrorsWithTheSystemDictionaries_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("French accents missing on two letters") << "fr" << "evenement" << "événement";
+    QTest::newRow("a French circumflex missing") << "fr" << "fenetre" << "fenêtre";
+    QTest::newRow("a capital French word with its accent missing")
+        << "fr" << "Selectionnez" << "Sélectionnez";
+    QTest::newRow("a capital French word with a letter wrong") << "fr" << "Fichiors" << "Fichiers";
+    QTest::newRow("English letters swapped") << "en" << "recieve" << "receive";
+}
+
+void tst_SpellChecker::suggestsTypingErrorsWithTheSystemDictionaries()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    const QString aff = findDictionary(language);
+    if (aff.isEmpty())
+        QSKIP("No Hunspell dictionary of the language installed (Debian: hunspell-fr, hunspell-en-us)");
+    const SpellDictionary dictionary = SpellDictionary::load(aff, SuggestionSearch::TypingErrors);
+    const QStringList suggestions = dictionary.suggestions(word);
+    QVERIFY2(suggestions.contains(expected), qPrintable(suggestions.join(u',')));
 }
 
 QTEST_GUILESS_MAIN(tst_SpellChecker)
