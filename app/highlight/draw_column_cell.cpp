@@ -27,7 +27,53 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem &option)
     return option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
 }
 
+// Characters laid out left to right, one glyph after another, where a cut between two of them
+// changes nothing left of the cut: Latin, Greek, Cyrillic, Armenian, CJK and Hangul syllables.
+// Right-to-left and complex scripts, surrogates and line separators are laid out whole.
+bool isSimpleLeftToRight(char16_t c)
+{
+    return c < 0x0590 || (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+// Characters that may take no room of their own (controls, combining marks, the soft hyphen).
+bool mayBeZeroWidth(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || (c >= 0x0300 && c <= 0x036F);
+}
+
 } // namespace
+
+// A long text is shaped and drawn only as far as the cell can show it: the visible part of a
+// cell is a few characters, the text can be a paragraph, and shaping it whole is what painting
+// the grid spent its time on. The cut is made where the characters' advances, halved against
+// kerning, already pass the cell's width by a full line height, so every pixel left of the
+// cell's edge is the same as for the whole text.
+QString DBGrid1DrawColumnCell::visiblePart(const QString &text, const QFont &font, int width) const
+{
+    if (m_advanceFont != font) {
+        m_advanceFont = font;
+        m_advances.clear();
+        m_lineHeight = QFontMetricsF(font).height();
+    }
+    const qreal needed = 2 * (width + m_lineHeight);
+    if (text.size() * m_lineHeight < needed)
+        return text; // no character is wider than a line is high: too short to be cut
+    qreal advance = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!isSimpleLeftToRight(c))
+            return text;
+        if (advance >= needed)
+            return text.left(i);
+        if (mayBeZeroWidth(c))
+            continue;
+        auto known = m_advances.constFind(c);
+        if (known == m_advances.cend())
+            known = m_advances.insert(c, QFontMetricsF(font).horizontalAdvance(QChar(c)));
+        advance += *known;
+    }
+    return text;
+}
 
 DBGrid1DrawColumnCell::DBGrid1DrawColumnCell(
     const QWidget *clearLegend, const QWidget *noTranslateLegend, QObject *parent)
@@ -48,9 +94,16 @@ bool DBGrid1DrawColumnCell::isUntranslated(const QModelIndex &index) const
 {
     if (!m_reference)
         return index.data(CellStateRole).value<CellState>() == CellState::Unchanged;
+    const QAbstractItemModel *model = index.model();
+    if (!m_reference->isCheckedColumn(model, index.column()))
+        return false;
+    // Each cell is read once: through the window's proxies every read costs a lookup and a copy.
     const Cell text = modelCell(index);
-    return m_reference->isCheckedColumn(index.model(), index.column()) && text && !text->isEmpty()
-        && text == m_reference->referenceCell(index) && !m_reference->isAccepted(index);
+    if (!text || text->isEmpty())
+        return false;
+    const Cell reference = m_reference->referenceCell(index);
+    return text == reference
+        && !m_reference->isAccepted(model, index.row(), index.column(), reference, text);
 }
 
 std::optional<QColor> DBGrid1DrawColumnCell::highlight(const QModelIndex &index) const
@@ -96,7 +149,8 @@ void DBGrid1DrawColumnCell::paint(
     painter->setFont(cell.font);
     painter->setPen(text);
     painter->drawText(cell.rect.adjusted(TextMargin, TextMargin, 0, 0),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        visiblePart(cell.text, cell.font, cell.rect.width() - TextMargin));
     if (legend && selected) {
         painter->setPen(cell.palette.color(group, QPalette::Highlight));
         painter->drawRect(cell.rect.adjusted(0, 0, -1, -1));

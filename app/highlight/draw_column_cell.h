@@ -2,6 +2,8 @@
 
 #include <check_marks.h>
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -18,7 +20,7 @@ class ReferenceSetting;
 //
 // The model says what a cell holds under CellStateRole. The colours are read from the legends
 // each time a cell is painted, so changing a legend's colour changes the grid; nothing is kept
-// between calls.
+// between calls (only the font's character advances are, for cutting long texts short).
 //
 // With a reference setting, "No translate" means equal to the reference column the user chose
 // (by default the first language), and cells failing a check get their red mark and tooltip.
@@ -66,6 +68,10 @@ private:
     bool isClipped(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool isUntranslated(const QModelIndex &index) const;
 
+    // The start of the text that covers a cell this wide; the whole text where it is short
+    // or not laid out one character after another.
+    QString visiblePart(const QString &text, const QFont &font, int width) const;
+
     // The legend colour for this cell; nullopt where the grid's own background stands.
     std::optional<QColor> highlight(const QModelIndex &index) const;
 
@@ -74,4 +80,8 @@ private:
     const ReferenceSetting *m_reference = nullptr;
     std::optional<CheckMarks> m_marks;
     const HistoryMarks *m_history = nullptr;
+    // The advances of the characters met so far in the font last painted with.
+    mutable QFont m_advanceFont;
+    mutable QHash<char16_t, qreal> m_advances;
+    mutable qreal m_lineHeight = 0;
 };

@@ -630,7 +630,8 @@ void tst_FileStore::bytesReadAsTheirDecodedText()
     QFETCH(QString, codePage);
     const CodePage page(codePage);
     QRandomGenerator random(4321);
-    const QByteArray common("[]=;\"' \t\r\n\r\nab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x81\x00", 31);
+    static const char commonBytes[] = "[]=;\"' \t\r\n\r\nab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x81\x00";
+    const QByteArray common(commonBytes, sizeof(commonBytes) - 1); // the last NUL is the literal's end
     for (int round = 0; round < 3000; ++round) {
         const QByteArray bytes = randomBytes(random, 80, common, 4);
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xEF\xBB\xBF"))

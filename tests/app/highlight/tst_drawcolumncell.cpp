@@ -43,6 +43,8 @@ private slots:
     void colours();
     void selectedColouredCellIsFramed();
     void textSitsTwoPixelsInAndIsClipped();
+    void longTextPaintsAsTheWholeTextClipped_data();
+    void longTextPaintsAsTheWholeTextClipped();
     void clippedTextShowsInFullAsToolTip_data();
     void clippedTextShowsInFullAsToolTip();
 };
@@ -235,6 +237,66 @@ void TestDrawColumnCell::textSitsTwoPixelsInAndIsClipped()
     QVERIFY2(ink.top() >= option.rect.top() + 2, qPrintable(QString::number(ink.top())));
     QCOMPARE(image.pixelColor(option.rect.right() + 1, 15), QColor(Qt::white));
     QCOMPARE(image.pixelColor(option.rect.right(), option.rect.bottom()), moneyGreen);
+}
+
+void TestDrawColumnCell::longTextPaintsAsTheWholeTextClipped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+
+    const QString sentence = QStringLiteral(
+        "AVAVAV Wave Tyrannosaurus, fluffy office affairs: %1 of %2 files (ffi fl) were saved. ");
+    QTest::newRow("a Latin sentence with kerned pairs and ligatures, in a narrow cell")
+        << sentence.repeated(4) << 60;
+    QTest::newRow("a Latin sentence in a wide cell") << sentence.repeated(6) << 400;
+    QTest::newRow("narrow letters only") << QStringLiteral("il.,'|").repeated(60) << 50;
+    QTest::newRow("a Cyrillic sentence")
+        << QStringLiteral("Щшыщц соїбш бёйоаґ ўрўўё юоїюдф ъь їютут ").repeated(6) << 90;
+    QTest::newRow("CJK text") << QStringLiteral("保存されていない変更があります。").repeated(8) << 70;
+    QTest::newRow("combining marks and soft hyphens")
+        << QString(QStringLiteral("e\u0301a\u0308\u00ADo\u0327 ")).repeated(60) << 50;
+    QTest::newRow("tabs and controls") << QStringLiteral("a\tb\tc\x01" "d ").repeated(40) << 80;
+    QTest::newRow("Hebrew after Latin, reordered as a whole")
+        << (QStringLiteral("Open ").repeated(20) + QStringLiteral("שמור קובץ חדש ").repeated(10))
+        << 80;
+    QTest::newRow("Arabic joined letters")
+        << QStringLiteral("حفظ الملف الجديد ").repeated(12) << 60;
+    QTest::newRow("a cell narrower than its margin") << sentence.repeated(4) << 1;
+}
+
+// A long text is cut short before it is shaped; what the cell shows must not change.
+void TestDrawColumnCell::longTextPaintsAsTheWholeTextClipped()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    DBGrid1DrawColumnCell delegate(nullptr, nullptr);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), text);
+
+    QStyleOptionViewItem option;
+    option.rect = QRect(3, 4, width, 17);
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.font = QFont(QStringLiteral("DejaVu Sans"));
+    option.font.setPixelSize(11);
+    const QSize size(width + 20, 30);
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setClipRect(option.rect);
+        painter.fillRect(option.rect, option.palette.color(QPalette::Active, QPalette::Base));
+        painter.setFont(option.font);
+        painter.setPen(option.palette.color(QPalette::Active, QPalette::Text));
+        painter.drawText(option.rect.adjusted(2, 2, 0, 0),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    QCOMPARE(painted, whole);
 }
 
 void TestDrawColumnCell::clippedTextShowsInFullAsToolTip_data()
