@@ -147,15 +147,30 @@ int TranslationGrid::textRowHeight() const
     return (m_lineHeight ? m_lineHeight->height() : fontMetrics().height()) + 4;
 }
 
+namespace {
+
+// A header resizes each section below a new minimum on its own, which takes seconds with tens
+// of thousands of rows; the default size resizes them all at once. So the default goes first
+// when the rows grow, and last when they shrink (the default cannot go below the minimum).
+void setSectionHeight(QHeaderView *header, int height)
+{
+    if (height > header->minimumSectionSize()) {
+        header->setDefaultSectionSize(height);
+        header->setMinimumSectionSize(height);
+    } else {
+        header->setMinimumSectionSize(height);
+        header->setDefaultSectionSize(height);
+    }
+}
+
+} // namespace
+
 void TranslationGrid::applyRowHeight()
 {
     const int height = textRowHeight();
-    verticalHeader()->setMinimumSectionSize(height);
-    verticalHeader()->setDefaultSectionSize(height);
-    if (m_frozenCells) {
-        m_frozenCells->verticalHeader()->setMinimumSectionSize(height);
-        m_frozenCells->verticalHeader()->setDefaultSectionSize(height);
-    }
+    setSectionHeight(verticalHeader(), height);
+    if (m_frozenCells)
+        setSectionHeight(m_frozenCells->verticalHeader(), height);
 }
 
 void TranslationGrid::measureTexts()
