@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Whether a cell holds a translation of its reference: both have a text, and the cell's is
 // neither empty nor still the reference's.
 bool isTranslation(CellView reference, CellView text);
@@ -42,3 +44,9 @@ private:
 // not have changed since.
 QList<RowFinding> inconsistentTranslations(
     const TranslationTable &table, const SharedReferenceTexts &shared, int language);
+// The same findings handed to found(row, finding) one by one, group by group rather than in
+// row order and without a list of them. Rows whose message reads the same get the same
+// Finding, whose message shares its text.
+void forEachInconsistentTranslation(const TranslationTable &table,
+    const SharedReferenceTexts &shared, int language,
+    const std::function<void(int row, const Finding &finding)> &found);
