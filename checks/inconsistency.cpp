@@ -5,42 +5,13 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-// Names shown of the other rows; the rest are counted.
-constexpr int NamedRows = 3;
-
-// What an inconsistent finding's message says of the other rows: the first few in row order
-// (-1 where there are fewer), and how many there are.
-struct OtherRows
-{
-    std::array<int, NamedRows> named { -1, -1, -1 };
-    qsizetype count = 0;
-
-    bool operator==(const OtherRows &other) const
-    {
-        return named == other.named && count == other.count;
-    }
-};
-
-size_t qHash(const OtherRows &others, size_t seed = 0)
+// Found by QHash through the type's namespace.
+static size_t qHash(const OtherRows &others, size_t seed = 0)
 {
     return qHashMulti(seed, others.named[0], others.named[1], others.named[2], others.count);
 }
 
-// The rows named are the first few of the others in row order; the rest are counted.
-QString otherRowsText(const TranslationTable &table, const OtherRows &others)
-{
-    QStringList names;
-    for (const int row : others.named) {
-        if (row >= 0)
-            names << QStringLiteral("[%1] %2").arg(table.row(row).section, table.row(row).key);
-    }
-    QString text = names.join(QStringLiteral(", "));
-    if (others.count > NamedRows)
-        text += QStringLiteral(" and %1 more").arg(others.count - NamedRows);
-    return text;
-}
+namespace {
 
 // The rows whose text in the language is not the given one, of `sharing` rows that have it.
 OtherRows otherRows(const TranslationTable &table, const QList<int> &rows, int language,
@@ -49,7 +20,7 @@ OtherRows otherRows(const TranslationTable &table, const QList<int> &rows, int l
     OtherRows others;
     others.count = rows.size() - sharing;
     int named = 0;
-    for (qsizetype i = 0; i < rows.size() && named < NamedRows; ++i) {
+    for (qsizetype i = 0; i < rows.size() && named < OtherRows::Named; ++i) {
         if (*table.valueView(rows[i], language) != text)
             others.named[named++] = rows[i];
     }
@@ -57,6 +28,29 @@ OtherRows otherRows(const TranslationTable &table, const QList<int> &rows, int l
 }
 
 } // namespace
+
+// The rows named are the first few of the others in row order; the rest are counted. Most of
+// these messages are made for one finding each, so they are put together directly.
+QString inconsistentMessage(const TranslationTable &table, const OtherRows &others)
+{
+    QString text = QLatin1String(InconsistentMessageStart);
+    for (const int row : others.named) {
+        if (row < 0)
+            break;
+        if (row != others.named.front())
+            text += QLatin1String(", ");
+        text += u'[';
+        text += table.row(row).section;
+        text += QLatin1String("] ");
+        text += table.row(row).key;
+    }
+    if (others.count > OtherRows::Named) {
+        text += QLatin1String(" and ");
+        text += QString::number(others.count - OtherRows::Named);
+        text += QLatin1String(" more");
+    }
+    return text;
+}
 
 bool isTranslation(CellView reference, CellView text)
 {
@@ -99,9 +93,23 @@ void forEachInconsistentTranslation(const TranslationTable &table,
     const SharedReferenceTexts &shared, int language,
     const std::function<void(int row, const Finding &finding)> &found)
 {
+    // Most translations of a group name the same first rows and count the same others: each
+    // message is made once.
+    QHash<OtherRows, Finding> made;
+    forEachInconsistentRow(table, shared, language, [&](int row, const OtherRows &others) {
+        auto finding = made.find(others);
+        if (finding == made.end())
+            finding = made.insert(
+                others, Finding { Check::Inconsistent, inconsistentMessage(table, others) });
+        found(row, *finding);
+    });
+}
+
+void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, const std::function<void(int row, const OtherRows &others)> &found)
+{
     QList<int> rows; // the translated rows of one reference text, in row order
     QHash<QStringView, QList<int>> rowsOfTranslation;
-    QHash<OtherRows, Finding> made;
     for (const QList<int> &group : shared.groups()) {
         rows.clear();
         for (const int row : group) {
@@ -116,19 +124,10 @@ void forEachInconsistentTranslation(const TranslationTable &table,
             rowsOfTranslation[*table.valueView(row, language)].append(row);
         if (rowsOfTranslation.size() < 2)
             continue;
-        // Most translations of a group name the same first rows and count the same others:
-        // each message is made once per group.
-        made.clear();
         for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same) {
             const OtherRows others = otherRows(table, rows, language, same.key(), same->size());
-            auto finding = made.find(others);
-            if (finding == made.end())
-                finding = made.insert(others,
-                    Finding { Check::Inconsistent,
-                        QStringLiteral("the same reference text is translated differently in %1")
-                            .arg(otherRowsText(table, others)) });
             for (const int row : *same)
-                found(row, *finding);
+                found(row, others);
         }
     }
 }

@@ -101,16 +101,17 @@ void appendNames(QByteArray &out, bool json, QStringView section, QStringView ke
     TerminalUtf8(key).appendTo(out);
 }
 
-// The names of every row of the table as findings show them, made once for all the files.
-class RowLabels
+// A text of each row of the table, in one buffer.
+class RowTexts
 {
 public:
-    RowLabels(const TranslationTable &table, bool json)
+    template <typename Append>
+    RowTexts(const TranslationTable &table, const Append &append)
     {
         m_starts.reserve(size_t(table.rowCount()) + 1);
         m_starts.push_back(0);
         for (int row = 0; row < table.rowCount(); ++row) {
-            appendNames(m_bytes, json, table.row(row).section, table.row(row).key);
+            append(m_bytes, table.row(row));
             m_starts.push_back(m_bytes.size());
         }
         m_bytes.squeeze();
@@ -118,12 +119,61 @@ public:
 
     QByteArrayView operator[](int row) const
     {
-        return QByteArrayView(m_bytes.constData() + m_starts[row], m_starts[row + 1] - m_starts[row]);
+        return QByteArrayView(m_bytes.constData() + m_starts[size_t(row)],
+            m_starts[size_t(row) + 1] - m_starts[size_t(row)]);
     }
 
 private:
     QByteArray m_bytes;
-    std::vector<qsizetype> m_starts; // where each row's names begin in m_bytes, then the end
+    std::vector<qsizetype> m_starts; // where each row's text begins in m_bytes, then the end
+};
+
+// The names of every row of the table as findings show them, made once for all the files.
+class RowLabels
+{
+public:
+    RowLabels(const TranslationTable &table, bool json)
+        : m_json(json), m_names(table, [json](QByteArray &out, const RowNames &row) {
+              appendNames(out, json, row.section, row.key);
+          })
+    {
+        // "[SECTION] KEY" inside a JSON string: a text of its own, without the quotes.
+        if (json)
+            m_inJsonMessage.emplace(table, [](QByteArray &out, const RowNames &row) {
+                const qsizetype start = out.size();
+                appendJsonString(out, u'[' + row.section + QLatin1String("] ") + row.key);
+                out.remove(start, 1);
+                out.chop(1);
+            });
+    }
+
+    QByteArrayView operator[](int row) const { return m_names[row]; }
+
+    // inconsistentMessage() as the form shows it, made from the rows' names shown: the rows
+    // it names are separated by ASCII, so each one's form is that of the whole message.
+    QByteArray inconsistentMessage(const OtherRows &others) const
+    {
+        const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
+        QByteArray shown = m_json ? "\"" : "";
+        shown += InconsistentMessageStart;
+        for (const int row : others.named) {
+            if (row < 0)
+                break;
+            if (row != others.named.front())
+                shown += ", ";
+            shown += names[row];
+        }
+        if (others.count > OtherRows::Named)
+            shown += " and " + QByteArray::number(others.count - OtherRows::Named) + " more";
+        if (m_json)
+            shown += '"';
+        return shown;
+    }
+
+private:
+    bool m_json;
+    RowTexts m_names;
+    std::optional<RowTexts> m_inJsonMessage;
 };
 
 // How the findings of one file are printed: one line each, or JSON objects. The parts that
@@ -235,14 +285,16 @@ public:
         : m_form(std::move(form)), m_labels(&labels)
     { }
 
-    void add(const Diagnostic &diagnostic)
+    void add(const Diagnostic &diagnostic) { add(diagnostic, shownMessage(diagnostic.finding.message)); }
+    // A finding whose message is given as the form shows it.
+    void add(const Diagnostic &diagnostic, QByteArrayView message)
     {
         const qsizetype start = m_out.size();
         QByteArray names;
         if (diagnostic.row < 0)
             appendNames(names, m_form.isJson(), diagnostic.section, diagnostic.key);
         m_form.append(m_out, diagnostic, diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row],
-            shownMessage(diagnostic.finding.message));
+            message);
         m_placed.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
         m_errors += diagnostic.severity() == Severity::Error;
     }
@@ -535,10 +587,19 @@ FindingsPart fileFindings(const CheckInput &input, int language)
     if (language == 0 || !checks.isEnabled(Check::Inconsistent))
         return findings;
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
-    forEachInconsistentTranslation(input.table, input.sharedTexts.get(), language,
-        [&](int row, const Finding &finding) {
-            if (!input.isAccepted(language, row))
-                findings.add(rowDiagnostic(row, lines[row], finding));
+    // The rows of one translation of a group come one after the other, with one message.
+    std::optional<OtherRows> shownFor;
+    QByteArray shown;
+    const Finding inconsistent { Check::Inconsistent, {} };
+    forEachInconsistentRow(input.table, input.sharedTexts.get(), language,
+        [&](int row, const OtherRows &others) {
+            if (input.isAccepted(language, row))
+                return;
+            if (shownFor != others) {
+                shown = input.labels.inconsistentMessage(others);
+                shownFor = others;
+            }
+            findings.add(rowDiagnostic(row, lines[row], inconsistent), shown);
         });
     return findings;
 }

@@ -23,6 +23,8 @@ private slots:
     void manyLanguagesComeInListOrder();
     void repeatedKeysAreFindingsInsteadOfWarnings();
     void findingsOfABigFileComeInItsLineOrder_data();
+    void inconsistentMessagesShowTheNamesAsTheFindingsDo_data();
+    void inconsistentMessagesShowTheNamesAsTheFindingsDo();
     void findingsOfABigFileComeInItsLineOrder();
 };
 
@@ -405,6 +407,66 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
     }
     QCOMPARE(printed, lines);
     QCOMPARE(json[u"errors"].toInt(), 1 + lacked.size());
+}
+
+void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+// The other rows an inconsistent finding names are shown in its message as its own row's names
+// are: outside printable ASCII escaped on the terminal, as JSON escapes them in JSON.
+void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo()
+{
+    QFETCH(QString, format);
+    const QString section = QStringLiteral("\u00DCber \"x\" \\");
+    const QStringList keys { QStringLiteral("a\u0001"), QStringLiteral("b\u0085"), "c", "d", "e" };
+    QString en = u'[' + section + QStringLiteral("]\r\n");
+    QString de = en;
+    for (const QString &key : keys) {
+        en += key + QStringLiteral("=Same\r\n");
+        de += key + QStringLiteral("=") + key.front().toUpper() + QStringLiteral("\r\n");
+    }
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write("de.lng", utf16(de));
+    const Run run = cli.run({ "check", "--format", format, "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+
+    // Each row names the first three others and counts the fourth.
+    const auto message = [&](int row, const QStringList &shownKeys, const QString &shownSection) {
+        QStringList named;
+        for (int other = 0; other < keys.size() && named.size() < 3; ++other) {
+            if (other != row)
+                named << u'[' + shownSection + QStringLiteral("] ") + shownKeys[other];
+        }
+        return QStringLiteral("the same reference text is translated differently in ")
+            + named.join(QStringLiteral(", ")) + QStringLiteral(" and 1 more");
+    };
+    if (format == u"text") {
+        const QString shownSection = section;
+        const QStringList shownKeys { "a\\x01", "b\\u0085", "c", "d", "e" };
+        QString expected;
+        for (int row = 0; row < keys.size(); ++row)
+            expected += QStringLiteral("de.lng:%1: warning: [%2] %3: inconsistent: %4\n")
+                            .arg(row + 2)
+                            .arg(shownSection, shownKeys[row], message(row, shownKeys, shownSection));
+        QCOMPARE(QString::fromUtf8(run.out), expected);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonArray findings
+        = QJsonDocument::fromJson(run.out, &error).object()[u"findings"].toArray();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(findings.size(), keys.size());
+    for (int row = 0; row < keys.size(); ++row) {
+        QCOMPARE(findings[row][u"section"].toString(), section);
+        QCOMPARE(findings[row][u"key"].toString(), keys[row]);
+        QCOMPARE(findings[row][u"message"].toString(), message(row, keys, section));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)
