@@ -42,16 +42,6 @@ const CheckInfo &info(Check check)
     return checkInfos[int(check)];
 }
 
-QString joinedWithAnd(const QStringList &items)
-{
-    if (items.isEmpty())
-        return QStringLiteral("none");
-    if (items.size() == 1)
-        return items.front();
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-        + items.back();
-}
-
 QStringList placeholdersOf(QStringView text, const CheckSet &checks)
 {
     if (checks.placeholderPatterns().isEmpty() && !mayHoldPlaceholders(text))
@@ -59,13 +49,46 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
     return placeholders(text, checks.placeholderPatterns());
 }
 
-bool sameMultiset(QStringList a, QStringList b)
+// The placeholders of the built-in kinds, as placeholders() finds them without patterns:
+// views into the text, in the order they stand.
+QVarLengthArray<QStringView, 8> builtInPlaceholders(QStringView text)
+{
+    QVarLengthArray<QStringView, 8> found;
+    for (qsizetype pos = 0; pos < text.size();) {
+        if (!mayBeginPlaceholder(text[pos])) {
+            ++pos;
+            continue;
+        }
+        const PlaceholderStep step = placeholderStep(text, pos);
+        if (step.placeholder)
+            found.append(text.sliced(pos, step.length));
+        pos += step.length;
+    }
+    return found;
+}
+
+template <typename Texts>
+QString joinedWithAnd(const Texts &items)
+{
+    if (items.isEmpty())
+        return QStringLiteral("none");
+    QString joined;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == items.size() ? QLatin1String(" and ") : QLatin1String(", ");
+        joined += items[i];
+    }
+    return joined;
+}
+
+template <typename Texts>
+bool sameMultiset(Texts a, Texts b)
 {
     if (a.size() != b.size())
         return false;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    return a == b;
+    return std::equal(a.begin(), a.end(), b.begin());
 }
 
 bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet &checks)
@@ -73,16 +96,23 @@ bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet 
     return !sameMultiset(placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
-// The placeholders of each text are found once, for the test and for the message.
-std::optional<QString> placeholderDifference(
-    QStringView reference, QStringView text, const CheckSet &checks)
+template <typename Texts>
+std::optional<QString> placeholderDifference(const Texts &expected, const Texts &found)
 {
-    const QStringList expected = placeholdersOf(reference, checks);
-    const QStringList found = placeholdersOf(text, checks);
     if (sameMultiset(expected, found))
         return std::nullopt;
     return QStringLiteral("the reference has %1, this text has %2")
         .arg(joinedWithAnd(expected), joinedWithAnd(found));
+}
+
+// The placeholders of each text are found once, for the test and for the message; without the
+// project's patterns as views of the texts.
+std::optional<QString> placeholderDifference(
+    QStringView reference, QStringView text, const CheckSet &checks)
+{
+    if (checks.placeholderPatterns().isEmpty())
+        return placeholderDifference(builtInPlaceholders(reference), builtInPlaceholders(text));
+    return placeholderDifference(placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
 bool holdsLetter(QStringView text)

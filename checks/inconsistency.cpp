@@ -105,6 +105,45 @@ void forEachInconsistentTranslation(const TranslationTable &table,
     });
 }
 
+namespace {
+
+// Groups of at most this many translated rows are split by their translations by comparing
+// them with each other, without a hash table: most groups are a few rows.
+constexpr qsizetype FewRows = 16;
+
+// Hands the rows of each distinct translation of `rows` to found(text, rowsWithIt).
+template <typename Found>
+void forEachTranslation(const TranslationTable &table, const QList<int> &rows, int language,
+    QHash<QStringView, QList<int>> &rowsOfTranslation, const Found &found)
+{
+    if (rows.size() > FewRows) {
+        rowsOfTranslation.clear();
+        for (const int row : rows)
+            rowsOfTranslation[*table.valueView(row, language)].append(row);
+        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same)
+            found(same.key(), *same);
+        return;
+    }
+    std::array<QStringView, FewRows> texts;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        texts[size_t(i)] = *table.valueView(rows[i], language);
+    QList<int> same;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView text = texts[size_t(i)];
+        // A translation is handed over at the first row that has it.
+        if (std::find(texts.begin(), texts.begin() + i, text) != texts.begin() + i)
+            continue;
+        same.clear();
+        for (qsizetype j = i; j < rows.size(); ++j) {
+            if (texts[size_t(j)] == text)
+                same.append(rows[j]);
+        }
+        found(text, same);
+    }
+}
+
+} // namespace
+
 void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
     int language, const std::function<void(int row, const OtherRows &others)> &found)
 {
@@ -118,16 +157,15 @@ void forEachInconsistentRow(const TranslationTable &table, const SharedReference
         }
         if (rows.size() < 2)
             continue;
-        // Rows with the same translation share the other rows, and so the message.
-        rowsOfTranslation.clear();
-        for (const int row : rows)
-            rowsOfTranslation[*table.valueView(row, language)].append(row);
-        if (rowsOfTranslation.size() < 2)
-            continue;
-        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same) {
-            const OtherRows others = otherRows(table, rows, language, same.key(), same->size());
-            for (const int row : *same)
-                found(row, others);
-        }
+        // Rows with the same translation share the other rows, and so the message; where all
+        // rows have the same one, none is inconsistent.
+        forEachTranslation(table, rows, language, rowsOfTranslation,
+            [&](QStringView text, const QList<int> &same) {
+                if (same.size() == rows.size())
+                    return;
+                const OtherRows others = otherRows(table, rows, language, text, same.size());
+                for (const int row : same)
+                    found(row, others);
+            });
     }
 }
