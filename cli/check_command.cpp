@@ -151,10 +151,13 @@ public:
 
     // inconsistentMessage() as the form shows it, made from the rows' names shown: the rows
     // it names are separated by ASCII, so each one's form is that of the whole message.
-    QByteArray inconsistentMessage(const OtherRows &others) const
+    // Into `shown`, whose room is used again.
+    void showInconsistentMessage(QByteArray &shown, const OtherRows &others) const
     {
         const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
-        QByteArray shown = m_json ? "\"" : "";
+        shown.truncate(0);
+        if (m_json)
+            shown += '"';
         shown += InconsistentMessageStart;
         for (const int row : others.named) {
             if (row < 0)
@@ -163,11 +166,13 @@ public:
                 shown += ", ";
             shown += names[row];
         }
-        if (others.count > OtherRows::Named)
-            shown += " and " + QByteArray::number(others.count - OtherRows::Named) + " more";
+        if (others.count > OtherRows::Named) {
+            shown += " and ";
+            shown += QByteArray::number(others.count - OtherRows::Named);
+            shown += " more";
+        }
         if (m_json)
             shown += '"';
-        return shown;
     }
 
 private:
@@ -596,7 +601,7 @@ FindingsPart fileFindings(const CheckInput &input, int language)
             if (input.isAccepted(language, row))
                 return;
             if (shownFor != others) {
-                shown = input.labels.inconsistentMessage(others);
+                input.labels.showInconsistentMessage(shown, others);
                 shownFor = others;
             }
             findings.add(rowDiagnostic(row, lines[row], inconsistent), shown);
@@ -613,7 +618,7 @@ struct FindingCounts
 
 // Rows of a later language checked as one piece of work on a worker thread: the languages are
 // checked one after the other, each by all threads, so that few findings wait for their turn.
-constexpr int RowsPerPiece = 4096;
+constexpr int RowsPerPiece = 1024;
 
 // A piece of work: the cells of rows [first, end) of a language, or (first == end, the
 // language's last piece) what needs its whole file.
