@@ -49,11 +49,27 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
     return placeholders(text, checks.placeholderPatterns());
 }
 
+// Whether the text holds a character that may begin a mark: '&' or the first character of a
+// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
+// compiler can test several characters at once.
+bool mayHoldMarks(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = chars[i];
+        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
+    }
+    return marks != 0;
+}
+
 // The placeholders of the built-in kinds, as placeholders() finds them without patterns:
 // views into the text, in the order they stand.
 QVarLengthArray<QStringView, 8> builtInPlaceholders(QStringView text)
 {
     QVarLengthArray<QStringView, 8> found;
+    if (!mayHoldMarks(text))
+        return found;
     for (qsizetype pos = 0; pos < text.size();) {
         if (!mayBeginPlaceholder(text[pos])) {
             ++pos;
@@ -169,20 +185,6 @@ bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
 {
     return expected.accelerators != found.accelerators
         || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
-}
-
-// Whether the text holds a character that may begin a mark: '&' or the first character of a
-// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
-// compiler can test several characters at once.
-bool mayHoldMarks(QStringView text)
-{
-    const char16_t *chars = text.utf16();
-    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = chars[i];
-        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
-    }
-    return marks != 0;
 }
 
 ContentFacts contentFacts(QStringView text)
@@ -391,6 +393,47 @@ std::optional<QString> punctuationDifference(
 using ContentCheck = std::optional<QString> (*)(
     QStringView reference, QStringView text, const CheckSet &checks);
 
+// The checks on a text's content, in the order of allChecks(), with what makes their messages.
+const std::pair<Check, ContentCheck> contentChecks[] = {
+    { Check::Placeholders, placeholderDifference },
+    { Check::Accelerators, acceleratorDifference },
+    { Check::Whitespace, whitespaceDifference },
+    { Check::Punctuation, punctuationDifference },
+};
+
+unsigned bitOf(Check check)
+{
+    return 1u << unsigned(check);
+}
+
+// The content checks (bitOf() each) that fail in a text that holds something, differs from its
+// reference and whose reference holds something: the same tests as the messages' (the facts
+// of the reference found once), without making the messages.
+unsigned failingContentChecks(
+    const ReferenceCell &referenceCell, QStringView text, const CheckSet &checks)
+{
+    const QStringView reference = *referenceCell.text();
+    // The project's patterns are looked for by regular expressions, which need the texts'
+    // placeholders as strings; the built-in kinds alone are compared as views.
+    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
+    const ContentFacts &expected = referenceCell.facts();
+    const ContentFacts found = contentFacts(text);
+    unsigned failing = 0;
+    const auto fails = [&](Check check, bool differs) {
+        if (differs && checks.isEnabled(check))
+            failing |= bitOf(check);
+    };
+    fails(Check::Placeholders,
+        builtInPlaceholdersOnly ? placeholdersDiffer(expected, found)
+                                : placeholdersDiffer(reference, text, checks));
+    fails(Check::Accelerators, acceleratorsDiffer(expected, found));
+    fails(Check::Whitespace,
+        leadingSpace(reference) != leadingSpace(text)
+            || trailingSpace(reference) != trailingSpace(text));
+    fails(Check::Punctuation, endMarksDiffer(reference, text));
+    return failing;
+}
+
 } // namespace
 
 std::array<Check, CheckCount> allChecks()
@@ -449,21 +492,7 @@ bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const 
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
-    const auto on = [&](Check check) { return checks.isEnabled(check); };
-    // The project's patterns are looked for by regular expressions, which need the texts'
-    // placeholders as strings; the built-in kinds alone are compared as views.
-    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
-    const ContentFacts &expected = referenceCell.facts();
-    const ContentFacts found = contentFacts(*text);
-    const bool placeholdersFail = builtInPlaceholdersOnly
-        ? placeholdersDiffer(expected, found)
-        : placeholdersDiffer(*reference, *text, checks);
-    return (on(Check::Placeholders) && placeholdersFail)
-        || (on(Check::Accelerators) && acceleratorsDiffer(expected, found))
-        || (on(Check::Whitespace)
-            && (leadingSpace(*reference) != leadingSpace(*text)
-                || trailingSpace(*reference) != trailingSpace(*text)))
-        || (on(Check::Punctuation) && endMarksDiffer(*reference, *text));
+    return failingContentChecks(referenceCell, *text, checks) != 0;
 }
 
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks)
@@ -498,17 +527,27 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
             report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
         return findings;
     }
-    const std::pair<Check, ContentCheck> contentChecks[] = {
-        { Check::Placeholders, placeholderDifference },
-        { Check::Accelerators, acceleratorDifference },
-        { Check::Whitespace, whitespaceDifference },
-        { Check::Punctuation, punctuationDifference },
-    };
     for (const auto &[check, difference] : contentChecks) {
         if (!checks.isEnabled(check))
             continue;
         if (const std::optional<QString> message = difference(*reference, *text, checks))
             findings.append(Finding { check, *message });
+    }
+    return findings;
+}
+
+QList<Finding> checkCell(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks)
+{
+    const CellView reference = referenceCell.text();
+    if (!reference || !text || text->isEmpty() || reference->isEmpty() || *text == *reference)
+        return checkCell(reference, text, checks);
+    const unsigned failing = failingContentChecks(referenceCell, *text, checks);
+    QList<Finding> findings;
+    for (const auto &[check, difference] : contentChecks) {
+        if (failing & bitOf(check)) {
+            if (const std::optional<QString> message = difference(*reference, *text, checks))
+                findings.append(Finding { check, *message });
+        }
     }
     return findings;
 }

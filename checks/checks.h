@@ -122,6 +122,10 @@ private:
 };
 
 bool hasFailingFinding(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
+// checkCell() with the reference's facts found once; the content checks make their messages
+// only where their test fails, and a cell without findings costs no more than
+// hasFailingFinding().
+QList<Finding> checkCell(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
 // Whether a text counts as unchanged: it equals the reference's text, which is not empty and
 // holds a letter outside its placeholders.
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});

@@ -525,15 +525,6 @@ void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
     }
 }
 
-// Whether checkCell() would find nothing in a translated cell, by the one-pass test that the
-// progress counts use, without making the findings' texts: most cells pass.
-bool passesContentChecks(CellView reference, CellView text, const CheckSet &checks)
-{
-    const bool contentOnly = reference && text && !reference->isEmpty() && !text->isEmpty()
-        && *reference != *text;
-    return contentOnly && !hasFailingFinding(ReferenceCell(reference), text, checks);
-}
-
 // The findings of the cells of rows [first, end) of one later language and its outdated
 // translations, after the keys the file gives again where the rows are the first ones. Cells
 // the project accepts give none.
@@ -555,9 +546,8 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
         const CellView text = table.valueView(row, language);
         if (input.isAccepted(language, row))
             continue;
-        const QList<Finding> found = passesContentChecks(reference, text, checks)
-            ? QList<Finding>()
-            : checkCell(reference, text, checks);
+        // Most cells pass: their findings are not made, and neither is a list.
+        const QList<Finding> found = checkCell(ReferenceCell(reference), text, checks);
         for (const Finding &finding : found) {
             Diagnostic diagnostic = rowDiagnostic(row, lines[row], finding);
             if (finding.check == Check::Missing) {
