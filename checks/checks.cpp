@@ -206,14 +206,15 @@ ContentFacts contentFacts(QStringView text)
             placeholderScan = i + step.length;
         }
     }
-    std::sort(facts.placeholders.begin(), facts.placeholders.end());
     return facts;
 }
 
+// Most texts keep the placeholders in their reference's order, which needs no sort.
 bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
 {
     return !std::equal(expected.placeholders.begin(), expected.placeholders.end(),
-        found.placeholders.begin(), found.placeholders.end());
+               found.placeholders.begin(), found.placeholders.end())
+        && !sameMultiset(expected.placeholders, found.placeholders);
 }
 
 std::optional<QString> acceleratorDifference(
@@ -409,15 +410,14 @@ unsigned bitOf(Check check)
 // The content checks (bitOf() each) that fail in a text that holds something, differs from its
 // reference and whose reference holds something: the same tests as the messages' (the facts
 // of the reference found once), without making the messages.
-unsigned failingContentChecks(
-    const ReferenceCell &referenceCell, QStringView text, const CheckSet &checks)
+unsigned failingContentChecks(const ReferenceCell &referenceCell, QStringView text,
+    const ContentFacts &found, const CheckSet &checks)
 {
     const QStringView reference = *referenceCell.text();
     // The project's patterns are looked for by regular expressions, which need the texts'
     // placeholders as strings; the built-in kinds alone are compared as views.
     const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
     const ContentFacts &expected = referenceCell.facts();
-    const ContentFacts found = contentFacts(text);
     unsigned failing = 0;
     const auto fails = [&](Check check, bool differs) {
         if (differs && checks.isEnabled(check))
@@ -492,7 +492,7 @@ bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const 
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
-    return failingContentChecks(referenceCell, *text, checks) != 0;
+    return failingContentChecks(referenceCell, *text, contentFacts(*text), checks) != 0;
 }
 
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks)
@@ -541,13 +541,19 @@ QList<Finding> checkCell(const ReferenceCell &referenceCell, CellView text, cons
     const CellView reference = referenceCell.text();
     if (!reference || !text || text->isEmpty() || reference->isEmpty() || *text == *reference)
         return checkCell(reference, text, checks);
-    const unsigned failing = failingContentChecks(referenceCell, *text, checks);
+    const ContentFacts found = contentFacts(*text);
+    const unsigned failing = failingContentChecks(referenceCell, *text, found, checks);
     QList<Finding> findings;
     for (const auto &[check, difference] : contentChecks) {
-        if (failing & bitOf(check)) {
-            if (const std::optional<QString> message = difference(*reference, *text, checks))
-                findings.append(Finding { check, *message });
-        }
+        if (!(failing & bitOf(check)))
+            continue;
+        // The built-in placeholders are those of the facts, in the order they stand.
+        const std::optional<QString> message
+            = check == Check::Placeholders && checks.placeholderPatterns().isEmpty()
+            ? placeholderDifference(referenceCell.facts().placeholders, found.placeholders)
+            : difference(*reference, *text, checks);
+        if (message)
+            findings.append(Finding { check, *message });
     }
     return findings;
 }

@@ -96,8 +96,8 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks = {});
 
 // What the content checks of hasFailingFinding() compare of a text, found in one pass over it:
-// its placeholders of the built-in kinds (views into the text, sorted; no heap allocation while
-// there are few) and its accelerator marks.
+// its placeholders of the built-in kinds (views into the text, in the order they stand; no heap
+// allocation while there are few) and its accelerator marks.
 struct ContentFacts
 {
     QVarLengthArray<QStringView, 8> placeholders;

@@ -153,6 +153,9 @@ void tst_Checks::placeholders_data()
     QTest::newRow("a translated brace name")
             << "Welcome, {name}!" << "Willkommen, {Name}!"
             << QStringList { "placeholders: the reference has {name}, this text has {Name}" };
+    QTest::newRow("the placeholders are listed in the order they stand")
+            << "{b} before {a}" << "{c} vor {a}"
+            << QStringList { "placeholders: the reference has {b} and {a}, this text has {c} and {a}" };
     QTest::newRow("three placeholders are listed with commas")
             << "%1, %2, %3" << "%1"
             << QStringList { "placeholders: the reference has %1, %2 and %3, this text has %1" };
