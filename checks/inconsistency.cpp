@@ -147,9 +147,17 @@ void forEachTranslation(const TranslationTable &table, const QList<int> &rows, i
 void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
     int language, const std::function<void(int row, const OtherRows &others)> &found)
 {
+    forEachInconsistentRow(table, shared, language, 0, shared.groups().size(), found);
+}
+
+void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, qsizetype firstGroup, qsizetype endGroup,
+    const std::function<void(int row, const OtherRows &others)> &found)
+{
     QList<int> rows; // the translated rows of one reference text, in row order
     QHash<QStringView, QList<int>> rowsOfTranslation;
-    for (const QList<int> &group : shared.groups()) {
+    for (qsizetype index = firstGroup; index < endGroup; ++index) {
+        const QList<int> &group = shared.groups()[index];
         rows.clear();
         for (const int row : group) {
             if (isTranslation(table.valueView(row, shared.reference()), table.valueView(row, language)))

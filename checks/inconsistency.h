@@ -73,6 +73,11 @@ inline constexpr char InconsistentMessageStart[]
 // come one after the other.
 void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
     int language, const std::function<void(int row, const OtherRows &others)> &found);
+// The same of the groups [firstGroup, endGroup) of shared.groups() alone, so that the groups can
+// be looked at in parts on several threads.
+void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, qsizetype firstGroup, qsizetype endGroup,
+    const std::function<void(int row, const OtherRows &others)> &found);
 // The same findings handed to found(row, finding) one by one, group by group rather than in
 // row order and without a list of them. Rows whose message reads the same get the same
 // Finding, whose message shares its text.

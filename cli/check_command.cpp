@@ -286,8 +286,9 @@ private:
 class FindingsPart
 {
 public:
-    FindingsPart(FindingForm form, const RowLabels &labels)
-        : m_form(std::move(form)), m_labels(&labels)
+    // A file's parts are put together by their `order`, whatever order they were made in.
+    FindingsPart(FindingForm form, const RowLabels &labels, int order)
+        : m_form(std::move(form)), m_labels(&labels), m_order(order)
     { }
 
     void add(const Diagnostic &diagnostic) { add(diagnostic, shownMessage(diagnostic.finding.message)); }
@@ -331,6 +332,7 @@ private:
 
     FindingForm m_form;
     const RowLabels *m_labels;
+    int m_order;
     QByteArray m_out; // the findings as found
     std::vector<Placed> m_placed; // where each one stands in m_out
     qsizetype m_errors = 0;
@@ -364,11 +366,16 @@ public:
             const char *start;
             qsizetype size;
         };
+        std::vector<const FindingsPart *> parts;
+        for (const FindingsPart &part : m_parts)
+            parts.push_back(&part);
+        std::sort(parts.begin(), parts.end(),
+            [](const FindingsPart *a, const FindingsPart *b) { return a->m_order < b->m_order; });
         std::vector<Placed> placed;
-        for (const FindingsPart &part : m_parts) {
-            for (const FindingsPart::Placed &piece : part.m_placed)
+        for (const FindingsPart *part : parts) {
+            for (const FindingsPart::Placed &piece : part->m_placed)
                 placed.push_back({ piece.inReference, piece.line,
-                    part.m_out.constData() + piece.start, piece.size });
+                    part->m_out.constData() + piece.start, piece.size });
         }
         std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
             return a.inReference != b.inReference ? b.inReference : a.line < b.line;
@@ -509,9 +516,12 @@ struct CheckInput
         return project.isAccepted(loaded.files[language].path, table.row(row),
             table.valueView(row, 0), table.valueView(row, language));
     }
-    FindingsPart findingsOf(int language) const
+    // Put together in this order: the cells' findings by their rows, then what fileFindings()
+    // finds, then the inconsistent translations.
+    FindingsPart findingsOf(int language, int order) const
     {
-        return FindingsPart(FindingForm(json, loaded.names[0], loaded.names[language]), labels);
+        return FindingsPart(
+            FindingForm(json, loaded.names[0], loaded.names[language]), labels, order);
     }
 };
 
@@ -536,7 +546,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
-    FindingsPart findings = input.findingsOf(language);
+    FindingsPart findings = input.findingsOf(language, first);
     // The line names the reference's file, so the message names the one checked.
     const QString missing = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
     if (first == 0)
@@ -570,24 +580,34 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     return findings;
 }
 
-// What needs a whole file: its misspelt words and, of a later language, its inconsistent
-// translations; of the reference, the keys it gives again too.
+// What needs a whole file: its misspelt words and, of the reference, the keys it gives again.
 FindingsPart fileFindings(const CheckInput &input, int language)
 {
-    FindingsPart findings = input.findingsOf(language);
-    const CheckSet &checks = input.checks[language];
+    FindingsPart findings = input.findingsOf(language, input.table.rowCount());
     if (language == 0)
-        addRepeatedKeys(findings, input.loaded.keyLines[0], checks);
+        addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
     addSpelling(findings, input, language);
-    if (language == 0 || !checks.isEnabled(Check::Inconsistent))
+    return findings;
+}
+
+// Parts of the groups of rows that share a reference text, each looked at on a thread.
+constexpr int GroupSlices = 4;
+
+// The inconsistent translations of a later language in one slice of the groups.
+FindingsPart inconsistentFindings(const CheckInput &input, int language, int slice)
+{
+    FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
+    if (!input.checks[language].isEnabled(Check::Inconsistent))
         return findings;
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const SharedReferenceTexts &shared = input.sharedTexts.get();
+    const qsizetype groups = shared.groups().size();
     // The rows of one translation of a group come one after the other, with one message.
     std::optional<OtherRows> shownFor;
     QByteArray shown;
     const Finding inconsistent { Check::Inconsistent, {} };
-    forEachInconsistentRow(input.table, input.sharedTexts.get(), language,
-        [&](int row, const OtherRows &others) {
+    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
+        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
             if (shownFor != others) {
@@ -610,25 +630,47 @@ struct FindingCounts
 // checked one after the other, each by all threads, so that few findings wait for their turn.
 constexpr int RowsPerPiece = 1024;
 
-// A piece of work: the cells of rows [first, end) of a language, or (first == end, the
-// language's last piece) what needs its whole file.
+// A piece of work of a language: the cells of rows [first, end), a slice of the groups of
+// inconsistent translations, or what fileFindings() finds.
 struct WorkPiece
 {
+    enum Kind { Cells, Inconsistent, File };
     int language;
-    int first;
-    int end;
-    bool lastOfLanguage() const { return first == end; }
+    Kind kind;
+    int first = 0; // the first row, or the slice
+    int end = 0;
+    bool lastOfLanguage = false;
 };
 
+// The longest pieces of a language, its inconsistent translations, come first, so that they run
+// beside its cells.
 std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
 {
-    std::vector<WorkPiece> pieces { { 0, 0, 0 } };
+    std::vector<WorkPiece> pieces { { 0, WorkPiece::File } };
     for (int language = 1; language < languageCount; ++language) {
+        for (int slice = 0; slice < GroupSlices; ++slice)
+            pieces.push_back({ language, WorkPiece::Inconsistent, slice });
+        pieces.push_back({ language, WorkPiece::File });
         for (int first = 0; first < rowCount; first += RowsPerPiece)
-            pieces.push_back({ language, first, std::min(first + RowsPerPiece, rowCount) });
-        pieces.push_back({ language, 0, 0 });
+            pieces.push_back(
+                { language, WorkPiece::Cells, first, std::min(first + RowsPerPiece, rowCount) });
     }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i].lastOfLanguage = i + 1 == pieces.size() || pieces[i + 1].language != pieces[i].language;
     return pieces;
+}
+
+FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+{
+    switch (piece.kind) {
+    case WorkPiece::Cells:
+        return cellFindings(input, piece.language, piece.first, piece.end);
+    case WorkPiece::Inconsistent:
+        return inconsistentFindings(input, piece.language, piece.first);
+    case WorkPiece::File:
+        break;
+    }
+    return fileFindings(input, piece.language);
 }
 
 // Prints the findings file by file, the pieces of work done on worker threads.
@@ -644,20 +686,15 @@ FindingCounts printFindings(const CheckInput &input)
     FileFindings file;
     const std::vector<WorkPiece> pieces
         = workPieces(input.table.languageCount(), input.table.rowCount());
-    // Two pieces per thread are started, so that a thread that finishes one goes on with the
-    // next while the one whose turn it is is still being checked.
-    const qsizetype ahead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // Four pieces per thread are started (about two languages), so that a thread that finishes
+    // one goes on with the next while the one whose turn it is is still being checked.
+    const qsizetype ahead = 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     parallelInOrder(
         qsizetype(pieces.size()), ahead,
-        [&](qsizetype i) {
-            const WorkPiece &piece = pieces[size_t(i)];
-            return piece.lastOfLanguage()
-                ? fileFindings(input, piece.language)
-                : cellFindings(input, piece.language, piece.first, piece.end);
-        },
+        [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
         [&](qsizetype i, FindingsPart &&part) {
             file.add(std::move(part));
-            if (!pieces[size_t(i)].lastOfLanguage())
+            if (!pieces[size_t(i)].lastOfLanguage)
                 return;
             total.count += file.write(total.count == 0);
             total.errors += file.errors();
