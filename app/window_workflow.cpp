@@ -63,6 +63,9 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
     reference.setSpellingFindings([spelling = m_spellingMarks.get()](const QModelIndex &index) {
         return spelling->findings(index);
     });
+    reference.setMisspeltTest([spelling = m_spellingMarks.get()](const QModelIndex &index) {
+        return spelling->isMisspelt(index);
+    });
     tracker.setSpellingFailing([spelling = m_spellingMarks.get()](int row, int column) {
         return spelling->isMisspelt(row, column);
     });

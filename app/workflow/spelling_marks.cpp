@@ -161,6 +161,14 @@ bool SpellingMarks::isMisspelt(int row, int column) const
     return found != m_misspelt.cend() && found->contains(row);
 }
 
+bool SpellingMarks::isMisspelt(const QModelIndex &index) const
+{
+    const QModelIndex source = bottomSourceIndex(index);
+    const auto column = m_misspelt.constFind(source.column());
+    return source.model() == m_model && column != m_misspelt.cend()
+        && !column->value(source.row()).isEmpty();
+}
+
 QList<Finding> SpellingMarks::findings(const QModelIndex &index) const
 {
     const QModelIndex source = bottomSourceIndex(index);

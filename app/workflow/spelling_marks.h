@@ -33,6 +33,8 @@ public:
     // Whether the cell at a row and column of the model holds a misspelt word. May be called
     // from other threads while this one waits.
     bool isMisspelt(int row, int column) const;
+    // Whether findings() has one, without making them.
+    bool isMisspelt(const QModelIndex &index) const;
     // True while a column's pass runs.
     bool isBusy() const { return m_running > 0; }
 
