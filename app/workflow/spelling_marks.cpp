@@ -7,7 +7,10 @@
 #include <spell_checker.h>
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -56,12 +59,13 @@ SpellingMarks::SpellingMarks(QAbstractItemModel *model, const ReferenceSetting *
     connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
     connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
     const auto again = [this] { checkAll(); };
-    connect(model, &QAbstractItemModel::modelReset, this, again);
-    connect(model, &QAbstractItemModel::layoutChanged, this, again);
-    connect(model, &QAbstractItemModel::rowsInserted, this, again);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, again);
-    connect(model, &QAbstractItemModel::columnsInserted, this, again);
-    connect(model, &QAbstractItemModel::columnsRemoved, this, again);
+    const auto afterPaint = [this] { checkAllAfterPaint(); };
+    connect(model, &QAbstractItemModel::modelReset, this, afterPaint);
+    connect(model, &QAbstractItemModel::layoutChanged, this, afterPaint);
+    connect(model, &QAbstractItemModel::rowsInserted, this, afterPaint);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, afterPaint);
+    connect(model, &QAbstractItemModel::columnsInserted, this, afterPaint);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, afterPaint);
     connect(model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
             const int reference = m_reference->referenceColumnIn(m_model);
@@ -81,6 +85,37 @@ SpellingMarks::~SpellingMarks()
     m_pool.waitForDone();
 }
 
+void SpellingMarks::startAfterPaintOf(QWidget *widget)
+{
+    m_painted = widget;
+    widget->installEventFilter(this);
+}
+
+void SpellingMarks::checkAllAfterPaint()
+{
+    if (!m_painted || !m_painted->isVisible()) {
+        checkAll();
+        return;
+    }
+    forgetAll();
+    m_waitingForPaint = true;
+}
+
+bool SpellingMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_painted && event->type() == QEvent::Paint && m_waitingForPaint
+        && !m_startQueued) {
+        m_startQueued = true;
+        // Once the event loop has done what the paint left it, as a user's next input.
+        QTimer::singleShot(0, this, [this] {
+            m_startQueued = false;
+            if (m_waitingForPaint)
+                checkAll();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void SpellingMarks::forgetAll()
 {
     ++m_generation;
@@ -90,6 +125,7 @@ void SpellingMarks::forgetAll()
 
 void SpellingMarks::checkAll()
 {
+    m_waitingForPaint = false;
     const bool hadMarks = !m_misspelt.isEmpty();
     forgetAll();
     const int reference = m_reference->referenceColumnIn(m_model);

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QThreadPool>
 
 class QAbstractItemModel;
@@ -35,16 +37,26 @@ public:
     bool isMisspelt(int row, int column) const;
     // Whether findings() has one, without making them.
     bool isMisspelt(const QModelIndex &index) const;
-    // True while a column's pass runs.
-    bool isBusy() const { return m_running > 0; }
+    // True while a column's pass runs or waits for the paint below.
+    bool isBusy() const { return m_running > 0 || m_waitingForPaint; }
+    // Passes of a new table (a Load, rows that came or went) then start once `widget` (the
+    // grid's cells) has been painted, while it is shown: the first screen after a Load is
+    // painted before the dictionaries load and the columns are checked. The widget must
+    // outlive the marks.
+    void startAfterPaintOf(QWidget *widget);
 
 signals:
     // Cells' findings changed in these rows: every row (first < 0) after a column's pass, the
     // rows of cells checked again after an edit.
     void marksChanged(int first, int last);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void forgetAll();
+    // checkAll() now, or after the next paint of the widget (startAfterPaintOf()).
+    void checkAllAfterPaint();
     void checkAll();
     void checkRows(int first, int last);
     void storeColumn(int generation, int column, const QString &dictionary,
@@ -58,5 +70,8 @@ private:
     QHash<int, QString> m_dictionaryNames;
     int m_generation = 0;
     int m_running = 0;
+    QPointer<QWidget> m_painted;
+    bool m_waitingForPaint = false;
+    bool m_startQueued = false;
     QThreadPool m_pool;
 };

@@ -18,6 +18,8 @@ WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *pare
 
 WindowDictionaries::~WindowDictionaries()
 {
+    // A load not yet started is not needed any more; one running cannot be stopped.
+    m_pool.clear();
     m_pool.waitForDone();
 }
 
