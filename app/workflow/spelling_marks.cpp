@@ -58,7 +58,11 @@ SpellingMarks::SpellingMarks(QAbstractItemModel *model, const ReferenceSetting *
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
     connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
     connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
-    const auto again = [this] { checkAll(); };
+    // A pass waiting for the paint looks at what changed meanwhile too.
+    const auto again = [this] {
+        if (!m_waitingForPaint)
+            checkAll();
+    };
     const auto afterPaint = [this] { checkAllAfterPaint(); };
     connect(model, &QAbstractItemModel::modelReset, this, afterPaint);
     connect(model, &QAbstractItemModel::layoutChanged, this, afterPaint);
@@ -89,6 +93,12 @@ void SpellingMarks::startAfterPaintOf(QWidget *widget)
 {
     m_painted = widget;
     widget->installEventFilter(this);
+    m_startAfterPaint.setSingleShot(true);
+    m_startAfterPaint.setInterval(StartDelayMs);
+    connect(&m_startAfterPaint, &QTimer::timeout, this, [this] {
+        if (m_waitingForPaint)
+            checkAll();
+    });
 }
 
 void SpellingMarks::checkAllAfterPaint()
@@ -104,15 +114,8 @@ void SpellingMarks::checkAllAfterPaint()
 bool SpellingMarks::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_painted && event->type() == QEvent::Paint && m_waitingForPaint
-        && !m_startQueued) {
-        m_startQueued = true;
-        // Once the event loop has done what the paint left it, as a user's next input.
-        QTimer::singleShot(0, this, [this] {
-            m_startQueued = false;
-            if (m_waitingForPaint)
-                checkAll();
-        });
-    }
+        && !m_startAfterPaint.isActive())
+        m_startAfterPaint.start();
     return QObject::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QThreadPool>
+#include <QTimer>
 
 class QAbstractItemModel;
 class ReferenceSetting;
@@ -39,11 +40,12 @@ public:
     bool isMisspelt(const QModelIndex &index) const;
     // True while a column's pass runs or waits for the paint below.
     bool isBusy() const { return m_running > 0 || m_waitingForPaint; }
-    // Passes of a new table (a Load, rows that came or went) then start once `widget` (the
-    // grid's cells) has been painted, while it is shown: the first screen after a Load is
-    // painted before the dictionaries load and the columns are checked. The widget must
-    // outlive the marks.
+    // Passes of a new table (a Load, rows that came or went) then start a moment after
+    // `widget` (the grid's cells) has been painted, while it is shown: the first screen after a
+    // Load is painted, and the window answers its first keys, before the dictionaries load and
+    // the columns are checked. The widget must outlive the marks.
     void startAfterPaintOf(QWidget *widget);
+    static constexpr int StartDelayMs = 250;
 
 signals:
     // Cells' findings changed in these rows: every row (first < 0) after a column's pass, the
@@ -72,6 +74,6 @@ private:
     int m_running = 0;
     QPointer<QWidget> m_painted;
     bool m_waitingForPaint = false;
-    bool m_startQueued = false;
+    QTimer m_startAfterPaint;
     QThreadPool m_pool;
 };
