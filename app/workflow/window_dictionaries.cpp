@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
+
 WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *parent)
     : QObject(parent)
     , m_folders(folders)
@@ -36,6 +38,12 @@ std::shared_ptr<const SpellDictionary> WindowDictionaries::dictionaryFor(const Q
     if (!entry.loading && !entry.dictionary)
         loadInBackground(affPath);
     return entry.dictionary;
+}
+
+bool WindowDictionaries::isLoading() const
+{
+    return std::any_of(m_dictionaries.cbegin(), m_dictionaries.cend(),
+        [](const Entry &entry) { return entry.loading; });
 }
 
 void WindowDictionaries::chooseDictionary(const QString &fileName, const QString &affPath)

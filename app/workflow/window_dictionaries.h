@@ -32,6 +32,9 @@ public:
     // follows) and when no dictionary of that language is installed or it fails to load.
     std::shared_ptr<const SpellDictionary> dictionaryFor(const QString &fileName);
 
+    // Whether a dictionary is being loaded (dictionaryLoaded follows).
+    bool isLoading() const;
+
     // Installed dictionaries, as installedDictionaries() lists them.
     QStringList installed() const { return installedDictionaries(m_folders); }
     // The dictionary (.aff) a file's column is checked with as the user chose it, "off" for
