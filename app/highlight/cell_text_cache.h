@@ -18,8 +18,9 @@ class QRect;
 class CellTextCache
 {
 public:
-    // About two screens of cells of a large window.
-    static constexpr int DefaultCapacity = 4096;
+    // More than a screen of cells of a large window (a 4K screen shows some 1,700), a few
+    // megabytes of shaped lines.
+    static constexpr int DefaultCapacity = 2048;
 
     explicit CellTextCache(int capacity = DefaultCapacity);
 
