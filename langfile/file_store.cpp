@@ -98,7 +98,7 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
 }
 
 FileStore FileStore::readViews(const QString &path, Encoding encoding, const CodePage &codePage,
-                               const ViewVisitor &visit)
+                               const ViewVisitor &visit, FileDigest digesting)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -124,7 +124,8 @@ FileStore FileStore::readViews(const QString &path, Encoding encoding, const Cod
         return store;
     }
     store = parseViews(bytes, encoding, codePage, visit);
-    store.m_digest = fileDigest(bytes);
+    if (digesting == FileDigest::Taken)
+        store.m_digest = fileDigest(bytes);
     return store;
 }
 

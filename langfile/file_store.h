@@ -72,8 +72,10 @@ public:
     // for any value, for readers that copy the values they keep into a buffer of their own.
     using ViewVisitor =
             std::function<void(QStringView section, QStringView key, QStringView value, int line)>;
+    // FileDigest::Skipped leaves digest() empty, for a reader that never writes the file back.
+    enum class FileDigest { Taken, Skipped };
     static FileStore readViews(const QString &path, Encoding encoding, const CodePage &codePage,
-                               const ViewVisitor &visit);
+                               const ViewVisitor &visit, FileDigest digesting = FileDigest::Taken);
     static FileStore parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
                                 const ViewVisitor &visit);
 
