@@ -119,9 +119,9 @@ FileStore FileStore::readViews(const QString &path, Encoding encoding, const Cod
         return store;
     }
     if (digesting == FileDigest::Skipped && encoding != Encoding::Auto && codePage.isAsciiCompatible()) {
-        if (std::optional<FileStore> read = readInPieces(file, encoding, codePage, visit))
-            return std::move(*read);
-        file.seek(0);
+        const QByteArray start = file.peek(Utf16LeMark.size());
+        if (!start.startsWith(Utf16LeMark) && !start.startsWith(Utf16BeMark))
+            return readInPieces(file, encoding, codePage, visit);
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -397,8 +397,8 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 
 } // namespace
 
-std::optional<FileStore> FileStore::readInPieces(QIODevice &file, Encoding encoding,
-                                                 const CodePage &codePage, const ViewVisitor &visit)
+FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
+                                  const ViewVisitor &visit)
 {
     // Big enough that reading costs nothing per piece, small enough to stay in the cache.
     constexpr qsizetype PieceSize = 256 * 1024;
@@ -424,10 +424,7 @@ std::optional<FileStore> FileStore::readInPieces(QIODevice &file, Encoding encod
             if (held < Utf8Mark.size() && !atEnd)
                 continue; // too few bytes yet to tell a byte-order mark
             first = false;
-            const QByteArrayView begin(buffer.constData(), held);
-            if (begin.startsWith(Utf16LeMark) || begin.startsWith(Utf16BeMark))
-                return std::nullopt;
-            if (begin.startsWith(Utf8Mark)) {
+            if (QByteArrayView(buffer.constData(), held).startsWith(Utf8Mark)) {
                 store.m_utf8Mark = true;
                 encoding = Encoding::Utf8;
                 start = Utf8Mark.size();

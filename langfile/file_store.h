@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -142,10 +141,10 @@ private:
     // What parseViews() finds out before parsing, for an ASCII-compatible page: whether the
     // bytes hold bytes beyond ASCII or NUL, and are valid UTF-8 (where that tells anything).
     void noteBytes(QByteArrayView bytes, bool utf8Values, bool &validUtf8);
-    // readViews() of an open file in pieces that end at a line break; nullopt where the file
-    // turns out to need a whole read (a UTF-16 byte-order mark), which then follows.
-    static std::optional<FileStore> readInPieces(QIODevice &file, Encoding encoding,
-                                                 const CodePage &codePage, const ViewVisitor &visit);
+    // readViews() of an open file without a UTF-16 byte-order mark in pieces that end at a line
+    // break.
+    static FileStore readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
+                                  const ViewVisitor &visit);
     void parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
                         ParseState &state, const ViewVisitor &visit);
     // One line, without its line break; text is what the line is part of.
