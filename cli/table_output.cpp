@@ -146,7 +146,7 @@ void printTableJson(const TranslationTable &table, const QStringList &files)
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
 // output, as JSON is.
-constexpr int CsvRowsPerPiece = 256;
+constexpr int CsvRowsPerPiece = 64;
 
 void printTableCsv(const TranslationTable &table, const QStringList &files, CsvCells cells)
 {

@@ -192,8 +192,10 @@ void appendJsonString(QByteArray &out, QStringView text)
 }
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
-// sink; a piece is about a few hundred kilobytes.
-constexpr int RowsPerPiece = 256;
+// sink; a piece of 40 languages is about a hundred kilobytes. Bigger pieces cost memory and
+// page faults while they wait (256 rows took a tenth more peak memory of 40 x 25,000) and
+// win nothing.
+constexpr int RowsPerPiece = 64;
 
 void writeTableJson(const TranslationTable &table, const QStringList &files, const ByteSink &sink)
 {
