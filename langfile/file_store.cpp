@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QSysInfo>
 #include <QtAlgorithms>
 
 #include <algorithm>
@@ -143,7 +144,17 @@ FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const C
         store.m_readAs = Encoding::Unicode;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
-        const QString text = decodeUtf16(bytes.sliced(2), bigEndian);
+        const QByteArrayView units = bytes.sliced(2);
+        // Where the processor is little-endian, the bytes of a UTF-16LE file are its text
+        // already: parsed where they lie, a big file is not copied.
+        const bool asTheyLie = !bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                && quintptr(units.data()) % alignof(char16_t) == 0;
+        QString decoded;
+        if (!asTheyLie)
+            decoded = decodeUtf16(units, bigEndian);
+        const QStringView text = asTheyLie
+                ? QStringView(reinterpret_cast<const char16_t *>(units.data()), units.size() / 2)
+                : QStringView(decoded);
         store.m_holdsNul = text.contains(QChar(0));
         store.parseText(text, {}, visit);
         return store;

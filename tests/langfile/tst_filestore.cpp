@@ -152,6 +152,8 @@ class tst_FileStore : public QObject
 private slots:
     void readingInPiecesGivesWhatAWholeReadGives_data();
     void readingInPiecesGivesWhatAWholeReadGives();
+    void utf16ReadsTheSameAtAnyAddress_data();
+    void utf16ReadsTheSameAtAnyAddress();
     void writingWhatWasReadGivesItBack_data();
     void writingWhatWasReadGivesItBack();
     void tellsTextFilesFromOthers_data();
@@ -566,6 +568,37 @@ void tst_FileStore::readingInPiecesGivesWhatAWholeReadGives()
     for (qsizetype i = 0; i < whole.size(); ++i)
         QCOMPARE(inPieces[i], whole[i]);
     QCOMPARE(readViewsOf(path, encoding, page, FileStore::FileDigest::Taken), whole);
+}
+
+void tst_FileStore::utf16ReadsTheSameAtAnyAddress_data()
+{
+    const QString text = QStringLiteral("; c\r\n[S]\r\nk = \"v\"\r\nCyr=Открыть\r[T]\nPair=\U0001F600\r\nNul=a")
+            + QChar(0) + QStringLiteral("b\r\n=no key\r\n");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : text) {
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-16LE") << utf16le(text);
+    QTest::newRow("UTF-16LE ending in half a character") << utf16le(text) + 'x';
+    QTest::newRow("UTF-16BE") << bigEndian;
+}
+
+// A UTF-16LE file is parsed where its bytes lie when they are aligned for UTF-16, else from a
+// copy: both read the same.
+void tst_FileStore::utf16ReadsTheSameAtAnyAddress()
+{
+    QFETCH(QByteArray, bytes);
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QByteArray shifted = 'x' + bytes;
+    const QByteArrayView odd = QByteArrayView(shifted).sliced(1);
+    QVERIFY(quintptr(odd.data()) % 2 != quintptr(bytes.constData()) % 2);
+    const FileStore even = FileStore::parse(bytes, Encoding::Unicode, page);
+    QCOMPARE(readingOf(FileStore::parse(odd, Encoding::Unicode, page)), readingOf(even));
+    QCOMPARE(entries(even).size(), 4);
+    QVERIFY(even.holdsNul());
+    QCOMPARE(even.hasTrailingByte(), bytes.size() % 2 != 0);
 }
 
 void tst_FileStore::writingWhatWasReadGivesItBack_data()
