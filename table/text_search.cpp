@@ -107,7 +107,7 @@ void RowMatches::searchRows(const TranslationTable &table, Result &result, bool 
 {
     // The rows are shared out in short runs: each thread takes the next run until none is left,
     // so a thread that a busy machine starts late takes fewer or none, and this one never waits
-    // for a run that no thread has begun. A helper that starts after the search finds no run
+    // for a run that no thread has begun. A worker that starts after the search finds no run
     // left and touches neither the table nor the result.
     struct Runs
     {
@@ -145,7 +145,7 @@ void RowMatches::searchRows(const TranslationTable &table, Result &result, bool 
     QThreadPool *pool = QThreadPool::globalInstance();
     const size_t threads
         = std::min({ runs->count, size_t(std::max(1, pool->maxThreadCount())), MaxThreads });
-    for (size_t helper = 1; helper < threads; ++helper)
+    for (size_t worker = 1; worker < threads; ++worker)
         pool->start(takeRuns);
     takeRuns();
     std::unique_lock<std::mutex> lock(runs->mutex);
