@@ -52,7 +52,7 @@ std::vector<char16_t> foldingTo(char16_t first)
     return units;
 }
 
-bool hasSurrogates(QStringView text)
+bool holdsSurrogates(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
@@ -62,7 +62,7 @@ bool hasSurrogates(QStringView text)
 TextMatcher::TextMatcher(const QString &text, Qt::CaseSensitivity sensitivity)
     : m_text(text)
     , m_sensitivity(sensitivity)
-    , m_hasSurrogates(hasSurrogates(text))
+    , m_hasSurrogates(holdsSurrogates(text))
 {
     if (m_hasSurrogates || text.isEmpty())
         return;

@@ -17,6 +17,8 @@ public:
 
     const QString &text() const { return m_text; }
     Qt::CaseSensitivity caseSensitivity() const { return m_sensitivity; }
+    // Whether the text holds half of a surrogate pair (or a whole one).
+    bool hasSurrogates() const { return m_hasSurrogates; }
 
     bool isFoundIn(QStringView text) const;
 

@@ -10,21 +10,8 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
-// Case folding is applied to a surrogate in the light of its neighbour, so a text that starts or
-// ends inside a pair is not always found where a text containing it is; such texts are searched
-// afresh.
-bool hasSurrogates(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-}
-
-} // namespace
-
 TextSearch::TextSearch(const QString &text, Qt::CaseSensitivity sensitivity)
     : m_matcher(text, sensitivity)
-    , m_hasSurrogates(hasSurrogates(text))
 { }
 
 bool TextSearch::matches(QStringView cell) const
@@ -47,8 +34,11 @@ bool TextSearch::matchesRow(const TranslationTable &table, int row) const
 
 bool TextSearch::narrows(const TextSearch &wider) const
 {
-    return caseSensitivity() == wider.caseSensitivity() && !m_hasSurrogates
-        && !wider.m_hasSurrogates && text().contains(wider.text(), caseSensitivity());
+    // Case folding is applied to a surrogate in the light of its neighbour, so a text that starts
+    // or ends inside a pair is not always found where a text containing it is; such texts are
+    // searched afresh.
+    return caseSensitivity() == wider.caseSensitivity() && !m_matcher.hasSurrogates()
+        && !wider.m_matcher.hasSurrogates() && text().contains(wider.text(), caseSensitivity());
 }
 
 bool RowMatches::isFor(const Result &result, const QString &text, Qt::CaseSensitivity sensitivity)

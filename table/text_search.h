@@ -30,7 +30,6 @@ public:
 
 private:
     TextMatcher m_matcher;
-    bool m_hasSurrogates;
 };
 
 // Which rows of a table match the find text, kept from one text to the next: a text that grows
