@@ -31,9 +31,15 @@ Capitals capitalsOf(const Letters &word)
 
 QString withFirstLetter(const QString &word, bool capital)
 {
+    if (word.isEmpty())
+        return word;
+    if (!word[0].isSurrogate()) {
+        QString changed = word;
+        changed[0] = capital ? word[0].toUpper() : word[0].toLower();
+        return changed;
+    }
     Letters letters = word.toUcs4();
-    if (!letters.isEmpty())
-        letters[0] = capital ? QChar::toUpper(letters[0]) : QChar::toLower(letters[0]);
+    letters[0] = capital ? QChar::toUpper(letters[0]) : QChar::toLower(letters[0]);
     return text(letters);
 }
 
@@ -74,11 +80,10 @@ public:
         const QString written = m_capitals == Capitals::All ? candidate.toUpper()
             : m_capitals == Capitals::First                 ? withFirstLetter(candidate, true)
                                                             : candidate;
-        if (m_tried.contains(written))
-            return isDone();
+        const qsizetype tried = m_tried.size();
         m_tried.insert(written);
-        if (breakCount(written, m_breaks) > m_wordBreaks
-            || m_found.contains(withFirstLetter(written, false)))
+        if (m_tried.size() == tried || breakCount(written, m_breaks) > m_wordBreaks
+            || isCapitalOfFound(written))
             return isDone();
         if (isCorrect(written))
             m_found << written;
@@ -88,8 +93,15 @@ public:
     QStringList found() const { return m_found; }
 
 private:
+    bool isCapitalOfFound(const QString &candidate) const
+    {
+        return !m_found.isEmpty() && candidate[0].isUpper()
+            && m_found.contains(withFirstLetter(candidate, false));
+    }
     bool isCorrect(const QString &candidate)
     {
+        if (!candidate.contains(u' '))
+            return lookUp(candidate);
         const QStringList words = candidate.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
             return false;
