@@ -50,8 +50,8 @@ public:
     Search(QStringView word, const TypingErrorTables &tables,
         const std::function<bool(const QString &)> &isCorrect, int limit)
         : m_capitals(capitalsOf(word.toUcs4()))
-        , m_breaks(tables.breaks)
-        , m_wordBreaks(breakCount(word, tables.breaks))
+        , m_breaks(tables.breaks + QStringList { QStringLiteral(".$") })
+        , m_wordBreaks(breakCount(word, m_breaks))
         , m_isCorrect(isCorrect)
         , m_limit(limit)
     {
@@ -72,8 +72,8 @@ public:
     bool takesCapitalTryLetters() const { return m_capitals == Capitals::AsWritten; }
 
     // Looks a candidate up unless it was; true once `limit` are found. Left out unlooked:
-    // a candidate the spell check would split where the word has no split ("p-goneness" for
-    // "pgoneness", its two words known), and one that differs from a found one by its first
+    // a candidate the spell check would split or shorten where the word has no split
+    // ("p-goneness" for "pgoneness", its two words known; "word." for "wordd"), and one that differs from a found one by its first
     // capital alone ("Insightful" beside "insightful").
     bool tryCandidate(const QString &candidate)
     {
@@ -121,7 +121,9 @@ private:
     }
 
     Capitals m_capitals;
-    const QStringList &m_breaks;
+    // The BREAK table's entries and the full stop that the spell check takes off a word's
+    // end, since it may close an abbreviation.
+    QStringList m_breaks;
     int m_wordBreaks;
     const std::function<bool(const QString &)> &m_isCorrect;
     int m_limit;

@@ -41,7 +41,7 @@ QStringList described(const TypingErrorTables &tables)
 
 // The tables the order test searches with: every kind of candidate has a row of its own.
 const QByteArray SearchAff = "SET UTF-8\n"
-                             "TRY eaoltnsrE'-\n"
+                             "TRY eaoltnsrE'-.\n"
                              "KEY qwertyuiop|asdfghjkl|zxcvbnm\n"
                              "REP 3\n"
                              "REP ph f\n"
@@ -142,6 +142,8 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
         << "PHILE" << QStringList { "FILE" } << QStringList { "FILE" };
     QTest::newRow("a hyphen the word lacks is no suggestion, though both words are known")
         << "alotus" << QStringList { "alo", "tus", "alo-tus", "a-lotus" } << QStringList {};
+    QTest::newRow("a full stop the word lacks at its end is no suggestion")
+        << "fiel" << QStringList { "fiel." } << QStringList {};
     QTest::newRow("a hyphen the word has stays")
         << "e-mial" << QStringList { "e-mail" } << QStringList { "e-mail" };
     QTest::newRow("a word with no word one typing error away gets no suggestion")
