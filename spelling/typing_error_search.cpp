@@ -8,6 +8,11 @@
 namespace {
 
 constexpr int MaxTwoLetterMaps = 200;
+// Inserting and replacing letters are most of a search: each TRY letter at every position.
+// Long words try the first, most frequent, of the small TRY letters only, at least
+// MinTryLetters of them, so that these two kinds stay under some MaxTryCandidates lookups.
+constexpr int MaxTryCandidates = 700;
+constexpr int MinTryLetters = 20;
 
 enum class Capitals { AsWritten, First, All };
 
@@ -267,6 +272,19 @@ qsizetype positionsFor(uint letter, qsizetype count, const Search &search)
     return search.takesCapitalTryLetters() ? std::min<qsizetype>(1, count) : 0;
 }
 
+// The TRY letters a word of `length` letters tries: every capital, and the first small ones.
+Letters tryLettersFor(const QString &tryLetters, qsizetype length)
+{
+    const qsizetype small = std::max<qsizetype>(MinTryLetters, MaxTryCandidates / (2 * length + 1));
+    Letters chosen;
+    qsizetype smallChosen = 0;
+    for (const uint letter : tryLetters.toUcs4()) {
+        if (QChar::isUpper(letter) || smallChosen++ < small)
+            chosen << letter;
+    }
+    return chosen;
+}
+
 bool insertedLetter(const Letters &word, const Letters &tryLetters, Search &search)
 {
     for (const uint letter : tryLetters) {
@@ -307,7 +325,7 @@ QStringList typingErrorSuggestions(QStringView word, const TypingErrorTables &ta
     Search search(word, tables, isCorrect, limit);
     const QString searched = search.searched(word);
     const Letters letters = searched.toUcs4();
-    const Letters tryLetters = tables.tryLetters.toUcs4();
+    const Letters tryLetters = tryLettersFor(tables.tryLetters, letters.size());
     const QList<SimilarLetter> similar = similarLetters(searched, tables);
     replacements(searched, tables, search) || oneSimilarLetter(searched, similar, search)
         || swappedNeighbours(letters, search) || keyboardNeighbours(letters, tables, search)

@@ -15,7 +15,8 @@
 // 4. a letter replaced by its neighbour on the keyboard (KEY);
 // 5. a letter dropped;
 // 6. a TRY letter inserted;
-// 7. a letter replaced by a TRY letter;
+// 7. a letter replaced by a TRY letter (in a long word 6 and 7 try the most frequent of the
+//    small TRY letters only, at least 20 of them, some 700 candidates at most);
 // 8. two letters of MAP groups replaced at once ("elevee" for "élevée"), at most
 //    MaxTwoLetterMaps candidates.
 // No candidate is looked up twice, and the search stops at `limit`, so it costs some hundreds

@@ -16,6 +16,8 @@ private slots:
     void readsTheTables();
     void suggestsInOrderOfLikelihood_data();
     void suggestsInOrderOfLikelihood();
+    void longWordsTryTheFrequentLettersOnly_data();
+    void longWordsTryTheFrequentLettersOnly();
     void findsTypingErrorsInANuspellDictionary_data();
     void findsTypingErrorsInANuspellDictionary();
 };
@@ -166,6 +168,32 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood()
     const QSet<QString> distinct(lookedUp.cbegin(), lookedUp.cend());
     QCOMPARE(distinct.size(), lookedUp.size());
     QVERIFY(!lookedUp.contains(word));
+}
+
+void tst_TypingErrorSearch::longWordsTryTheFrequentLettersOnly_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("dictionary");
+    QTest::addColumn<QStringList>("suggestions");
+
+    const QString longWord = QString(19, u'b') + u'z';
+    QTest::newRow("a short word tries every TRY letter")
+        << "bz" << QStringList { "byz", "bcz" } << QStringList { "bcz", "byz" };
+    QTest::newRow("a word of 20 letters tries the first 20 small ones, and every capital")
+        << longWord
+        << QStringList { longWord.chopped(1) + "yz", longWord.chopped(1) + "cz", "Y" + longWord }
+        << QStringList { longWord.chopped(1) + "cz", "Y" + longWord };
+}
+
+void tst_TypingErrorSearch::longWordsTryTheFrequentLettersOnly()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, dictionary);
+    QFETCH(QStringList, suggestions);
+    const QSet<QString> known(dictionary.cbegin(), dictionary.cend());
+    const auto tables = TypingErrorTables::read("SET UTF-8\nTRY abcdefghijklmnopqrstuvwxyzY\n");
+    QCOMPARE(typingErrorSuggestions(word, tables, [&](const QString &w) { return known.contains(w); }, 3),
+        suggestions);
 }
 
 void tst_TypingErrorSearch::findsTypingErrorsInANuspellDictionary_data()
