@@ -20,13 +20,16 @@ using Letters = QList<uint>;
 
 QString text(const Letters &letters)
 {
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData()), letters.size());
+    return QString::fromUcs4(
+        reinterpret_cast<const char32_t *>(letters.constData()), letters.size());
 }
 
 Capitals capitalsOf(const Letters &word)
 {
-    const auto capitals = std::count_if(word.begin(), word.end(), [](uint c) { return QChar::isUpper(c); });
-    const bool anySmall = std::any_of(word.begin(), word.end(), [](uint c) { return QChar::isLower(c); });
+    const auto capitals
+        = std::count_if(word.begin(), word.end(), [](uint c) { return QChar::isUpper(c); });
+    const bool anySmall
+        = std::any_of(word.begin(), word.end(), [](uint c) { return QChar::isLower(c); });
     if (capitals >= 2 && !anySmall)
         return Capitals::All;
     if (capitals == 1 && QChar::isUpper(word[0]))
@@ -78,8 +81,8 @@ public:
 
     // Looks a candidate up unless it was; true once `limit` are found. Left out unlooked:
     // a candidate the spell check would split or shorten where the word has no split
-    // ("p-goneness" for "pgoneness", its two words known; "word." for "wordd"), and one that differs from a found one by its first
-    // capital alone ("Insightful" beside "insightful").
+    // ("p-goneness" for "pgoneness", its two words known; "word." for "wordd"), and one that
+    // differs from a found one by its first capital alone ("Insightful" beside "insightful").
     bool tryCandidate(const QString &candidate)
     {
         const QString written = m_capitals == Capitals::All ? candidate.toUpper()

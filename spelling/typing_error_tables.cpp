@@ -7,7 +7,8 @@ namespace {
 // Hunspell's keyboard rows for a file without a KEY line.
 const QString DefaultKeyboard = QStringLiteral("qwertyuiop|asdfghjkl|zxcvbnm");
 // Hunspell's BREAK table for a file without one.
-const QStringList DefaultBreaks = { QStringLiteral("-"), QStringLiteral("^-"), QStringLiteral("-$") };
+const QStringList DefaultBreaks
+    = { QStringLiteral("-"), QStringLiteral("^-"), QStringLiteral("-$") };
 
 QByteArray encodingName(const QList<QByteArray> &lines)
 {

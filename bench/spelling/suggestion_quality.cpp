@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
         const QString aff = QString::fromLocal8Bit(argv[1]);
         const QList<Pair> pairs = readPairs();
         const Outcome full = suggest(SpellDictionary::load(aff, SuggestionSearch::Full), pairs);
-        const Outcome typing = suggest(SpellDictionary::load(aff, SuggestionSearch::TypingErrors), pairs);
+        const Outcome typing
+            = suggest(SpellDictionary::load(aff, SuggestionSearch::TypingErrors), pairs);
         int sameFirst = 0;
         int intendedFull = 0;
         int intendedTyping = 0;

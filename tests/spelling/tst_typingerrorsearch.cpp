@@ -61,17 +61,17 @@ void tst_TypingErrorSearch::readsTheTables_data()
 
     const QString qwerty = QStringLiteral("KEY qwertyuiop|asdfghjkl|zxcvbnm");
     const QString hyphens = QStringLiteral("BREAK -|^-|-$");
-    QTest::newRow("a file without tables gets Hunspell's keyboard and hyphens")
-        << QByteArray("SET UTF-8\nSFX S Y 1\n")
-        << QStringList { "REP ", "MAP ", qwerty, "TRY ", hyphens };
+    QTest::newRow("a file without tables gets Hunspell's keyboard and hyphens") << QByteArray(
+        "SET UTF-8\nSFX S Y 1\n") << QStringList { "REP ", "MAP ", qwerty, "TRY ", hyphens };
     QTest::newRow("REP entries keep their anchors, an underscore becomes a space")
         << QByteArray("SET UTF-8\nREP 3\nREP ph f\nREP ^k c\nREP alot a_lot\n")
         << QStringList { "REP ph>f|^k>c|alot>a lot", "MAP ", qwerty, "TRY ", hyphens };
     QTest::newRow("KEY and TRY lines and a BREAK table replace the defaults")
-        << QByteArray("SET UTF-8\r\nKEY azerty|qsdf\r\nTRY esnA\r\nBREAK 2\r\nBREAK -\r\nBREAK ^'\r\n")
+        << QByteArray(
+               "SET UTF-8\r\nKEY azerty|qsdf\r\nTRY esnA\r\nBREAK 2\r\nBREAK -\r\nBREAK ^'\r\n")
         << QStringList { "REP ", "MAP ", "KEY azerty|qsdf", "TRY esnA", "BREAK -|^'" };
-    QTest::newRow("an empty BREAK table splits nowhere")
-        << QByteArray("SET UTF-8\nBREAK 0\n") << QStringList { "REP ", "MAP ", qwerty, "TRY ", "BREAK " };
+    QTest::newRow("an empty BREAK table splits nowhere") << QByteArray(
+        "SET UTF-8\nBREAK 0\n") << QStringList { "REP ", "MAP ", qwerty, "TRY ", "BREAK " };
     QTest::newRow("capitals of other members leave a MAP group, groups of one go")
         << QByteArray("SET UTF-8\nMAP 3\nMAP aàâAÀÂ\nMAP bB\nMAP cçCÇ\n")
         << QStringList { "REP ", "MAP a,à,â|c,ç", qwerty, "TRY ", hyphens };
@@ -118,8 +118,10 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
         << "fiel" << QStringList { "file" } << QStringList { "file" };
     QTest::newRow("a letter's neighbour on the keyboard, which TRY lacks")
         << "wondow" << QStringList { "window" } << QStringList { "window" };
-    QTest::newRow("a letter dropped") << "fille" << QStringList { "file" } << QStringList { "file" };
-    QTest::newRow("a TRY letter inserted") << "fil" << QStringList { "fila" } << QStringList { "fila" };
+    QTest::newRow("a letter dropped")
+        << "fille" << QStringList { "file" } << QStringList { "file" };
+    QTest::newRow("a TRY letter inserted")
+        << "fil" << QStringList { "fila" } << QStringList { "fila" };
     QTest::newRow("a letter replaced by a TRY letter")
         << "fiso" << QStringList { "fist" } << QStringList { "fist" };
     QTest::newRow("an apostrophe of the TRY letters inserted")
@@ -192,7 +194,8 @@ void tst_TypingErrorSearch::longWordsTryTheFrequentLettersOnly()
     QFETCH(QStringList, suggestions);
     const QSet<QString> known(dictionary.cbegin(), dictionary.cend());
     const auto tables = TypingErrorTables::read("SET UTF-8\nTRY abcdefghijklmnopqrstuvwxyzY\n");
-    QCOMPARE(typingErrorSuggestions(word, tables, [&](const QString &w) { return known.contains(w); }, 3),
+    QCOMPARE(typingErrorSuggestions(
+                 word, tables, [&](const QString &w) { return known.contains(w); }, 3),
         suggestions);
 }
 
@@ -204,8 +207,7 @@ void tst_TypingErrorSearch::findsTypingErrorsInANuspellDictionary_data()
     QTest::newRow("accents missing on two letters") << "elevee" << QStringList { "élevée" };
     QTest::newRow("a capital word with accents missing") << "Elevee" << QStringList { "Élevée" };
     QTest::newRow("a word in capitals with an accent missing") << "CAFE" << QStringList { "CAFÉ" };
-    QTest::newRow("a word with an affix of the dictionary")
-        << "tabels" << QStringList { "tables" };
+    QTest::newRow("a word with an affix of the dictionary") << "tabels" << QStringList { "tables" };
     QTest::newRow("no word near") << "zzzzzz" << QStringList {};
 }
 
