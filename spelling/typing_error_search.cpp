@@ -90,7 +90,7 @@ public:
                                                             : candidate;
         const qsizetype tried = m_tried.size();
         m_tried.insert(written);
-        if (m_tried.size() == tried || breakCount(written, m_breaks) > m_wordBreaks
+        if (m_tried.size() == tried || written.isEmpty() || breakCount(written, m_breaks) > m_wordBreaks
             || isCapitalOfFound(written))
             return isDone();
         if (isCorrect(written))

@@ -150,6 +150,8 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
         << "fiel" << QStringList { "fiel." } << QStringList {};
     QTest::newRow("a hyphen the word has stays")
         << "e-mial" << QStringList { "e-mail" } << QStringList { "e-mail" };
+    QTest::newRow("a word of one letter gets no empty word")
+        << "x" << QStringList { "", "a" } << QStringList { "a" };
     QTest::newRow("a word with no word one typing error away gets no suggestion")
         << "xyzzyq" << QStringList { "file", "window" } << QStringList {};
 }
