@@ -20,8 +20,11 @@ using Letters = QList<uint>;
 
 QString text(const Letters &letters)
 {
-    return QString::fromUcs4(
-        reinterpret_cast<const char32_t *>(letters.constData()), letters.size());
+    QString text;
+    text.reserve(letters.size());
+    for (const uint letter : letters)
+        text += QChar::fromUcs4(letter);
+    return text;
 }
 
 Capitals capitalsOf(const Letters &word)

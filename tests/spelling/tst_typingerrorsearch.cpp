@@ -150,6 +150,12 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
         << "fiel" << QStringList { "fiel." } << QStringList {};
     QTest::newRow("a hyphen the word has stays")
         << "e-mial" << QStringList { "e-mail" } << QStringList { "e-mail" };
+    QTest::newRow("a letter beyond the Basic Multilingual Plane moves whole")
+        << QString::fromUtf8("b\xF0\x9D\x92\x9C")
+        << QStringList { QString::fromUtf8("\xF0\x9D\x92\x9C"
+                                           "b") }
+        << QStringList { QString::fromUtf8("\xF0\x9D\x92\x9C"
+                                           "b") };
     QTest::newRow("a word of one letter gets no empty word")
         << "x" << QStringList { "", "a" } << QStringList { "a" };
     QTest::newRow("a word with no word one typing error away gets no suggestion")
