@@ -15,11 +15,11 @@ class Dictionary;
 } // namespace nuspell
 
 // How suggestions() searches. Full is Nuspell's search: typing errors, the dictionary's
-// replacement and MAP tables, and Hunspell's n-gram search over the whole word list, which finds
-// words with several letters wrong; 2.5 ms (en_US) to 60 ms (fr) per word and more. TypingErrors
-// is typingErrorSuggestions(): the words one typing error away, some hundreds of lookups at
-// most. The window asks for one word at a time, the command line for every misspelling of
-// every file.
+// replacement and MAP tables, and Hunspell's n-gram search over the whole word list, which
+// finds words with several letters wrong; 60 ms (en_US, de_DE) to 250 ms (fr) per word of real
+// text. TypingErrors is typingErrorSuggestions(): the words one typing error away, some
+// hundreds of lookups, 2 to 15 ms per word. The window asks for one word at a time, the
+// command line for every misspelling of every file.
 enum class SuggestionSearch { Full, TypingErrors };
 
 // One Hunspell dictionary (NAME.aff with NAME.dic beside it). The const members may be called

@@ -17,8 +17,8 @@
 // 6. a TRY letter inserted;
 // 7. a letter replaced by a TRY letter (in a long word 6 and 7 try the most frequent of the
 //    small TRY letters only, at least 20 of them, some 700 candidates at most);
-// 8. two letters of MAP groups replaced at once ("elevee" for "élevée"), at most
-//    MaxTwoLetterMaps candidates.
+// 8. two letters of MAP groups replaced at once ("elevee" gives "élevée"), 200 candidates at
+//    most.
 // No candidate is looked up twice, and the search stops at `limit`, so it costs some hundreds
 // of lookups per word at most. Capitals follow the word: a capitalised word is searched with
 // its first letter small and its candidates capitalised, a word in capitals in small letters
