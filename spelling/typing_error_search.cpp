@@ -78,6 +78,8 @@ public:
             return withFirstLetter(word.toString(), false);
         return word.toString();
     }
+    Capitals capitals() const { return m_capitals; }
+    void setCapitals(Capitals capitals) { m_capitals = capitals; }
     // Capital TRY letters go to the first position of a word searched as it is written; the
     // other words get their capitals from the search.
     bool takesCapitalTryLetters() const { return m_capitals == Capitals::AsWritten; }
@@ -93,8 +95,8 @@ public:
                                                             : candidate;
         const qsizetype tried = m_tried.size();
         m_tried.insert(written);
-        if (m_tried.size() == tried || written.isEmpty() || breakCount(written, m_breaks) > m_wordBreaks
-            || isCapitalOfFound(written))
+        if (m_tried.size() == tried || written.isEmpty()
+            || breakCount(written, m_breaks) > m_wordBreaks || isCapitalOfFound(written))
             return isDone();
         if (isCorrect(written))
             m_found << written;
@@ -321,6 +323,24 @@ bool replacedLetter(const Letters &word, const Letters &tryLetters, Search &sear
     return false;
 }
 
+// Every kind of candidate, in order, until `limit` are found; true then.
+bool searchEveryKind(const QString &searched, const TypingErrorTables &tables, Search &search)
+{
+    const Letters letters = searched.toUcs4();
+    const Letters tryLetters = tryLettersFor(tables.tryLetters, letters.size());
+    const QList<SimilarLetter> similar = similarLetters(searched, tables);
+    return replacements(searched, tables, search) || oneSimilarLetter(searched, similar, search)
+        || swappedNeighbours(letters, search) || keyboardNeighbours(letters, tables, search)
+        || droppedLetter(letters, search) || insertedLetter(letters, tryLetters, search)
+        || replacedLetter(letters, tryLetters, search)
+        || twoSimilarLetters(searched, similar, search);
+}
+
+bool hasCapital(QStringView word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isUpper(); });
+}
+
 } // namespace
 
 QStringList typingErrorSuggestions(QStringView word, const TypingErrorTables &tables,
@@ -329,14 +349,13 @@ QStringList typingErrorSuggestions(QStringView word, const TypingErrorTables &ta
     if (limit <= 0 || word.isEmpty())
         return {};
     Search search(word, tables, isCorrect, limit);
-    const QString searched = search.searched(word);
-    const Letters letters = searched.toUcs4();
-    const Letters tryLetters = tryLettersFor(tables.tryLetters, letters.size());
-    const QList<SimilarLetter> similar = similarLetters(searched, tables);
-    replacements(searched, tables, search) || oneSimilarLetter(searched, similar, search)
-        || swappedNeighbours(letters, search) || keyboardNeighbours(letters, tables, search)
-        || droppedLetter(letters, search) || insertedLetter(letters, tryLetters, search)
-        || replacedLetter(letters, tryLetters, search)
-        || twoSimilarLetters(searched, similar, search);
+    if (!searchEveryKind(search.searched(word), tables, search)
+        && search.capitals() == Capitals::AsWritten && hasCapital(word)) {
+        // A capital in the middle may be a capitalised word's first letter that a typing error
+        // moved ("OSdexo" for "Sodexo"): the word is searched again in small letters, its
+        // candidates capitalised.
+        search.setCapitals(Capitals::First);
+        searchEveryKind(search.searched(word.toString().toLower()), tables, search);
+    }
     return search.found();
 }

@@ -23,7 +23,9 @@
 // of lookups per word at most. Capitals follow the word: a capitalised word is searched with
 // its first letter small and its candidates capitalised, a word in capitals in small letters
 // with its candidates in capitals; in other words capital TRY letters go to the first position
-// only ("Grzähler" gives "Erzähler", "dtola" "Stola"). A REP replacement with a space is
+// only ("Grzähler" gives "Erzähler", "dtola" "Stola"), and a word of mixed case is searched as
+// it stands, then in small letters with its candidates capitalised ("OSdexo" gives "Sodexo").
+// A REP replacement with a space is
 // accepted when each of its words is.
 QStringList typingErrorSuggestions(QStringView word, const TypingErrorTables &tables,
     const std::function<bool(const QString &)> &isCorrect, int limit);

@@ -140,6 +140,8 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
         << "dtola" << QStringList { "Etola", "dtolE", "dEola" } << QStringList { "Etola" };
     QTest::newRow("a word found with a small first letter is not offered with a capital too")
         << "ntola" << QStringList { "etola", "Etola" } << QStringList { "etola" };
+    QTest::newRow("a word of mixed case is searched capitalised after as it stands")
+        << "OSdexo" << QStringList { "Sodexo", "OSdexa" } << QStringList { "OSdexa", "Sodexo" };
     QTest::newRow("a word in capitals gets candidates in capitals")
         << "FIEL" << QStringList { "FILE", "file" } << QStringList { "FILE" };
     QTest::newRow("a word in capitals gets REP replacements in small letters")
