@@ -89,11 +89,6 @@ SpellingMarks::~SpellingMarks()
     m_pool.waitForDone();
 }
 
-bool SpellingMarks::isBusy() const
-{
-    return m_running > 0 || m_waitingForPaint || m_dictionaries->isLoading();
-}
-
 void SpellingMarks::startAfterPaintOf(QWidget *widget)
 {
     m_painted = widget;

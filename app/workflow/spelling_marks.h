@@ -38,8 +38,9 @@ public:
     bool isMisspelt(int row, int column) const;
     // Whether findings() has one, without making them.
     bool isMisspelt(const QModelIndex &index) const;
-    // True while a column's pass runs, waits for the paint below or for its dictionary to load.
-    bool isBusy() const;
+    // True while a column's pass runs or waits for the paint below (a column whose dictionary
+    // loads gets its pass once it is loaded: WindowDictionaries::isLoading()).
+    bool isBusy() const { return m_running > 0 || m_waitingForPaint; }
     // Passes of a new table (a Load, rows that came or went) then start a moment after
     // `widget` (the grid's cells) has been painted, while it is shown: the first screen after a
     // Load is painted, and the window answers its first keys, before the dictionaries load and

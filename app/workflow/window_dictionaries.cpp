@@ -40,12 +40,6 @@ std::shared_ptr<const SpellDictionary> WindowDictionaries::dictionaryFor(const Q
     return entry.dictionary;
 }
 
-bool WindowDictionaries::isLoading() const
-{
-    return std::any_of(m_dictionaries.cbegin(), m_dictionaries.cend(),
-        [](const Entry &entry) { return entry.loading; });
-}
-
 void WindowDictionaries::chooseDictionary(const QString &fileName, const QString &affPath)
 {
     m_affPaths.insert(fileName, affPath == u"off" ? QString() : affPath);
@@ -86,6 +80,12 @@ QList<Word> WindowDictionaries::misspellings(
     const bool isReference = index.column() == reference.referenceColumnIn(index.model());
     return checker.misspellings(
         text, isReference ? QString() : reference.referenceCell(index).value_or(QString()));
+}
+
+bool WindowDictionaries::isLoading() const
+{
+    return std::any_of(m_dictionaries.cbegin(), m_dictionaries.cend(),
+        [](const Entry &entry) { return entry.loading; });
 }
 
 void WindowDictionaries::loadInBackground(const QString &affPath)

@@ -32,9 +32,6 @@ public:
     // follows) and when no dictionary of that language is installed or it fails to load.
     std::shared_ptr<const SpellDictionary> dictionaryFor(const QString &fileName);
 
-    // Whether a dictionary is being loaded (dictionaryLoaded follows).
-    bool isLoading() const;
-
     // Installed dictionaries, as installedDictionaries() lists them.
     QStringList installed() const { return installedDictionaries(m_folders); }
     // The dictionary (.aff) a file's column is checked with as the user chose it, "off" for
@@ -52,6 +49,9 @@ public:
 
     // The suggestions of the dictionary of the cell's column for a word; none while it loads.
     QStringList suggestions(const QModelIndex &index, const QString &word, int limit);
+
+    // Whether a dictionary is still loading (its dictionaryLoaded is still to come).
+    bool isLoading() const;
 
     const UserWords &userWords() const { return m_userWords; }
     // Reads the word list beside the reference file (UserWords); an unreadable list reads as

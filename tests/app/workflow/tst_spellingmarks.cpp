@@ -68,6 +68,7 @@ private slots:
     void theColumnsSpellingCheckSwitchesThemOff();
     void progressCountsMisspeltCellsAsFailing();
     void aNewTableIsCheckedOnceTheGridIsPainted();
+    void dictionariesLoadingUntilTheyAreLoaded();
 };
 
 void tst_SpellingMarks::misspeltCellsGetASpellingFinding()
@@ -178,6 +179,21 @@ void tst_SpellingMarks::aNewTableIsCheckedOnceTheGridIsPainted()
     cells.hide();
     reload(QStringLiteral("Dateein"));
     QCOMPARE(t.findings(0, De), QStringList { Dateein });
+}
+
+// A dictionary that is loading has a pass still to come: waiting for the marks waits for it.
+void tst_SpellingMarks::dictionariesLoadingUntilTheyAreLoaded()
+{
+    MarkedTable t;
+    QVERIFY(!t.marks->isBusy()); // the first pass found no dictionary loaded yet
+    QVERIFY(t.dictionaries.isLoading());
+    QTRY_VERIFY(!t.dictionaries.isLoading());
+    QVERIFY(t.dictionaries.dictionaryFor(QStringLiteral("de.lng")));
+    QTRY_VERIFY(!t.marks->isBusy());
+    QCOMPARE(t.findings(2, De), QStringList { Dateein });
+
+    t.dictionaries.chooseDictionary(QStringLiteral("de.lng"), QStringLiteral("off"));
+    QVERIFY(!t.dictionaries.isLoading()); // nothing to load
 }
 
 QTEST_MAIN(tst_SpellingMarks)
