@@ -243,7 +243,7 @@ LoadedFiles loadFiles(TranslationTable &table, const QCommandLineParser &parser,
     loaded.codePage = codePageValue(parser);
     loaded.files = commandLineFiles(names);
     loaded.warnings = keepKeyLines
-        ? loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, loaded.keyLines)
+        ? loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, purpose, loaded.keyLines)
         : loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, purpose);
     if (requirement == FileRequirement::AllReadable)
         requireReadableFiles(table, loaded);
@@ -267,7 +267,8 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
 LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement)
 {
-    return loadFiles(table, parser, names, requirement, QStringLiteral("encoding"), true);
+    return loadFiles(table, parser, names, requirement, QStringLiteral("encoding"), true,
+                     LoadPurpose::ReadingOnly);
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,

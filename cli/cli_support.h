@@ -102,7 +102,8 @@ LoadedFiles loadFilesForReading(TranslationTable &table, const QCommandLineParse
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement,
     const QString &encodingOption = QStringLiteral("encoding"));
-// loadFilesUnwarned() that keeps where each file's keys stand, in loaded.keyLines.
+// loadFilesUnwarned() that keeps where each file's keys stand, in loaded.keyLines, for a table
+// that is only read (no digests for Save).
 LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement);
 

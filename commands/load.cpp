@@ -551,9 +551,9 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
 
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage,
-                              std::vector<FileKeyLines> &lines)
+                              LoadPurpose purpose, std::vector<FileKeyLines> &lines)
 {
-    return load(table, files, encoding, codePage, &lines, LoadPurpose::Saving);
+    return load(table, files, encoding, codePage, &lines, purpose);
 }
 
 void setLanguageFields(TranslationTable &table, const QStringList &names)

@@ -50,7 +50,7 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
 // loadLanguageFiles() that also gives, in `lines` (one per file), where each key stands; the
 // plain Load keeps none of it.
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
-                              Encoding encoding, const CodePage &codePage,
+                              Encoding encoding, const CodePage &codePage, LoadPurpose purpose,
                               std::vector<FileKeyLines> &lines);
 
 // Closes the table and gives it one language column per name (the template column takes the

@@ -405,33 +405,24 @@ void tst_Load::keepsWhereEachKeyStands_data()
     QTest::newRow("a UTF-16 file counts its lines as the others do")
         << QList<QByteArray> { LangFixture::utf16("[S]\r\n\r\nk=\u041A\u043B\u044E\u0447\r\nl=1"), "[S]\nl=2\n\nk=3" }
         << QStringList { "S/k:3 S/l:4", "S/k:4 S/l:2" };
+    // Read only, a file is parsed in pieces of some 256 KiB: the count runs on across them.
+    const QByteArray comments = QByteArray("; a comment of some length\r\n").repeated(20000);
+    QTest::newRow("lines count on across the pieces a large file is read in")
+        << QList<QByteArray> { "[S]\r\n" + comments + "k=1\r\nl=2", "[S]\n" + comments + "l=2\rk=3" }
+        << QStringList { "S/k:20002 S/l:20003", "S/k:20003 S/l:20002" };
     QTest::newRow("a file that does not exist has no lines")
         << QList<QByteArray> { "[S]\r\nk=1", QByteArray() } << QStringList { "S/k:2", "S/k:0" };
 }
 
-// The lines Load keeps when asked, and the same table as without them.
-void tst_Load::keepsWhereEachKeyStands()
+// Each file's keys as "SECTION/KEY:LINE", then " | " and its repeated keys.
+static QStringList describeKeyLines(const TranslationTable &table, const std::vector<FileKeyLines> &keyLines)
 {
-    QFETCH(QList<QByteArray>, contents);
-    QFETCH(QStringList, lines);
-    LangFixture fixture;
-    QStringList names;
-    for (qsizetype i = 0; i < contents.size(); ++i) {
-        names << QStringLiteral("lang%1.lng").arg(i);
-        if (!contents[i].isNull())
-            fixture.write(names.back(), contents[i]);
-    }
-    TranslationTable table;
-    std::vector<FileKeyLines> keyLines;
-    const QStringList warnings
-        = loadLanguageFiles(table, fixture.files(names), Encoding::Unicode, fixture.codePage(), keyLines);
-    TranslationTable plain;
-    QCOMPARE(fixture.load(plain, names), warnings);
-    QCOMPARE(describeRows(table), describeRows(plain));
-
     QStringList found;
     for (const FileKeyLines &file : keyLines) {
-        QCOMPARE(int(file.byRow.size()), table.rowCount());
+        if (int(file.byRow.size()) != table.rowCount()) {
+            found << QStringLiteral("%1 lines for %2 rows").arg(file.byRow.size()).arg(table.rowCount());
+            continue;
+        }
         QStringList parts;
         for (int row = 0; row < table.rowCount(); ++row)
             parts << QStringLiteral("%1/%2:%3").arg(table.row(row).section, table.row(row).key).arg(file.byRow[row]);
@@ -443,7 +434,33 @@ void tst_Load::keepsWhereEachKeyStands()
         }
         found << text;
     }
-    QCOMPARE(found, lines);
+    return found;
+}
+
+// The lines Load keeps when asked, for Save or only for reading, and the same table as without
+// them.
+void tst_Load::keepsWhereEachKeyStands()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, lines);
+    LangFixture fixture;
+    QStringList names;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        names << QStringLiteral("lang%1.lng").arg(i);
+        if (!contents[i].isNull())
+            fixture.write(names.back(), contents[i]);
+    }
+    TranslationTable plain;
+    const QStringList plainWarnings = fixture.load(plain, names);
+    for (const LoadPurpose purpose : { LoadPurpose::Saving, LoadPurpose::ReadingOnly }) {
+        TranslationTable table;
+        std::vector<FileKeyLines> keyLines;
+        const QStringList warnings = loadLanguageFiles(
+            table, fixture.files(names), Encoding::Unicode, fixture.codePage(), purpose, keyLines);
+        QCOMPARE(warnings, plainWarnings);
+        QCOMPARE(describeRows(table), describeRows(plain));
+        QCOMPARE(describeKeyLines(table, keyLines), lines);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Load)
