@@ -1,13 +1,12 @@
 #include "spell_dictionary.h"
 
+#include "spelling_module.h"
 #include "typing_error_affixes.h"
 
 #include <verbatrix_error.h>
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <nuspell/dictionary.hxx>
 
 #include <sstream>
 
@@ -23,7 +22,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-SpellDictionary::SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name)
+SpellDictionary::SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, QString name)
     : m_dictionary(std::move(dictionary))
     , m_name(std::move(name))
 { }
@@ -41,13 +40,12 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
         affText = typingErrorAffixes(affText);
     std::istringstream affStream(affText.toStdString());
     std::istringstream dicStream(readAll(dicPath).toStdString());
-    auto dictionary = std::make_unique<nuspell::Dictionary>();
-    try {
-        dictionary->load_aff_dic(affStream, dicStream);
-    } catch (const std::exception &error) {
+    std::string error;
+    std::unique_ptr<const ModuleDictionary> dictionary(
+        spellingModule().loadDictionary(affStream, dicStream, &error));
+    if (!dictionary)
         throw Error(QStringLiteral("Cannot load the dictionary %1: %2")
-                        .arg(affPath, QString::fromLocal8Bit(error.what())));
-    }
+                        .arg(affPath, QString::fromLocal8Bit(error.c_str())));
     return SpellDictionary(std::move(dictionary), aff.completeBaseName());
 }
 

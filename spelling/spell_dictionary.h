@@ -6,11 +6,7 @@
 
 #include <memory>
 
-namespace nuspell {
-inline namespace v5 {
-class Dictionary;
-}
-} // namespace nuspell
+class ModuleDictionary;
 
 // How hard suggestions() searches. Full adds Hunspell's n-gram search over the whole word
 // list, which finds words with several letters wrong but takes some 30 ms per word more.
@@ -20,8 +16,9 @@ class Dictionary;
 // line for every misspelling of every file.
 enum class SuggestionSearch { Full, TypingErrors };
 
-// One Hunspell dictionary (NAME.aff with NAME.dic beside it). The const members may be called
-// from several threads at once: the dictionary is not changed after loading.
+// One Hunspell dictionary (NAME.aff with NAME.dic beside it), read by Nuspell in the spelling
+// module (spellingModule()). The const members may be called from several threads at once: the
+// dictionary is not changed after loading.
 class SpellDictionary
 {
 public:
@@ -40,8 +37,8 @@ public:
     QStringList suggestions(QStringView word, int limit = 3) const;
 
 private:
-    SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name);
+    SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, QString name);
 
-    std::unique_ptr<nuspell::Dictionary> m_dictionary;
+    std::unique_ptr<const ModuleDictionary> m_dictionary;
     QString m_name;
 };
