@@ -57,6 +57,9 @@ const void *programModuleEntry(
                             .arg(QDir::toNativeSeparators(path), purpose));
         return functions;
     }
+    if (candidates.isEmpty()) // no QCoreApplication yet to tell the program's folder
+        throw Error(QStringLiteral("Cannot find %1, which %2 needs: the program's folder is not known")
+                        .arg(fileName, purpose));
     QStringList shown;
     for (const QString &path : candidates)
         shown << QDir::toNativeSeparators(QFileInfo(path).absolutePath());
