@@ -20,9 +20,14 @@ function(verbatrix_add_module name)
         LIBRARY_OUTPUT_DIRECTORY $<1:${VERBATRIX_BUILD_MODULE_FOLDER}>
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    # The module holds its own copy of the static libraries it uses; they stay its own.
+    # The module holds its own copy of the static libraries it uses; they stay its own. A
+    # symbol it lacks fails the link, not the command that loads it (the sanitizers' runtime is
+    # the program's, so their builds leave it to the load).
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+        if(NOT VERBATRIX_SANITIZERS_ON)
+            target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        endif()
     endif()
     install(TARGETS ${name}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${VERBATRIX_MODULE_INSTALL_FOLDER})
