@@ -1,5 +1,5 @@
-#include "git_history.h"
 #include "history_module.h"
+#include "git_history.h"
 
 #include <verbatrix_error.h>
 

@@ -30,9 +30,9 @@ bool mayLieInRepository(const QString &folder)
 const HistoryModule &historyModule()
 {
     // Loaded once, by whichever thread reads a history first.
-    static const HistoryModule &module = programModule<HistoryModule>(
-        QStringLiteral(VERBATRIX_HISTORY_MODULE_FILE), VERBATRIX_HISTORY_MODULE_ENTRY,
-        QStringLiteral("reading the history of the files"));
+    static const HistoryModule &module
+        = programModule<HistoryModule>(QStringLiteral(VERBATRIX_HISTORY_MODULE_FILE),
+            VERBATRIX_HISTORY_MODULE_ENTRY, QStringLiteral("reading the history of the files"));
     return module;
 }
 

@@ -29,8 +29,9 @@ QStringList programModuleCandidates(const QString &fileName)
     QStringList candidates;
     if (isInBuildTree(programFolder))
         candidates << QDir(QStringLiteral(VERBATRIX_BUILD_MODULE_FOLDER)).filePath(fileName);
-    candidates << QDir::cleanPath(QDir(programFolder).filePath(
-        QStringLiteral(VERBATRIX_MODULE_FOLDER_FROM_PROGRAMS) + u'/' + fileName));
+    candidates << QDir::cleanPath(
+        QDir(programFolder)
+            .filePath(QStringLiteral(VERBATRIX_MODULE_FOLDER_FROM_PROGRAMS) + u'/' + fileName));
     return candidates;
 }
 
@@ -53,13 +54,15 @@ const void *programModuleEntry(
                             .arg(QDir::toNativeSeparators(path), purpose));
         const void *functions = entry();
         if (*static_cast<const int *>(functions) != version)
-            throw Error(QStringLiteral("%1, which %2 needs, belongs to another build of the program")
-                            .arg(QDir::toNativeSeparators(path), purpose));
+            throw Error(
+                QStringLiteral("%1, which %2 needs, belongs to another build of the program")
+                    .arg(QDir::toNativeSeparators(path), purpose));
         return functions;
     }
     if (candidates.isEmpty()) // no QCoreApplication yet to tell the program's folder
-        throw Error(QStringLiteral("Cannot find %1, which %2 needs: the program's folder is not known")
-                        .arg(fileName, purpose));
+        throw Error(
+            QStringLiteral("Cannot find %1, which %2 needs: the program's folder is not known")
+                .arg(fileName, purpose));
     QStringList shown;
     for (const QString &path : candidates)
         shown << QDir::toNativeSeparators(QFileInfo(path).absolutePath());

@@ -6,18 +6,23 @@
 #include <nuspell/finder.hxx>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
 class NuspellDictionary : public ModuleDictionary
 {
 public:
+    // Throws what Nuspell throws for texts that are not a dictionary.
+    void load(std::istream &aff, std::istream &dic) { m_dictionary.load_aff_dic(aff, dic); }
+
     bool spell(std::string_view word) const override { return m_dictionary.spell(word); }
     void suggest(std::string_view word, std::vector<std::string> &found) const override
     {
         m_dictionary.suggest(word, found);
     }
 
+private:
     nuspell::Dictionary m_dictionary;
 };
 
@@ -25,7 +30,7 @@ ModuleDictionary *loadDictionary(std::istream &aff, std::istream &dic, std::stri
 {
     auto dictionary = std::make_unique<NuspellDictionary>();
     try {
-        dictionary->m_dictionary.load_aff_dic(aff, dic);
+        dictionary->load(aff, dic);
     } catch (const std::exception &failure) {
         *error = failure.what();
         return nullptr;
@@ -43,6 +48,6 @@ void appendDictionaryFolders(std::vector<std::filesystem::path> &paths)
 extern "C" Q_DECL_EXPORT const void *verbatrixSpellingModule()
 {
     static const SpellingModule module { SpellingModule::CurrentVersion, loadDictionary,
-                                         appendDictionaryFolders };
+        appendDictionaryFolders };
     return &module;
 }

@@ -25,7 +25,8 @@ struct SpellingModule
     int version = CurrentVersion;
     // The dictionary of an affix file and its word list; null with Nuspell's reason in `error`
     // when they are not a dictionary. The caller owns the result.
-    ModuleDictionary *(*loadDictionary)(std::istream &aff, std::istream &dic, std::string *error) = nullptr;
+    ModuleDictionary *(*loadDictionary)(std::istream &aff, std::istream &dic, std::string *error)
+        = nullptr;
     // Nuspell's folders for dictionaries on this platform, appended to `paths`.
     void (*appendDictionaryFolders)(std::vector<std::filesystem::path> &paths) = nullptr;
 };

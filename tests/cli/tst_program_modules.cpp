@@ -90,8 +90,8 @@ void tst_ProgramModules::commandsNeedOnlyTheirModules_data()
     const QStringList spelling = check + QStringList { "--spelling" };
 
     QTest::newRow("export needs no module")
-        << QStringList() << true << QStringList { "export", "--encoding", "utf-8", "en.lng", "de.lng" }
-        << 0 << "";
+        << QStringList() << true
+        << QStringList { "export", "--encoding", "utf-8", "en.lng", "de.lng" } << 0 << "";
     QTest::newRow("check outside a repository needs no module")
         << QStringList() << false << check << 0 << "";
     QTest::newRow("the spelling check finds its module in the installed folder")
@@ -108,7 +108,8 @@ void tst_ProgramModules::commandsNeedOnlyTheirModules_data()
         << "verbatrix-cli: Cannot load FOLDER/MODULE, which the spelling check needs: ";
     QTest::newRow("another library in the module's place is named")
         << QStringList { "spelling is the history module" } << false << spelling << 2
-        << "verbatrix-cli: FOLDER/MODULE, which the spelling check needs, is not a module of this program\n";
+        << "verbatrix-cli: FOLDER/MODULE, which the spelling check needs, is not a module of this "
+           "program\n";
     QTest::newRow("without the history module check warns and reports the rest")
         << QStringList { "spelling" } << true << check << 0
         << "warning: Cannot find MODULE, which reading the history of the files needs (looked in "
@@ -143,10 +144,10 @@ void tst_ProgramModules::commandsNeedOnlyTheirModules()
         return;
     }
     const bool isSpelling = err.contains("spelling");
-    const QString expected = QString(err)
-                                 .replace("FOLDER", QDir::toNativeSeparators(copy.moduleFolder()))
-                                 .replace("MODULE",
-                                     QFileInfo(isSpelling ? SpellingModule : HistoryModule).fileName());
+    const QString expected
+        = QString(err)
+              .replace("FOLDER", QDir::toNativeSeparators(copy.moduleFolder()))
+              .replace("MODULE", QFileInfo(isSpelling ? SpellingModule : HistoryModule).fileName());
     QVERIFY2(installed.err.startsWith(expected), qPrintable(installed.err));
     if (status == 0)
         QCOMPARE(installed.out, build.out);
