@@ -29,7 +29,8 @@ const QString SpellingModule = QStringLiteral(VERBATRIX_SPELLING_MODULE);
 
 // The copy, with the modules placed as `modules` says: "history" and "spelling" copy the
 // module, "spelling is not a library" writes text in its place, "spelling is the history
-// module" copies the wrong one under its name.
+// module" copies the wrong one under its name, "spelling is another build's" one whose table
+// of functions has another version.
 class InstalledCopy
 {
 public:
@@ -45,6 +46,9 @@ public:
                 QVERIFY(QFile::copy(SpellingModule, placeOf(SpellingModule)));
             else if (module == u"spelling is the history module")
                 QVERIFY(QFile::copy(HistoryModule, placeOf(SpellingModule)));
+            else if (module == u"spelling is another build's")
+                QVERIFY(QFile::copy(
+                    QStringLiteral(VERBATRIX_OTHER_BUILD_MODULE), placeOf(SpellingModule)));
             else if (module == u"spelling is not a library") {
                 QFile text(placeOf(SpellingModule));
                 QVERIFY(text.open(QIODevice::WriteOnly));
@@ -110,6 +114,10 @@ void tst_ProgramModules::commandsNeedOnlyTheirModules_data()
         << QStringList { "spelling is the history module" } << false << spelling << 2
         << "verbatrix-cli: FOLDER/MODULE, which the spelling check needs, is not a module of this "
            "program\n";
+    QTest::newRow("a module of another build is named")
+        << QStringList { "spelling is another build's" } << false << spelling << 2
+        << "verbatrix-cli: FOLDER/MODULE, which the spelling check needs, belongs to another build "
+           "of the program\n";
     QTest::newRow("without the history module check warns and reports the rest")
         << QStringList { "spelling" } << true << check << 0
         << "warning: Cannot find MODULE, which reading the history of the files needs (looked in "
