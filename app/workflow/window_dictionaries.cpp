@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
+
 WindowDictionaries::WindowDictionaries(std::optional<QStringList> folders, QObject *parent)
     : QObject(parent)
     , m_folders(std::move(folders))
@@ -96,6 +98,12 @@ QList<Word> WindowDictionaries::misspellings(
     const bool isReference = index.column() == reference.referenceColumnIn(index.model());
     return checker.misspellings(
         text, isReference ? QString() : reference.referenceCell(index).value_or(QString()));
+}
+
+bool WindowDictionaries::isLoading() const
+{
+    return std::any_of(m_dictionaries.cbegin(), m_dictionaries.cend(),
+        [](const Entry &entry) { return entry.loading; });
 }
 
 void WindowDictionaries::loadInBackground(const QString &affPath)

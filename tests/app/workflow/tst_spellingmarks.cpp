@@ -66,6 +66,7 @@ private slots:
     void aChangedReferenceTextIsLookedAtAgain();
     void theColumnsSpellingCheckSwitchesThemOff();
     void progressCountsMisspeltCellsAsFailing();
+    void dictionariesLoadingUntilTheyAreLoaded();
 };
 
 void tst_SpellingMarks::misspeltCellsGetASpellingFinding()
@@ -146,6 +147,21 @@ void tst_SpellingMarks::progressCountsMisspeltCellsAsFailing()
         { tableRow("S", "a", { "Open", "Dateein" }) });
     t.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
     QCOMPARE(tracker.progress(De).failing, 0);
+}
+
+// A dictionary that is loading has a pass still to come: waiting for the marks waits for it.
+void tst_SpellingMarks::dictionariesLoadingUntilTheyAreLoaded()
+{
+    MarkedTable t;
+    QVERIFY(!t.marks->isBusy()); // the first pass found no dictionary loaded yet
+    QVERIFY(t.dictionaries.isLoading());
+    QTRY_VERIFY(!t.dictionaries.isLoading());
+    QVERIFY(t.dictionaries.dictionaryFor(QStringLiteral("de.lng")));
+    QTRY_VERIFY(!t.marks->isBusy());
+    QCOMPARE(t.findings(2, De), QStringList { Dateein });
+
+    t.dictionaries.chooseDictionary(QStringLiteral("de.lng"), QStringLiteral("off"));
+    QVERIFY(!t.dictionaries.isLoading()); // nothing to load
 }
 
 QTEST_MAIN(tst_SpellingMarks)
