@@ -1,7 +1,7 @@
 #include "spell_dictionary.h"
 
 #include "spelling_module.h"
-#include "typing_error_affixes.h"
+#include "typing_error_search.h"
 
 #include <verbatrix_error.h>
 
@@ -22,9 +22,12 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-SpellDictionary::SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, QString name)
+SpellDictionary::SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary,
+    QString name, SuggestionSearch search, TypingErrorTables tables)
     : m_dictionary(std::move(dictionary))
     , m_name(std::move(name))
+    , m_search(search)
+    , m_tables(std::move(tables))
 { }
 
 SpellDictionary::SpellDictionary(SpellDictionary &&) noexcept = default;
@@ -35,9 +38,7 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
 {
     const QFileInfo aff(affPath);
     const QString dicPath = aff.path() + u'/' + aff.completeBaseName() + QStringLiteral(".dic");
-    QByteArray affText = readAll(affPath);
-    if (search == SuggestionSearch::TypingErrors)
-        affText = typingErrorAffixes(affText);
+    const QByteArray affText = readAll(affPath);
     std::istringstream affStream(affText.toStdString());
     std::istringstream dicStream(readAll(dicPath).toStdString());
     std::string error;
@@ -46,7 +47,11 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
     if (!dictionary)
         throw Error(QStringLiteral("Cannot load the dictionary %1: %2")
                         .arg(affPath, QString::fromLocal8Bit(error.c_str())));
-    return SpellDictionary(std::move(dictionary), aff.completeBaseName());
+    TypingErrorTables tables;
+    if (search == SuggestionSearch::TypingErrors)
+        tables = TypingErrorTables::read(affText);
+    return SpellDictionary(
+        std::move(dictionary), aff.completeBaseName(), search, std::move(tables));
 }
 
 bool SpellDictionary::isCorrect(QStringView word) const
@@ -57,6 +62,10 @@ bool SpellDictionary::isCorrect(QStringView word) const
 
 QStringList SpellDictionary::suggestions(QStringView word, int limit) const
 {
+    if (m_search == SuggestionSearch::TypingErrors) {
+        return typingErrorSuggestions(
+            word, m_tables, [this](const QString &candidate) { return isCorrect(candidate); }, limit);
+    }
     const QByteArray utf8 = word.toUtf8();
     std::vector<std::string> found;
     m_dictionary->suggest(std::string_view(utf8.constData(), size_t(utf8.size())), found);

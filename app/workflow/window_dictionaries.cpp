@@ -40,6 +40,8 @@ const QStringList &WindowDictionaries::folders()
 
 WindowDictionaries::~WindowDictionaries()
 {
+    // A load not yet started is not needed any more; one running cannot be stopped.
+    m_pool.clear();
     m_pool.waitForDone();
 }
 
