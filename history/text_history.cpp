@@ -1,4 +1,4 @@
-#include "text_history.h"
+#include "git_history.h"
 
 #include "git_handles.h"
 #include "own_threads.h"
@@ -138,27 +138,6 @@ QByteArray pathInWorkTree(const QString &path, const QString &workTree)
 }
 
 } // namespace
-
-QString HistoryVersion::label() const
-{
-    if (isWorkingTree())
-        return QStringLiteral("the working tree");
-    return QStringLiteral("%1 (%2)").arg(shortId(), date.date().toString(Qt::ISODate));
-}
-
-const CellHistory *FileHistory::find(const QString &section, const QString &key) const
-{
-    const auto found = m_index.constFind(CellName { section, key });
-    return found == m_index.cend() ? nullptr : &m_cells[*found];
-}
-
-int FileHistory::outdatedCount() const
-{
-    int count = 0;
-    for (const CellHistory &cell : m_cells)
-        count += cell.outdated;
-    return count;
-}
 
 // The walk over the history of one request; file 0 is the reference.
 class HistoryWalk
@@ -564,33 +543,8 @@ private:
     std::deque<QByteArray> m_cacheOrder;
 };
 
-namespace {
-
-// Whether libgit2 may find a repository from the folder: it looks, from the folder's canonical
-// path up, for a ".git" or a folder that is a git folder itself (one holding a HEAD). Where
-// neither is, the history is not read without starting libgit2, whose start alone (reading the
-// system's certificates) costs more than most commands' work.
-bool mayLieInRepository(const QString &folder)
+TextHistory readRepositoryHistory(const HistoryRequest &request)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty())
-        return true; // libgit2 tells what is wrong with it
-    for (QDir dir(canonical);;) {
-        if (QFileInfo::exists(dir.filePath(QStringLiteral(".git")))
-            || QFileInfo::exists(dir.filePath(QStringLiteral("HEAD"))))
-            return true;
-        if (!dir.cdUp())
-            return false;
-    }
-}
-
-} // namespace
-
-TextHistory readTextHistory(const HistoryRequest &request)
-{
-    if (request.files.isEmpty()
-        || !mayLieInRepository(QFileInfo(request.files[0].path).absolutePath()))
-        return {};
     const GitLibrary library;
     // Every object read would be hashed again to check it, which costs as much as reading it.
     // Texts are only compared here, and a damaged object still fails to inflate.

@@ -1,11 +1,11 @@
 #include "dictionary_folders.h"
 
+#include "spelling_module.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
-
-#include <nuspell/finder.hxx>
 
 namespace {
 
@@ -33,7 +33,7 @@ QStringList candidateNames(const QString &languageCode)
 QStringList dictionaryFolders()
 {
     std::vector<std::filesystem::path> paths;
-    nuspell::append_default_dir_paths(paths);
+    spellingModule().appendDictionaryFolders(paths);
     QStringList folders;
     for (const std::filesystem::path &path : paths)
         folders << QDir::cleanPath(QString::fromStdU16String(path.u16string()));

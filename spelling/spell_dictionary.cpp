@@ -1,13 +1,12 @@
 #include "spell_dictionary.h"
 
+#include "spelling_module.h"
 #include "typing_error_search.h"
 
 #include <verbatrix_error.h>
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <nuspell/dictionary.hxx>
 
 #include <sstream>
 
@@ -23,8 +22,8 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-SpellDictionary::SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name,
-    SuggestionSearch search, TypingErrorTables tables)
+SpellDictionary::SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary,
+    QString name, SuggestionSearch search, TypingErrorTables tables)
     : m_dictionary(std::move(dictionary))
     , m_name(std::move(name))
     , m_search(search)
@@ -42,13 +41,12 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
     const QByteArray affText = readAll(affPath);
     std::istringstream affStream(affText.toStdString());
     std::istringstream dicStream(readAll(dicPath).toStdString());
-    auto dictionary = std::make_unique<nuspell::Dictionary>();
-    try {
-        dictionary->load_aff_dic(affStream, dicStream);
-    } catch (const std::exception &error) {
+    std::string error;
+    std::unique_ptr<const ModuleDictionary> dictionary(
+        spellingModule().loadDictionary(affStream, dicStream, &error));
+    if (!dictionary)
         throw Error(QStringLiteral("Cannot load the dictionary %1: %2")
-                        .arg(affPath, QString::fromLocal8Bit(error.what())));
-    }
+                        .arg(affPath, QString::fromLocal8Bit(error.c_str())));
     TypingErrorTables tables;
     if (search == SuggestionSearch::TypingErrors)
         tables = TypingErrorTables::read(affText);

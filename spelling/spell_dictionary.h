@@ -8,11 +8,7 @@
 
 #include <memory>
 
-namespace nuspell {
-inline namespace v5 {
-class Dictionary;
-}
-} // namespace nuspell
+class ModuleDictionary;
 
 // How suggestions() searches. Full is Nuspell's search: typing errors, the dictionary's
 // replacement and MAP tables, and Hunspell's n-gram search over the whole word list, which
@@ -22,8 +18,9 @@ class Dictionary;
 // command line for every misspelling of every file.
 enum class SuggestionSearch { Full, TypingErrors };
 
-// One Hunspell dictionary (NAME.aff with NAME.dic beside it). The const members may be called
-// from several threads at once: the dictionary is not changed after loading.
+// One Hunspell dictionary (NAME.aff with NAME.dic beside it), read by Nuspell in the spelling
+// module (spellingModule()). The const members may be called from several threads at once: the
+// dictionary is not changed after loading.
 class SpellDictionary
 {
 public:
@@ -42,10 +39,10 @@ public:
     QStringList suggestions(QStringView word, int limit = 3) const;
 
 private:
-    SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name,
+    SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, QString name,
         SuggestionSearch search, TypingErrorTables tables);
 
-    std::unique_ptr<nuspell::Dictionary> m_dictionary;
+    std::unique_ptr<const ModuleDictionary> m_dictionary;
     QString m_name;
     SuggestionSearch m_search;
     TypingErrorTables m_tables;

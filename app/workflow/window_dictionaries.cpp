@@ -11,11 +11,31 @@
 
 #include <algorithm>
 
-WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *parent)
+WindowDictionaries::WindowDictionaries(std::optional<QStringList> folders, QObject *parent)
     : QObject(parent)
-    , m_folders(folders)
+    , m_folders(std::move(folders))
 {
     m_pool.setMaxThreadCount(1);
+}
+
+const QStringList &WindowDictionaries::folders()
+{
+    if (!m_folders) {
+        try {
+            m_folders = dictionaryFolders();
+        } catch (const Error &error) {
+            m_folders.emplace();
+            // Asked for while the grid paints: the message waits for the event loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, message = error.message()] {
+                    if (m_showError)
+                        m_showError(message);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return *m_folders;
 }
 
 WindowDictionaries::~WindowDictionaries()
@@ -30,7 +50,7 @@ std::shared_ptr<const SpellDictionary> WindowDictionaries::dictionaryFor(const Q
     auto known = m_affPaths.constFind(fileName);
     if (known == m_affPaths.cend())
         known = m_affPaths.insert(
-            fileName, findDictionary(languageCodeForFileName(fileName), m_folders));
+            fileName, findDictionary(languageCodeForFileName(fileName), folders()));
     const QString &affPath = *known;
     if (affPath.isEmpty())
         return nullptr;

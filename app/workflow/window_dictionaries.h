@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ReferenceSetting;
 
@@ -23,8 +24,11 @@ class WindowDictionaries : public QObject
     Q_OBJECT
 
 public:
+    // Without folders, those dictionaryFolders() lists, looked up when a dictionary is first
+    // needed (which loads the spelling module). When they cannot be, the window checks no
+    // spelling and the error handler shows why.
     explicit WindowDictionaries(
-        const QStringList &folders = dictionaryFolders(), QObject *parent = nullptr);
+        std::optional<QStringList> folders = std::nullopt, QObject *parent = nullptr);
     // Waits for the loads still running.
     ~WindowDictionaries() override;
 
@@ -33,7 +37,7 @@ public:
     std::shared_ptr<const SpellDictionary> dictionaryFor(const QString &fileName);
 
     // Installed dictionaries, as installedDictionaries() lists them.
-    QStringList installed() const { return installedDictionaries(m_folders); }
+    QStringList installed() { return installedDictionaries(folders()); }
     // The dictionary (.aff) a file's column is checked with as the user chose it, "off" for
     // none, in place of the one its name tells; dictionaryLoaded follows.
     void chooseDictionary(const QString &fileName, const QString &affPath);
@@ -81,8 +85,9 @@ private:
     };
 
     void loadInBackground(const QString &affPath);
+    const QStringList &folders();
 
-    QStringList m_folders;
+    std::optional<QStringList> m_folders;
     QHash<QString, QString> m_affPaths; // file name -> .aff path, empty for none
     QHash<QString, Entry> m_dictionaries; // by .aff path
     QString m_userWordsPath;

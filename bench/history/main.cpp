@@ -3,6 +3,8 @@
 #include <corpus.h>
 #include <text_history.h>
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,5 +42,7 @@ void registerHistoryBenchmarks(const Corpus &corpus)
 
 int main(int argc, char **argv)
 {
+    // The history module is found from the program's folder, which the application knows.
+    QCoreApplication app(argc, argv);
     return runBenchmarks(argc, argv, { registerHistoryBenchmarks });
 }

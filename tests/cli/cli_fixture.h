@@ -27,19 +27,26 @@ inline QByteArray utf16(const QString &text)
     return bytes;
 }
 
-// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in that folder, with input on its
-// standard input.
-inline Run runCli(const QString &folder, const QStringList &args, const QByteArray &input = {})
+// A copy of verbatrix-cli run in that folder, with input on its standard input.
+inline Run runProgram(const QString &program, const QString &folder, const QStringList &args,
+    const QByteArray &input = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(VERBATRIX_CLI), args);
+    process.start(program, args);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return {};
     return Run { process.exitCode(), process.readAllStandardOutput(),
         QString::fromUtf8(process.readAllStandardError()) };
+}
+
+// verbatrix-cli (VERBATRIX_CLI, its path from CMake) run in that folder, with input on its
+// standard input.
+inline Run runCli(const QString &folder, const QStringList &args, const QByteArray &input = {})
+{
+    return runProgram(QStringLiteral(VERBATRIX_CLI), folder, args, input);
 }
 
 // verbatrix-cli run in a folder of small language files.
