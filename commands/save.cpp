@@ -344,14 +344,25 @@ QByteArray columnDigest(const TranslationTable &table, int language, const RowNa
     return cells.value();
 }
 
-// Every target's digest of cells, the columns taken on worker threads.
+// Every target's digest of cells: the one its form holds while the column is unchanged since
+// that was taken, else taken now, the columns on worker threads.
 void takeColumnDigests(const TranslationTable &table, std::vector<Target> &targets)
 {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const LanguageFileForm &form = targets[i].form;
+        if (!form.cells.isEmpty() && form.cellsVersion == table.cellsVersion(targets[i].language))
+            targets[i].cells = form.cells;
+        else
+            changed.push_back(i);
+    }
+    if (changed.empty())
+        return;
     const RowNameHashes names = rowNameHashes(table);
     parallelInOrder(
-            qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return columnDigest(table, targets[i].language, names); },
-            [&](qsizetype i, QByteArray &&cells) { targets[i].cells = std::move(cells); });
+            qsizetype(changed.size()), OnePerThread,
+            [&](qsizetype i) { return columnDigest(table, targets[changed[i]].language, names); },
+            [&](qsizetype i, QByteArray &&cells) { targets[changed[i]].cells = std::move(cells); });
 }
 
 // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
@@ -630,6 +641,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         table.setLanguageFileStamp(target.language, built[i].stamp);
         LanguageFileForm form = formAfterSave(target.form, target.encoding, *layout);
         form.cells = built[i].cells;
+        form.cellsVersion = table.cellsVersion(target.language);
         table.setLanguageFileForm(target.language, form);
     }
     return result;

@@ -56,7 +56,45 @@ private slots:
     void rowIdsFollowTheirRows();
     void wholeColumnFillsTheFirstRows();
     void rowsHandedInAndOutKeepTheirCells();
+    void cellsVersionsFollowTheirColumnsAndAreNeverShared();
 };
+
+// What Save relies on to leave a column's digest untaken: the version changes with the
+// column's cells, and a version of one table never stands for another table's column.
+void tst_TranslationTable::cellsVersionsFollowTheirColumnsAndAreNeverShared()
+{
+    const auto filled = [] {
+        TranslationTable table;
+        table.addLanguageField("second");
+        table.open();
+        table.setValue(table.appendRow("S", "b"), 0, QString("B"));
+        table.setValue(table.appendRow("S", "a"), 1, QString("A2"));
+        return table;
+    };
+    TranslationTable table = filled();
+    const TranslationTable same = filled();
+    QVERIFY(table.cellsVersion(0) != same.cellsVersion(0));
+    QVERIFY(table.cellsVersion(0) != table.cellsVersion(1));
+    const TranslationTable copy = table;
+    QCOMPARE(copy.cellsVersion(0), table.cellsVersion(0));
+
+    const quint64 first = table.cellsVersion(0);
+    const quint64 second = table.cellsVersion(1);
+    table.sort(QCollator(QLocale(QLocale::English)));
+    table.appendRow("S", "c");
+    table.squeeze();
+    QCOMPARE(table.cellsVersion(0), first);
+    QCOMPARE(table.cellsVersion(1), second);
+    table.setValue(0, 1, QString("A3"));
+    QCOMPARE(table.cellsVersion(0), first);
+    QVERIFY(table.cellsVersion(1) != second);
+    QCOMPARE(copy.cellsVersion(1), second);
+    table.setKey(0, "z");
+    QVERIFY(table.cellsVersion(0) != first);
+    table.close();
+    table.open();
+    QVERIFY(table.cellsVersion(0) != copy.cellsVersion(0));
+}
 
 void tst_TranslationTable::startsClosedWithThreeFields()
 {
