@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -323,29 +324,9 @@ QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
     return edit.bytes(target.encoding, codePage, fourByte, lost);
 }
 
-using RowNameHashes = std::vector<CellsDigest::NameHashes>;
-
-RowNameHashes rowNameHashes(const TranslationTable &table)
-{
-    RowNameHashes hashes;
-    hashes.reserve(size_t(table.rowCount()));
-    for (int row = 0; row < table.rowCount(); ++row)
-        hashes.push_back(CellsDigest::nameHashes(table.row(row).section, table.row(row).key));
-    return hashes;
-}
-
-QByteArray columnDigest(const TranslationTable &table, int language, const RowNameHashes &names)
-{
-    CellsDigest cells;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (const std::optional<QStringView> value = table.valueView(row, language))
-            cells.add(names[size_t(row)], *value);
-    }
-    return cells.value();
-}
-
 // Every target's digest of cells: the one its form holds while the column is unchanged since
-// that was taken, else taken now, the columns on worker threads.
+// that was taken, else taken now, in pieces of rows on worker threads (each row's names hashed
+// once for all the columns).
 void takeColumnDigests(const TranslationTable &table, std::vector<Target> &targets)
 {
     std::vector<size_t> changed;
@@ -358,11 +339,33 @@ void takeColumnDigests(const TranslationTable &table, std::vector<Target> &targe
     }
     if (changed.empty())
         return;
-    const RowNameHashes names = rowNameHashes(table);
+    constexpr int Piece = 4096;
+    const int rows = table.rowCount();
+    std::vector<CellsDigest> digests(changed.size());
     parallelInOrder(
-            qsizetype(changed.size()), OnePerThread,
-            [&](qsizetype i) { return columnDigest(table, targets[changed[i]].language, names); },
-            [&](qsizetype i, QByteArray &&cells) { targets[changed[i]].cells = std::move(cells); });
+            qsizetype((rows + Piece - 1) / Piece), OnePerThread,
+            [&](qsizetype piece) {
+                std::vector<CellsDigest> cells(changed.size());
+                const int end = std::min(rows, int(piece + 1) * Piece);
+                for (int row = int(piece) * Piece; row < end; ++row) {
+                    std::optional<CellsDigest::NameHashes> names;
+                    for (size_t c = 0; c < changed.size(); ++c) {
+                        const std::optional<QStringView> value = table.valueView(row, targets[changed[c]].language);
+                        if (!value)
+                            continue;
+                        if (!names)
+                            names = CellsDigest::nameHashes(table.row(row).section, table.row(row).key);
+                        cells[c].add(*names, *value);
+                    }
+                }
+                return cells;
+            },
+            [&](qsizetype, std::vector<CellsDigest> &&cells) {
+                for (size_t c = 0; c < changed.size(); ++c)
+                    digests[c].add(cells[c]);
+            });
+    for (size_t c = 0; c < changed.size(); ++c)
+        targets[changed[c]].cells = digests[c].value();
 }
 
 // Keeping layout, a column as Load filled it, written in the form it was read in, gives the

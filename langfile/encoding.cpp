@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include "line_syntax.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -326,6 +328,9 @@ quint16 CodePage::singleByteFor(QStringView text, qsizetype i) const
 
 bool CodePage::canEncode(QStringView text) const
 {
+    // Names are mostly ASCII, which such a code page holds as itself.
+    if (m_asciiCompatible && LineSyntax::isAscii(text))
+        return true;
     if (!m_singleByte) {
         int losses = 0;
         encodeMultiByte(text, &losses);

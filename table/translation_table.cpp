@@ -187,6 +187,14 @@ int TranslationTable::findOtherWithSameNames(int row) const
     return -1;
 }
 
+bool TranslationTable::hasRowsOfSameNames() const
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    // The index holds each name once.
+    return m_index.size() != m_rows.size();
+}
+
 int TranslationTable::findOrAppendRow(const QString &section, const QString &key)
 {
     if (!m_indexValid)

@@ -131,6 +131,8 @@ public:
     int find(const QString &section, const QString &key) const;
     // Another row with the same section and key as this one, or -1.
     int findOtherWithSameNames(int row) const;
+    // Whether any two rows have the same section and key (the index find() keeps tells).
+    bool hasRowsOfSameNames() const;
     // The row with this section and key, appended (all language cells absent) if there is none.
     int findOrAppendRow(const QString &section, const QString &key);
     // Appends a row with all language cells absent; returns its index.

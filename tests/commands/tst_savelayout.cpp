@@ -94,6 +94,7 @@ private slots:
     void tableAsLoadedWritesNothingWhateverItsOrder();
     void everyKindOfEditSinceLoadIsWritten_data();
     void everyKindOfEditSinceLoadIsWritten();
+    void columnsOfManyRowsAreToldFromTheirDigests();
     void asksBeforeLosingCharactersOfComments();
 };
 
@@ -535,6 +536,44 @@ void tst_SaveLayout::everyKindOfEditSinceLoadIsWritten()
     // And Save, asked again, finds nothing left to write.
     QCOMPARE(saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
                                englishCollation()).written, QStringList());
+}
+
+// Columns longer than the pieces of rows their digests are taken in: edits restored in any
+// piece leave the files alone, an edit in one piece writes its file and only that.
+void tst_SaveLayout::columnsOfManyRowsAreToldFromTheirDigests()
+{
+    LangFixture fixture;
+    QByteArray en("; many keys\r\n");
+    QByteArray de;
+    for (int section = 0; section < 3; ++section) {
+        en += "[S" + QByteArray::number(section) + "]\r\n";
+        de += "[S" + QByteArray::number(section) + "]\r\n";
+        for (int key = 0; key < 4000; ++key) {
+            const QByteArray name = "k" + QByteArray::number(key);
+            en += name + "=text " + name + "\r\n";
+            if (key % 3 != 0)
+                de += name + "=Text " + name + "\r\n";
+        }
+    }
+    fixture.write("en.lng", en);
+    fixture.write("de.lng", de);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    const SaveOptions keep = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    const int last = table.find("S2", "k3998");
+    table.setValue(last, 0, QStringLiteral("edited"));
+    table.setValue(last, 0, QStringLiteral("text k3998"));
+    table.setValue(last, 1, QStringLiteral("edited"));
+    table.setValue(last, 1, QStringLiteral("Text k3998"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+
+    table.setValue(table.find("S1", "k2000"), 1, QStringLiteral("Neu"));
+    table.setValue(last, 0, QStringLiteral("edited"));
+    table.setValue(last, 0, QStringLiteral("text k3998"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList { fixture.path("de.lng") });
+    const qsizetype edited = de.indexOf("k2000=Text k2000", de.indexOf("[S1]"));
+    QCOMPARE(fixture.read("de.lng"), QByteArray(de).replace(edited, 16, "k2000=Neu"));
+    QCOMPARE(fixture.read("en.lng"), en);
 }
 
 void tst_SaveLayout::asksBeforeLosingCharactersOfComments()

@@ -42,6 +42,7 @@ private slots:
     void findFollowsEditsAndRemovals();
     void otherRowWithTheSameNamesIsFoundFromEitherRow_data();
     void otherRowWithTheSameNamesIsFoundFromEitherRow();
+    void rowsOfSameNamesFollowEdits();
     void fieldNamesAreUniqueWithoutRegardToCase_data();
     void fieldNamesStayUniqueThroughChangesOfTheFields_data();
     void fieldNamesStayUniqueThroughChangesOfTheFields();
@@ -159,6 +160,32 @@ void tst_TranslationTable::otherRowWithTheSameNamesIsFoundFromEitherRow()
     for (const QString &key : keys)
         table.appendRow("Menu", key);
     QCOMPARE(table.findOtherWithSameNames(row), other);
+    QCOMPARE(table.hasRowsOfSameNames(), other >= 0);
+}
+
+void tst_TranslationTable::rowsOfSameNamesFollowEdits()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRows({ RowNames { "A", "a" }, RowNames { "A", "b" } });
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.setKey(1, "a");
+    QVERIFY(table.hasRowsOfSameNames());
+    table.setSection(1, "B");
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.insertRow(0, TableRow { "B", "a", {} });
+    QVERIFY(table.hasRowsOfSameNames());
+    table.removeRow(2);
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.appendRow("A", "a");
+    QVERIFY(table.hasRowsOfSameNames());
+    table.sort(QCollator(QLocale(QLocale::English)));
+    QVERIFY(table.hasRowsOfSameNames());
+    table.appendRows({ RowNames { "C", "c" }, RowNames { "C", "c" } });
+    table.removeRow(table.find("A", "a"));
+    QVERIFY(table.hasRowsOfSameNames());
+    table.removeRow(table.find("C", "c"));
+    QVERIFY(!table.hasRowsOfSameNames());
 }
 
 void tst_TranslationTable::findFollowsEditsAndRemovals()
