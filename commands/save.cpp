@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -151,14 +152,46 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
     return linked;
 }
 
-// What the file is now, to compare with a stamp Load recorded: empty for no file.
-QByteArray currentStamp(const QString &path)
+// What the file is now, to compare with a stamp Load recorded: empty for no file. room: see
+// currentFileIn().
+QByteArray currentStamp(const QString &path, QByteArray &room)
 {
-    const CurrentFile file = currentFile(path);
+    const CurrentFileIn file = currentFileIn(path, room);
     if (!file.exists)
         return {};
-    return file.readError.isEmpty() ? fileDigest(file.bytes) : QByteArrayLiteral("unreadable");
+    return file.readError.isEmpty() ? fileDigest(QByteArrayView(room.constData(), file.size))
+                                    : QByteArrayLiteral("unreadable");
 }
+
+QByteArray currentStamp(const QString &path)
+{
+    QByteArray room;
+    return currentStamp(path, room);
+}
+
+// Rooms to read files into, each used by one thread at a time and kept for the next file.
+class ReadingRooms
+{
+public:
+    QByteArray take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty())
+            return {};
+        QByteArray room = std::move(m_free.back());
+        m_free.pop_back();
+        return room;
+    }
+    void giveBack(QByteArray &&room)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(room));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_free;
+};
 
 // The targets whose file is no longer what `expected` says; the files are read on worker
 // threads. beforeCheck runs for each on this thread first.
@@ -170,9 +203,15 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets,
             beforeCheck(target.path);
     }
     QList<size_t> changed;
+    ReadingRooms rooms;
     parallelInOrder(
             qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return currentStamp(targets[i].path) != targets[i].expected; },
+            [&](qsizetype i) {
+                QByteArray room = rooms.take();
+                const bool isChanged = currentStamp(targets[i].path, room) != targets[i].expected;
+                rooms.giveBack(std::move(room));
+                return isChanged;
+            },
             [&](qsizetype i, bool isChanged) {
                 if (isChanged)
                     changed << size_t(i);

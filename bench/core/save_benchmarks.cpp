@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 // The corpus files copied into the folder, as Load read them.
@@ -54,16 +56,22 @@ void save(benchmark::State &state, const Corpus &corpus, SaveLayout layout)
     options.layout = layout;
     options.confirmLoss = [](const QString &) { return true; };
     qsizetype written = 0;
+    // The processor time of all threads (the machine is shared: it moves less than the time).
+    std::clock_t processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         copyCorpus(corpus, folder.path());
         asLoaded();
         state.ResumeTiming();
+        const std::clock_t start = std::clock();
         const SaveResult result = saveLanguageFiles(table, options, collator);
+        processor += std::clock() - start;
         written = result.written.size();
         benchmark::DoNotOptimize(written);
     }
     state.counters["files_written"] = double(written);
+    state.counters["processor_ms"] = benchmark::Counter(1000.0 * double(processor) / CLOCKS_PER_SEC,
+                                                        benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * corpus.bytes);
 }
 
