@@ -308,7 +308,13 @@ void CodePage::appendEncoded(QByteArray &out, QStringView text, int *lossCount) 
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char *bytes = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i)) {
+    qsizetype i = 0;
+    // Such a code page holds ASCII as itself: a name's ASCII start needs no table.
+    if (m_asciiCompatible) {
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            *bytes++ = char(text[i].unicode());
+    }
+    for (; i < text.size(); i += codePointLength(text, i)) {
         const quint16 mapped = singleByteFor(text, i);
         if (mapped) {
             *bytes++ = char(mapped - 1);

@@ -91,6 +91,11 @@ void tst_Encoding::missingCharactersBecomeQuestionMarks_data()
     QTest::newRow("Cyrillic in a Western page") << "windows-1252" << QStringLiteral("Жé") << QByteArray("?\xE9") << 1;
     QTest::newRow("a character beyond the BMP is one loss") << "windows-1252" << QStringLiteral("a\U0001F600b") << QByteArray("a?b") << 1;
     QTest::newRow("Cyrillic in the Cyrillic page") << "windows-1251" << QStringLiteral("Ж") << QByteArray("\xC6") << 0;
+    QTest::newRow("an ASCII start, then a missing character and one the page has")
+            << "windows-1252" << QStringLiteral("Menu Жé") << QByteArray("Menu ?\xE9") << 1;
+    QTest::newRow("ASCII alone") << "windows-1251" << QStringLiteral("[Open]=1;") << QByteArray("[Open]=1;") << 0;
+    QTest::newRow("ASCII in a page that holds it elsewhere (EBCDIC)")
+            << "IBM037" << QStringLiteral("Open") << QByteArray("\xD6\x97\x85\x95") << 0;
     QTest::newRow("Japanese in a double-byte page") << "windows-932" << QStringLiteral("日本") << QByteArray("\x93\xFA\x96\x7B") << 0;
     QTest::newRow("Cyrillic in the Japanese page") << "windows-932" << QStringLiteral("日Ѣ") << QByteArray("\x93\xFA?") << 1;
 }
