@@ -256,7 +256,10 @@ int LayoutEdit::keyLineOf(int section, QStringView key) const
 
 void LayoutEdit::setValue(const QString &section, const QString &key, QStringView value)
 {
-    if (m_lastSectionIndex < 0 || section != m_lastSection) {
+    // Rows of a section mostly share its name's text: no need to compare it then.
+    const bool sameText = section.constData() == m_lastSection.constData()
+            && section.size() == m_lastSection.size();
+    if (m_lastSectionIndex < 0 || (!sameText && section != m_lastSection)) {
         m_lastSection = section;
         m_lastSectionIndex = m_layout.sectionOf(section);
     }
