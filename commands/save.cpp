@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -31,6 +32,8 @@ namespace {
 // Threads that sync the temporary files: the device takes a few syncs at once, and each
 // thread mostly waits for it.
 constexpr int SyncingThreads = 8;
+// Threads that read the files again for the changed-on-disk check beside the other checks.
+constexpr int ReadingThreads = 4;
 
 QString columnName(const TranslationTable &table, int language)
 {
@@ -241,11 +244,57 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
     return confirm(question);
 }
 
+// The stamps of the targets' files as they are now, read on threads of their own while Save
+// checks the table's names and values.
+class StampsBeingRead
+{
+public:
+    explicit StampsBeingRead(const std::vector<Target> &targets) : m_stamps(targets.size())
+    {
+        m_threads.setMaxThreadCount(ReadingThreads);
+        for (size_t i = 0; i < targets.size(); ++i) {
+            m_threads.start([this, i, path = targets[i].path] {
+                try {
+                    QByteArray room = m_rooms.take();
+                    m_stamps[i] = currentStamp(path, room);
+                    m_rooms.giveBack(std::move(room));
+                } catch (...) {
+                    const std::lock_guard<std::mutex> lock(m_failureMutex);
+                    if (!m_failure)
+                        m_failure = std::current_exception();
+                }
+            });
+        }
+    }
+
+    // The targets whose file is no longer what `expected` says.
+    QList<size_t> changed(const std::vector<Target> &targets)
+    {
+        m_threads.waitForDone();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        QList<size_t> changed;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (m_stamps[i] != targets[i].expected)
+                changed << i;
+        }
+        return changed;
+    }
+
+private:
+    std::vector<QByteArray> m_stamps;
+    ReadingRooms m_rooms;
+    std::mutex m_failureMutex;
+    std::exception_ptr m_failure;
+    QThreadPool m_threads; // last, so that it waits for the readings before the rest goes
+};
+
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
 // they are now.
-bool confirmOverwrite(std::vector<Target> &targets, const SaveOptions &options)
+bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
+                      const SaveOptions &options)
 {
-    const QList<size_t> changed = changedOnDisk(targets);
+    const QList<size_t> changed = stamps.changed(targets);
     if (changed.isEmpty())
         return true;
     if (!confirmed(changedQuestion(targets, changed, QStringLiteral("since they were loaded")),
@@ -559,6 +608,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
+    StampsBeingRead stamps(targets);
     takeColumnDigests(table, targets);
     // Keeping layout, the columns still as read are not written (unless their files changed on
     // disk since Load, see below).
@@ -572,7 +622,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     const QStringList linked = checkTargets(table, targets, SaveLayout::Sorted);
 
     result.cancelled = true;
-    if (!confirmOverwrite(targets, options))
+    if (!confirmOverwrite(targets, stamps, options))
         return result;
     // A column as read whose file another program changed is written into that file after all.
     checkColumns(checks, columnsOf(targets, [&](size_t i) { return asRead[i] && !targets[i].asLoaded; }));
