@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -501,22 +502,21 @@ struct BuiltFile
 };
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage);
+                  const CodePage &sharedCodePage, const CurrentFile &current);
 
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
                     const CodePage &sharedCodePage)
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
-    BuiltFile built = bytesOf(table, target, layout, sharedCodePage);
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, currentFile(target.path));
     built.cells = target.cells;
     return built;
 }
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage)
+                  const CodePage &sharedCodePage, const CurrentFile &current)
 {
-    const CurrentFile current = currentFile(target.path);
     if (!current.readError.isEmpty())
         throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
     if (!current.exists && needsNoFile(table, target, layout))
@@ -532,6 +532,86 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
     built.stamp = fileDigest(built.bytes);
     return built;
 }
+
+// Keeping layout, the files of the columns edited since Load are built while Save checks the
+// table and asks its questions (the table does not change until they are written). A file built
+// ahead stands only if the file it was built from is still what Save expects when its turn
+// comes; else, or if building it failed, it is built again then, as any other.
+class BuiltAhead
+{
+public:
+    BuiltAhead(const TranslationTable &table, const std::vector<Target> &targets,
+               const std::vector<bool> &asRead, const CodePage &sharedCodePage)
+        : m_files(targets.size()), m_done(targets.size())
+    {
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (asRead[i])
+                continue;
+            auto promise = std::make_shared<std::promise<File>>();
+            m_files[i] = promise->get_future();
+            QThreadPool::globalInstance()->start([promise, &table, &sharedCodePage, target = targets[i]] {
+                try {
+                    promise->set_value(built(table, target, sharedCodePage));
+                } catch (...) {
+                    promise->set_value(File());
+                }
+            });
+        }
+    }
+    ~BuiltAhead() { waitForAll(); }
+    BuiltAhead(const BuiltAhead &) = delete;
+    BuiltAhead &operator=(const BuiltAhead &) = delete;
+
+    // Waits for the files being built (on this thread, never on a worker: a worker waiting for
+    // one queued behind it would wait for ever on one core).
+    void waitForAll()
+    {
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            if (m_files[i].valid())
+                m_done[i] = m_files[i].get();
+        }
+    }
+
+    // The target's file as built ahead, if it stands; call waitForAll() first. Each target's
+    // file is taken once, on any thread.
+    std::optional<BuiltFile> take(size_t i, const Target &target)
+    {
+        File &done = m_done[i];
+        if (!done.usable || done.from != target.expected)
+            return std::nullopt;
+        done.usable = false;
+        BuiltFile file = std::move(done.file);
+        file.cells = target.cells;
+        return file;
+    }
+
+private:
+    struct File
+    {
+        bool usable = false;
+        QByteArray from; // the stamp of the file it was built from
+        BuiltFile file;
+    };
+
+    static File built(const TranslationTable &table, const Target &target, const CodePage &sharedCodePage)
+    {
+        File ahead;
+        try {
+            const CurrentFile current = currentFile(target.path);
+            if (!current.readError.isEmpty())
+                return ahead;
+            ahead.from = current.exists ? fileDigest(current.bytes) : QByteArray();
+            ahead.file = bytesOf(table, target, SaveLayout::KeepLayout, sharedCodePage, current);
+            ahead.usable = true;
+        } catch (...) {
+            // Built again in its turn, which reports what went wrong.
+        }
+        return ahead;
+    }
+
+    std::vector<std::future<File>> m_files; // by target; none for the files not built ahead
+    std::vector<File> m_done; // by target, once waited for
+};
 
 // What Load would find in the file now.
 LanguageFileForm formAfterSave(LanguageFileForm form, Encoding encoding, SaveLayout layout)
@@ -616,6 +696,9 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<bool> asRead;
     for (const Target &target : targets)
         asRead.push_back(keepLayout && isAsRead(target));
+    std::optional<BuiltAhead> builtAhead;
+    if (keepLayout)
+        builtAhead.emplace(table, targets, asRead, *options.codePage);
     SaveChecks checks(table, *options.codePage); // the rows stay as they are until the sort below
     checkColumns(checks, columnsOf(targets, [&](size_t i) { return !asRead[i]; }));
     // Judged for the sorted rewrite, which makes every file the other way makes.
@@ -658,10 +741,14 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<QString> syncErrors(targets.size());
     QThreadPool syncing;
     syncing.setMaxThreadCount(SyncingThreads);
+    if (builtAhead)
+        builtAhead->waitForAll();
     parallelInOrder(
             qsizetype(targets.size()), options.wrapDevice ? 1 : OnePerThread,
             [&](qsizetype i) {
-                BuiltFile file = builtFile(table, targets[i], *layout, *options.codePage);
+                std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
+                BuiltFile file = ahead ? std::move(*ahead)
+                                       : builtFile(table, targets[i], *layout, *options.codePage);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);

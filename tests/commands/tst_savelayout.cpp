@@ -95,6 +95,7 @@ private slots:
     void everyKindOfEditSinceLoadIsWritten_data();
     void everyKindOfEditSinceLoadIsWritten();
     void columnsOfManyRowsAreToldFromTheirDigests();
+    void anEditedFileChangedOnDiskIsWrittenFromItsNewLines();
     void asksBeforeLosingCharactersOfComments();
 };
 
@@ -574,6 +575,32 @@ void tst_SaveLayout::columnsOfManyRowsAreToldFromTheirDigests()
     const qsizetype edited = de.indexOf("k2000=Text k2000", de.indexOf("[S1]"));
     QCOMPARE(fixture.read("de.lng"), QByteArray(de).replace(edited, 16, "k2000=Neu"));
     QCOMPARE(fixture.read("en.lng"), en);
+}
+
+// Keeping layout, the file of an edited column that another program changed since Load is
+// written, once the user agrees, from the lines it has now: theirs stay, the table's texts win.
+void tst_SaveLayout::anEditedFileChangedOnDiskIsWrittenFromItsNewLines()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
+    fixture.write("de.lng", "[Menu]\r\nOpen=Offnen\r\nExit=Beenden\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    table.setValue(table.find("Menu", "Open"), 1, QStringLiteral("\u00D6ffnen"));
+    fixture.write("de.lng", "; checked\r\n[Menu]\r\nExit=Ende\r\nOpen=Offnen\r\nNew=Neu\r\n");
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    QStringList asked;
+    options.confirmOverwrite = [&](const QString &question) {
+        asked << question;
+        return true;
+    };
+    const SaveResult result = saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].endsWith(QStringLiteral("since they were loaded; saving would overwrite that:\nde.lng")));
+    QCOMPARE(result.written, QStringList { fixture.path("de.lng") });
+    QCOMPARE(fixture.read("de.lng"), QByteArray("; checked\r\n[Menu]\r\nExit=Beenden\r\nOpen=\xD6\x66\x66nen\r\n"));
+    QCOMPARE(saveLanguageFiles(table, options, englishCollation()).written, QStringList());
+    QCOMPARE(asked.size(), 1);
 }
 
 void tst_SaveLayout::asksBeforeLosingCharactersOfComments()
