@@ -462,8 +462,22 @@ void appendUtf8PerCodeUnit(QByteArray &out, QStringView text)
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());
     char *bytes = out.data() + start;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Four ASCII units at a time, where they come in a run.
+        while (i + 4 <= size) {
+            quint64 four;
+            std::memcpy(&four, units + i, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            for (int k = 0; k < 4; ++k)
+                *bytes++ = char(units[i + k]);
+            i += 4;
+        }
+        if (i == size)
+            break;
+        const char16_t unit = units[i];
         if (unit < 0x80) {
             *bytes++ = char(unit);
         } else if (unit < 0x800) {

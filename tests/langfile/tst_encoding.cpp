@@ -173,6 +173,11 @@ void tst_Encoding::utf8EncodesEachCodeUnit_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ASCII") << "Open" << QByteArray("Open");
+    QTest::newRow("runs of ASCII of every length around other characters")
+            << QStringLiteral("Open file\u00E9abcde\u20ACfghijkl\u0080m")
+            << QByteArray("Open file\xC3\xA9" "abcde\xE2\x82\xAC" "fghijkl\xC2\x80m");
+    QTest::newRow("characters whose low byte is ASCII end a run")
+            << QStringLiteral("ab\u0141cd\u4E41efgh\u0100") << QByteArray("ab\xC5\x81" "cd\xE4\xB9\x81" "efgh\xC4\x80");
     QTest::newRow("e acute is two bytes") << QStringLiteral("é") << QByteArray("\xC3\xA9");
     QTest::newRow("euro sign is three bytes") << QStringLiteral("€") << QByteArray("\xE2\x82\xAC");
     QTest::newRow("a character beyond the BMP is two three-byte sequences")
