@@ -33,8 +33,6 @@ namespace {
 // Threads that sync the temporary files: the device takes a few syncs at once, and each
 // thread mostly waits for it.
 constexpr int SyncingThreads = 8;
-// Threads that read the files again for the changed-on-disk check beside the other checks.
-constexpr int ReadingThreads = 4;
 
 QString columnName(const TranslationTable &table, int language)
 {
@@ -245,49 +243,54 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
     return confirm(question);
 }
 
-// The stamps of the targets' files as they are now, read on threads of their own while Save
-// checks the table's names and values.
+// The stamps of the targets' files as they are now, read on worker threads while Save checks
+// the table's names and values.
 class StampsBeingRead
 {
 public:
-    explicit StampsBeingRead(const std::vector<Target> &targets) : m_stamps(targets.size())
+    explicit StampsBeingRead(const std::vector<Target> &targets)
     {
-        m_threads.setMaxThreadCount(ReadingThreads);
-        for (size_t i = 0; i < targets.size(); ++i) {
-            m_threads.start([this, i, path = targets[i].path] {
+        for (const Target &target : targets) {
+            auto promise = std::make_shared<std::promise<QByteArray>>();
+            m_stamps.push_back(promise->get_future());
+            QThreadPool::globalInstance()->start([this, promise, path = target.path] {
                 try {
+                    // The room goes back before the stamp is told: once it is, this object may go.
                     QByteArray room = m_rooms.take();
-                    m_stamps[i] = currentStamp(path, room);
+                    QByteArray stamp = currentStamp(path, room);
                     m_rooms.giveBack(std::move(room));
+                    promise->set_value(std::move(stamp));
                 } catch (...) {
-                    const std::lock_guard<std::mutex> lock(m_failureMutex);
-                    if (!m_failure)
-                        m_failure = std::current_exception();
+                    promise->set_exception(std::current_exception());
                 }
             });
         }
     }
+    // Tasks still running refer to the rooms.
+    ~StampsBeingRead()
+    {
+        for (const std::future<QByteArray> &stamp : m_stamps) {
+            if (stamp.valid())
+                stamp.wait();
+        }
+    }
+    StampsBeingRead(const StampsBeingRead &) = delete;
+    StampsBeingRead &operator=(const StampsBeingRead &) = delete;
 
     // The targets whose file is no longer what `expected` says.
     QList<size_t> changed(const std::vector<Target> &targets)
     {
-        m_threads.waitForDone();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
         QList<size_t> changed;
         for (size_t i = 0; i < targets.size(); ++i) {
-            if (m_stamps[i] != targets[i].expected)
+            if (m_stamps[i].get() != targets[i].expected)
                 changed << i;
         }
         return changed;
     }
 
 private:
-    std::vector<QByteArray> m_stamps;
     ReadingRooms m_rooms;
-    std::mutex m_failureMutex;
-    std::exception_ptr m_failure;
-    QThreadPool m_threads; // last, so that it waits for the readings before the rest goes
+    std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
