@@ -95,6 +95,7 @@ TVerbatrixForm::~TVerbatrixForm()
     delete m_workflow->panel;
     m_workflow->reference.setColumnFindings({});
     m_workflow->reference.setSpellingFindings({});
+    m_workflow->reference.setMisspeltTest({});
     delete m_memory;
     delete TntDBGrid1;
     delete m_workflow->findBar;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -225,8 +226,13 @@ void TranslationGrid::applyFieldWidths()
     applyRowHeight();
     if (!model())
         return;
-    for (int field = 0; field < model()->columnCount(); ++field)
-        horizontalHeader()->resizeSection(field, columnWidth(field));
+    {
+        // The frozen columns follow once, not once per column: each time lays out every title.
+        const QScopedValueRollback<bool> batch(m_resizingColumns, true);
+        for (int field = 0; field < model()->columnCount(); ++field)
+            horizontalHeader()->resizeSection(field, columnWidth(field));
+    }
+    syncFrozenColumns();
 }
 
 void TranslationGrid::rebuildColumns()
@@ -389,8 +395,10 @@ void TranslationGrid::setNamesFrozen(bool frozen)
         [this](int logicalIndex, int, int size) {
             horizontalHeader()->resizeSection(logicalIndex, size);
         });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, m_frozenCells,
-        [this] { syncFrozenColumns(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_frozenCells, [this] {
+        if (!m_resizingColumns)
+            syncFrozenColumns();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_frozenCells,
         [this] { syncFrozenColumns(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCells->verticalScrollBar(),

@@ -114,6 +114,7 @@ private:
     QTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
+    bool m_resizingColumns = false; // applyFieldWidths() is resizing every column
     std::unique_ptr<ScriptLineHeight> m_lineHeight;
     QBitArray m_measuredRows;
 };

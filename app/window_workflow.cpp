@@ -60,8 +60,12 @@ void WindowWorkflow::attach(TranslationGrid *grid, const QLabel *clearLegend,
     m_clipboard = std::make_unique<CellClipboard>(grid, &history);
     m_spelling = std::make_unique<EditorSpelling>(grid, &reference, &dictionaries);
     m_spellingMarks = std::make_unique<SpellingMarks>(m_model, &reference, &dictionaries);
+    m_spellingMarks->startAfterPaintOf(grid->viewport());
     reference.setSpellingFindings([spelling = m_spellingMarks.get()](const QModelIndex &index) {
         return spelling->findings(index);
+    });
+    reference.setMisspeltTest([spelling = m_spellingMarks.get()](const QModelIndex &index) {
+        return spelling->isMisspelt(index);
     });
     tracker.setSpellingFailing([spelling = m_spellingMarks.get()](int row, int column) {
         return spelling->isMisspelt(row, column);

@@ -61,7 +61,11 @@ public:
     RowPanel *panel = nullptr;
     FindBar *findBar = nullptr;
 
-    bool isCheckingSpelling() const { return m_spellingMarks && m_spellingMarks->isBusy(); }
+    // Passes running, or a dictionary loading whose pass is still to come.
+    bool isCheckingSpelling() const
+    {
+        return m_spellingMarks && (m_spellingMarks->isBusy() || dictionaries.isLoading());
+    }
 
 private:
     void addTitleMenus(QWidget *window);

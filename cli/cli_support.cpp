@@ -235,7 +235,7 @@ namespace {
 
 LoadedFiles loadFiles(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement, const QString &encodingOption,
-    bool keepKeyLines)
+    bool keepKeyLines, LoadPurpose purpose = LoadPurpose::Saving)
 {
     LoadedFiles loaded;
     loaded.names = names;
@@ -244,7 +244,7 @@ LoadedFiles loadFiles(TranslationTable &table, const QCommandLineParser &parser,
     loaded.files = commandLineFiles(names);
     loaded.warnings = keepKeyLines
         ? loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, loaded.keyLines)
-        : loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage);
+        : loadLanguageFiles(table, loaded.files, loaded.encoding, *loaded.codePage, purpose);
     if (requirement == FileRequirement::AllReadable)
         requireReadableFiles(table, loaded);
     if (requirement == FileRequirement::ReadableReference && !loaded.files.isEmpty()) {
@@ -274,6 +274,15 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
     const QStringList &names, FileRequirement requirement, const QString &encodingOption)
 {
     LoadedFiles loaded = loadFilesUnwarned(table, parser, names, requirement, encodingOption);
+    printWarnings(loaded.warnings);
+    return loaded;
+}
+
+LoadedFiles loadFilesForReading(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement)
+{
+    LoadedFiles loaded = loadFiles(table, parser, names, requirement, QStringLiteral("encoding"),
+                                   false, LoadPurpose::ReadingOnly);
     printWarnings(loaded.warnings);
     return loaded;
 }

@@ -95,6 +95,9 @@ struct LoadedFiles
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement = FileRequirement::None,
     const QString &encodingOption = QStringLiteral("encoding"));
+// loadCommandLineFiles() for a command that never saves the table: no digests for Save.
+LoadedFiles loadFilesForReading(TranslationTable &table, const QCommandLineParser &parser,
+    const QStringList &names, FileRequirement requirement);
 // loadCommandLineFiles() without writing the warnings, for a command that writes them itself.
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement,

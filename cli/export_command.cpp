@@ -64,7 +64,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);
@@ -77,7 +77,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
 void exportTmx(const QCommandLineParser &parser, const QStringList &names)
 {
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);
@@ -175,7 +175,7 @@ int runExport(const QStringList &args)
         return ExitOk;
     }
     TranslationTable table;
-    loadCommandLineFiles(table, parser, names, FileRequirement::ReadableReference);
+    loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     Output output(parser);
     if (format == u"csv")
         printTableCsv(table, names,

@@ -153,7 +153,8 @@ ColumnMisspellings columnMisspellings(
     return found;
 }
 
-// Suggestions for every distinct misspelt word of each dictionary, looked up in parallel.
+// Suggestions for every distinct misspelt word of each dictionary (the words one typing error
+// away: SuggestionSearch::TypingErrors), looked up in parallel.
 using DictionaryWord = std::pair<const SpellDictionary *, QString>;
 using Suggestions = std::map<DictionaryWord, QStringList>;
 
@@ -210,7 +211,10 @@ QString spellingHelp()
         "Hunspell folders (/usr/share/hunspell). Placeholders, accelerator marks, words with\n"
         "digits, Chinese, Japanese and Thai text, words of the row's reference text and the\n"
         "words listed in verbatrix-words.txt beside the reference file pass. A file without\n"
-        "a dictionary is warned of and not spell-checked.");
+        "a dictionary is warned of and not spell-checked. A misspelt word gets up to 3\n"
+        "suggestions: the dictionary's words one typing error away (a replacement of the\n"
+        "dictionary's REP and MAP tables, two letters swapped, a letter dropped, added or\n"
+        "replaced), the likeliest first.");
 }
 
 QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,

@@ -167,7 +167,7 @@ int runStats(const QStringList &args)
 
     TranslationTable table;
     const LoadedFiles loaded
-        = loadCommandLineFiles(table, parser, names, FileRequirement::AllReadable);
+        = loadFilesForReading(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     const QList<LanguageProgress> progress = progressOfLanguages(table, project, loaded);

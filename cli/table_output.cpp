@@ -3,6 +3,7 @@
 #include "cli_support.h"
 
 #include <parallel_in_order.h>
+#include <plain_ascii.h>
 #include <table_json.h>
 #include <translation_table.h>
 
@@ -21,38 +22,63 @@ qsizetype csvRoom(QStringView text)
     return 3 * text.size() + 3;
 }
 
+// Characters written as they are: outside quotes those that need none, inside them all but
+// the quote.
+template <bool Quoted>
+constexpr bool isPlainCsv(char16_t unit)
+{
+    if constexpr (Quoted)
+        return isPlainAscii<0, u'"'>(unit);
+    else
+        return isPlainAscii<0, u',', u'"', u'\n', u'\r'>(unit);
+}
+
+template <bool Quoted>
+qsizetype writePlainCsv(char *out, const char16_t *units, qsizetype size)
+{
+    if constexpr (Quoted)
+        return writePlainAscii<0, u'"'>(out, units, size);
+    else
+        return writePlainAscii<0, u',', u'"', u'\n', u'\r'>(out, units, size);
+}
+
 // Writes text at out in UTF-8, as QString::toUtf8() encodes (an unpaired surrogate as '?'), and
 // returns its end. Inside quotes a quote is doubled; outside them a character that needs them
-// (comma, quote, line break) stops the writing: nullptr.
+// (comma, quote, line break) stops the writing: nullptr. Runs of plain ASCII are copied as they
+// are, the rest one by one.
 template <bool Quoted>
 char *writeCsvText(char *out, QStringView text)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit < 0x80) {
-            const bool special = unit == u',' || unit == u'"' || unit == u'\n' || unit == u'\r';
-            if (special && !Quoted)
-                return nullptr;
-            if (unit == u'"')
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype plain = writePlainCsv<Quoted>(out, units + i, size - i);
+        i += plain;
+        out += plain;
+        for (; i < size && !isPlainCsv<Quoted>(units[i]); ++i) {
+            const char16_t unit = units[i];
+            if (unit < 0x80) {
+                if (!Quoted)
+                    return nullptr;
                 *out++ = '"';
-            *out++ = char(unit);
-        } else if (unit < 0x800) {
-            *out++ = char(0xC0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else if (!QChar::isSurrogate(unit)) {
-            *out++ = char(0xE0 | (unit >> 12));
-            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
-            *out++ = char(0xF0 | (value >> 18));
-            *out++ = char(0x80 | ((value >> 12) & 0x3F));
-            *out++ = char(0x80 | ((value >> 6) & 0x3F));
-            *out++ = char(0x80 | (value & 0x3F));
-        } else {
-            *out++ = '?';
+                *out++ = '"';
+            } else if (unit < 0x800) {
+                *out++ = char(0xC0 | (unit >> 6));
+                *out++ = char(0x80 | (unit & 0x3F));
+            } else if (!QChar::isSurrogate(unit)) {
+                *out++ = char(0xE0 | (unit >> 12));
+                *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+                *out++ = char(0x80 | (unit & 0x3F));
+            } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
+                *out++ = char(0xF0 | (value >> 18));
+                *out++ = char(0x80 | ((value >> 12) & 0x3F));
+                *out++ = char(0x80 | ((value >> 6) & 0x3F));
+                *out++ = char(0x80 | (value & 0x3F));
+            } else {
+                *out++ = '?';
+            }
         }
     }
     return out;
@@ -120,7 +146,7 @@ void printTableJson(const TranslationTable &table, const QStringList &files)
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
 // output, as JSON is.
-constexpr int CsvRowsPerPiece = 256;
+constexpr int CsvRowsPerPiece = 64;
 
 void printTableCsv(const TranslationTable &table, const QStringList &files, CsvCells cells)
 {

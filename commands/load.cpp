@@ -353,8 +353,9 @@ private:
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
 // without a known row (and for warnings).
 ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
-                  const KnownRows &knownRows, bool keepLines)
+                  const KnownRows &knownRows, bool keepLines, LoadPurpose purpose)
 {
+    const bool digesting = purpose == LoadPurpose::Saving;
     ReadFile result;
     result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Every value goes straight into a column the table takes over, which has room for as many
@@ -389,13 +390,14 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             again = knownSeen[found];
             knownSeen[found] = true;
             if (!again) {
-                cells.add(knownRows.nameHashes(found), value);
+                if (digesting)
+                    cells.add(knownRows.nameHashes(found), value);
                 result.known.setText(found, value);
             }
         } else {
             const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
             again = !bySection.add(part, key, hashes, value);
-            if (!again)
+            if (!again && digesting)
                 cells.add(hashes, value);
         }
         result.lines.note(found, section, key, again, line);
@@ -412,13 +414,15 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const WorkerCodePage worker(codePage);
     FileStore store;
     try {
-        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit);
+        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit,
+                                     digesting ? FileStore::FileDigest::Taken : FileStore::FileDigest::Skipped);
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }
     result.digest = store.digest();
     result.form = fileForm(store, encoding, duplicates);
-    result.form.cells = cells.value();
+    if (digesting)
+        result.form.cells = cells.value();
     result.leftAsItIs = whyLeftAsItIs(store, keyCount > 0, file.name);
     if (!result.leftAsItIs.isEmpty()) {
         result.known = TextColumn();
@@ -435,10 +439,11 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
 // Names without a known row become rows at the end, in list order and file order, unless an
 // earlier file added them already.
 void mergeFile(TranslationTable &table, int language, const LanguageFile &file, ReadFile &&read,
-               QStringList &warnings)
+               LoadPurpose purpose, QStringList &warnings)
 {
     table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
-    table.setLanguageFileStamp(language, read.digest);
+    if (purpose == LoadPurpose::Saving)
+        table.setLanguageFileStamp(language, read.digest);
     table.setLanguageFileForm(language, read.form);
     warnings += read.warnings;
     if (language == 0) {
@@ -487,7 +492,7 @@ QStringList sameFileWarnings(const QList<LanguageFile> &files)
 }
 
 QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Encoding encoding,
-                 const CodePage &codePage, std::vector<FileKeyLines> *lines)
+                 const CodePage &codePage, std::vector<FileKeyLines> *lines, LoadPurpose purpose)
 {
     QStringList names;
     for (const LanguageFile &file : files)
@@ -505,11 +510,11 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
     // The first file's rows go into the table while the other files are read.
-    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr);
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
     const auto merge = [&](int language, ReadFile &&read) {
         KeyLineNotes notes = std::move(read.lines);
-        mergeFile(table, language, files[language], std::move(read), warnings);
+        mergeFile(table, language, files[language], std::move(read), purpose, warnings);
         if (lines)
             notes.moveInto(table, (*lines)[language]);
     };
@@ -523,7 +528,7 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
         parallelInOrder(
                 files.size() - 1, ReadingAheadPerThread * threads,
                 [&](qsizetype i) {
-                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr);
+                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr, purpose);
                 },
                 [&](qsizetype i, ReadFile &&read) {
                     mergeFirst();
@@ -549,14 +554,20 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage)
 {
-    return load(table, files, encoding, codePage, nullptr);
+    return load(table, files, encoding, codePage, nullptr, LoadPurpose::Saving);
+}
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage, LoadPurpose purpose)
+{
+    return load(table, files, encoding, codePage, nullptr, purpose);
 }
 
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage,
                               std::vector<FileKeyLines> &lines)
 {
-    return load(table, files, encoding, codePage, &lines);
+    return load(table, files, encoding, codePage, &lines, LoadPurpose::Saving);
 }
 
 void setLanguageFields(TranslationTable &table, const QStringList &names)

@@ -40,6 +40,13 @@ struct FileKeyLines
 // named "section" or "key"; the table then stays closed.
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage);
+
+// What a table is loaded for. One that is only read (printed, exported) takes no digests of its
+// files and cells: only Save needs them, to tell a file changed since Load and a column edited
+// since. Its columns then have no file stamp, as columns that did not come from Load.
+enum class LoadPurpose { Saving, ReadingOnly };
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage, LoadPurpose purpose);
 // loadLanguageFiles() that also gives, in `lines` (one per file), where each key stands; the
 // plain Load keeps none of it.
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,

@@ -2,6 +2,7 @@
 
 #include "load.h"
 #include "parallel_in_order.h"
+#include "plain_ascii.h"
 
 #include <translation_table.h>
 #include <verbatrix_error.h>
@@ -89,39 +90,50 @@ qsizetype jsonRoom(QStringView text)
     return 6 * text.size() + 2;
 }
 
-// Writes the literal of text at out, in one pass; returns its end.
+// Characters of a string literal that stand for themselves.
+qsizetype writePlainJson(char *bytes, const char16_t *units, qsizetype size)
+{
+    return writePlainAscii<0x20, u'"', u'\\'>(bytes, units, size);
+}
+
+// Writes the literal of text at out, in one pass; returns its end. Runs of characters that
+// stand for themselves are copied as they are, the rest one by one.
 char *writeJsonString(char *bytes, QStringView text)
 {
     *bytes++ = '"';
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit < 0x80) {
-            const char escape = jsonEscapes.letter[unit];
-            if (!escape) {
-                *bytes++ = char(unit);
-            } else if (escape == 'u') {
-                bytes = hexEscaped(bytes, unit);
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype plain = writePlainJson(bytes, units + i, size - i);
+        i += plain;
+        bytes += plain;
+        for (; i < size && !isPlainAscii<0x20, u'"', u'\\'>(units[i]); ++i) {
+            const char16_t unit = units[i];
+            if (unit < 0x80) {
+                const char escape = jsonEscapes.letter[unit];
+                if (escape == 'u') {
+                    bytes = hexEscaped(bytes, unit);
+                } else {
+                    *bytes++ = '\\';
+                    *bytes++ = escape;
+                }
+            } else if (unit < 0x800) {
+                *bytes++ = char(0xC0 | (unit >> 6));
+                *bytes++ = char(0x80 | (unit & 0x3F));
+            } else if (!QChar::isSurrogate(unit)) {
+                *bytes++ = char(0xE0 | (unit >> 12));
+                *bytes++ = char(0x80 | ((unit >> 6) & 0x3F));
+                *bytes++ = char(0x80 | (unit & 0x3F));
+            } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
+                *bytes++ = char(0xF0 | (value >> 18));
+                *bytes++ = char(0x80 | ((value >> 12) & 0x3F));
+                *bytes++ = char(0x80 | ((value >> 6) & 0x3F));
+                *bytes++ = char(0x80 | (value & 0x3F));
             } else {
-                *bytes++ = '\\';
-                *bytes++ = escape;
+                bytes = hexEscaped(bytes, unit); // unpaired: the escape keeps it
             }
-        } else if (unit < 0x800) {
-            *bytes++ = char(0xC0 | (unit >> 6));
-            *bytes++ = char(0x80 | (unit & 0x3F));
-        } else if (!QChar::isSurrogate(unit)) {
-            *bytes++ = char(0xE0 | (unit >> 12));
-            *bytes++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *bytes++ = char(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            const char32_t value = QChar::surrogateToUcs4(unit, units[++i]);
-            *bytes++ = char(0xF0 | (value >> 18));
-            *bytes++ = char(0x80 | ((value >> 12) & 0x3F));
-            *bytes++ = char(0x80 | ((value >> 6) & 0x3F));
-            *bytes++ = char(0x80 | (value & 0x3F));
-        } else {
-            bytes = hexEscaped(bytes, unit); // unpaired: the escape keeps it
         }
     }
     *bytes++ = '"';
@@ -180,8 +192,10 @@ void appendJsonString(QByteArray &out, QStringView text)
 }
 
 // Rows are written in pieces of this many on worker threads, one piece per thread ahead of the
-// sink; a piece is about a few hundred kilobytes.
-constexpr int RowsPerPiece = 256;
+// sink; a piece of 40 languages is about a hundred kilobytes. Bigger pieces cost memory and
+// page faults while they wait (256 rows took a tenth more peak memory of 40 x 25,000) and
+// win nothing.
+constexpr int RowsPerPiece = 64;
 
 void writeTableJson(const TranslationTable &table, const QStringList &files, const ByteSink &sink)
 {

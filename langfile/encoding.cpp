@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -46,6 +50,21 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
     qsizetype i = 0;
     while (i < size) {
         // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+#if defined(__SSE2__)
+        // Sixteen bytes at once, each widened to its unit. The units written beyond the run's
+        // end lie within the room: no sequence gives more units than it has bytes.
+        for (; i + 16 <= size; i += 16, out += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            if (const int beyondAscii = _mm_movemask_epi8(chunk)) {
+                const int ascii = qCountTrailingZeroBits(quint32(beyondAscii));
+                i += ascii;
+                out += ascii;
+                break;
+            }
+        }
+#endif
         for (; i + 8 <= size && eightAscii(in + i); i += 8, out += 8) {
             for (int k = 0; k < 8; ++k)
                 out[k] = in[i + k];

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QSysInfo>
 #include <QtAlgorithms>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
 }
 
 FileStore FileStore::readViews(const QString &path, Encoding encoding, const CodePage &codePage,
-                               const ViewVisitor &visit)
+                               const ViewVisitor &visit, FileDigest digesting)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -118,13 +119,19 @@ FileStore FileStore::readViews(const QString &path, Encoding encoding, const Cod
         store.m_readError = file.errorString();
         return store;
     }
+    if (digesting == FileDigest::Skipped && encoding != Encoding::Auto && codePage.isAsciiCompatible()) {
+        const QByteArray start = file.peek(Utf16LeMark.size());
+        if (!start.startsWith(Utf16LeMark) && !start.startsWith(Utf16BeMark))
+            return readInPieces(file, encoding, codePage, visit);
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         store.m_readError = file.errorString();
         return store;
     }
     store = parseViews(bytes, encoding, codePage, visit);
-    store.m_digest = fileDigest(bytes);
+    if (digesting == FileDigest::Taken)
+        store.m_digest = fileDigest(bytes);
     return store;
 }
 
@@ -137,7 +144,17 @@ FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const C
         store.m_readAs = Encoding::Unicode;
         store.m_trailingByte = bytes.size() % 2 != 0;
         const bool bigEndian = bytes.startsWith(Utf16BeMark);
-        const QString text = decodeUtf16(bytes.sliced(2), bigEndian);
+        const QByteArrayView units = bytes.sliced(2);
+        // Where the processor is little-endian, the bytes of a UTF-16LE file are its text
+        // already: parsed where they lie, a big file is not copied.
+        const bool asTheyLie = !bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                && quintptr(units.data()) % alignof(char16_t) == 0;
+        QString decoded;
+        if (!asTheyLie)
+            decoded = decodeUtf16(units, bigEndian);
+        const QStringView text = asTheyLie
+                ? QStringView(reinterpret_cast<const char16_t *>(units.data()), units.size() / 2)
+                : QStringView(decoded);
         store.m_holdsNul = text.contains(QChar(0));
         store.parseText(text, {}, visit);
         return store;
@@ -158,7 +175,8 @@ FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const C
     store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     store.m_holdsNul = bytes.contains('\0');
     if (codePage.isAsciiCompatible()) {
-        store.parseAsciiCompatibleLines(bytes, codePage, encoding == Encoding::Utf8, visit);
+        ParseState state;
+        store.parseAsciiCompatibleLines(bytes, codePage, encoding == Encoding::Utf8, state, visit);
         return store;
     }
     if (codePage.isSingleByte()) {
@@ -358,10 +376,91 @@ qsizetype indexOfByte(QByteArrayView bytes, char byte)
 } // namespace
 
 void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage,
-                                          bool utf8Values, const ViewVisitor &visit)
+                                          bool utf8Values, ParseState &state, const ViewVisitor &visit)
 {
-    ParseState state;
     forEachLine(bytes, [&](QByteArrayView line) { parseLineBytes(line, codePage, utf8Values, state, visit); });
+}
+
+void FileStore::noteBytes(QByteArrayView bytes, bool utf8Values, bool &validUtf8)
+{
+    const bool beyondAscii = holdsByteBeyondAscii(bytes);
+    m_holdsNonAscii = m_holdsNonAscii || beyondAscii;
+    m_holdsNul = m_holdsNul || bytes.contains('\0');
+    // Read as ANSI, valid UTF-8 beyond ASCII says the file is most likely UTF-8.
+    if (!utf8Values && beyondAscii && validUtf8)
+        validUtf8 = bytes.isValidUtf8();
+}
+
+namespace {
+
+// Where the bytes can end so that no line break is cut: after their last LF, or after a CR that
+// is not their last byte (it may begin a CRLF); 0 where there is none from byte `from` on (the
+// bytes before it were searched already).
+qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype end = bytes.size(); end > from; --end) {
+        const char byte = bytes[end - 1];
+        if (byte == '\n' || (byte == '\r' && end < bytes.size()))
+            return end;
+    }
+    return 0;
+}
+
+} // namespace
+
+FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
+                                  const ViewVisitor &visit)
+{
+    // Big enough that reading costs nothing per piece, small enough to stay in the cache.
+    constexpr qsizetype PieceSize = 256 * 1024;
+    FileStore store;
+    QByteArray buffer;
+    qsizetype held = 0; // bytes in buffer: the end of the last piece, and what was read since
+    qsizetype start = 0; // where the bytes still to parse begin
+    bool first = true;
+    bool validUtf8 = true;
+    ParseState state;
+    for (;;) {
+        if (buffer.size() < held + PieceSize)
+            buffer.resize(held + PieceSize);
+        const qint64 read = file.read(buffer.data() + held, PieceSize);
+        if (read < 0) {
+            store = FileStore();
+            store.m_readError = file.errorString();
+            return store;
+        }
+        held += read;
+        const bool atEnd = read == 0;
+        if (first) {
+            if (held < Utf8Mark.size() && !atEnd)
+                continue; // too few bytes yet to tell a byte-order mark
+            first = false;
+            if (QByteArrayView(buffer.constData(), held).startsWith(Utf8Mark)) {
+                store.m_utf8Mark = true;
+                encoding = Encoding::Utf8;
+                start = Utf8Mark.size();
+            }
+        }
+        const QByteArrayView unparsed(buffer.constData() + start, held - start);
+        const qsizetype end = atEnd
+                ? unparsed.size()
+                : completeLinesEnd(unparsed, std::max<qsizetype>(0, unparsed.size() - read - 1));
+        if (end == 0 && !atEnd)
+            continue; // a line longer than a piece: the buffer grows
+        const QByteArrayView lines = unparsed.first(end);
+        store.noteBytes(lines, encoding == Encoding::Utf8, validUtf8);
+        store.parseAsciiCompatibleLines(lines, codePage, encoding == Encoding::Utf8, state, visit);
+        if (atEnd)
+            break;
+        // The unfinished line moves to the front.
+        const qsizetype rest = unparsed.size() - end;
+        std::memmove(buffer.data(), unparsed.data() + end, size_t(rest));
+        held = rest;
+        start = 0;
+    }
+    store.m_looksLikeUtf8 = encoding != Encoding::Utf8 && store.m_holdsNonAscii && validUtf8;
+    store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
+    return store;
 }
 
 // parseLine() on the line's bytes: in an ASCII-compatible page every character the syntax

@@ -72,8 +72,13 @@ public:
     // for any value, for readers that copy the values they keep into a buffer of their own.
     using ViewVisitor =
             std::function<void(QStringView section, QStringView key, QStringView value, int line)>;
+    // FileDigest::Skipped leaves digest() empty, for a reader that never writes the file back.
+    // The file is then read in pieces where its encoding allows (a file of an ASCII-compatible
+    // code page, with or without UTF-8 values, not the choice Auto), so that a big file is never
+    // held whole; a read error can then come after some keys were visited.
+    enum class FileDigest { Taken, Skipped };
     static FileStore readViews(const QString &path, Encoding encoding, const CodePage &codePage,
-                               const ViewVisitor &visit);
+                               const ViewVisitor &visit, FileDigest digesting = FileDigest::Taken);
     static FileStore parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
                                 const ViewVisitor &visit);
 
@@ -131,8 +136,15 @@ private:
             QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ViewVisitor &visit);
     // For an ASCII-compatible page: finds a line's parts in its bytes and decodes only the
     // names and the value, each straight from its bytes.
-    void parseAsciiCompatibleLines(
-            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ViewVisitor &visit);
+    void parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
+                                   ParseState &state, const ViewVisitor &visit);
+    // What parseViews() finds out before parsing, for an ASCII-compatible page: whether the
+    // bytes hold bytes beyond ASCII or NUL, and are valid UTF-8 (where that tells anything).
+    void noteBytes(QByteArrayView bytes, bool utf8Values, bool &validUtf8);
+    // readViews() of an open file without a UTF-16 byte-order mark in pieces that end at a line
+    // break.
+    static FileStore readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
+                                  const ViewVisitor &visit);
     void parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
                         ParseState &state, const ViewVisitor &visit);
     // One line, without its line break; text is what the line is part of.

@@ -1,6 +1,6 @@
 #include "spell_dictionary.h"
 
-#include "typing_error_affixes.h"
+#include "typing_error_search.h"
 
 #include <verbatrix_error.h>
 
@@ -23,9 +23,12 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-SpellDictionary::SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name)
+SpellDictionary::SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name,
+    SuggestionSearch search, TypingErrorTables tables)
     : m_dictionary(std::move(dictionary))
     , m_name(std::move(name))
+    , m_search(search)
+    , m_tables(std::move(tables))
 { }
 
 SpellDictionary::SpellDictionary(SpellDictionary &&) noexcept = default;
@@ -36,9 +39,7 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
 {
     const QFileInfo aff(affPath);
     const QString dicPath = aff.path() + u'/' + aff.completeBaseName() + QStringLiteral(".dic");
-    QByteArray affText = readAll(affPath);
-    if (search == SuggestionSearch::TypingErrors)
-        affText = typingErrorAffixes(affText);
+    const QByteArray affText = readAll(affPath);
     std::istringstream affStream(affText.toStdString());
     std::istringstream dicStream(readAll(dicPath).toStdString());
     auto dictionary = std::make_unique<nuspell::Dictionary>();
@@ -48,7 +49,11 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
         throw Error(QStringLiteral("Cannot load the dictionary %1: %2")
                         .arg(affPath, QString::fromLocal8Bit(error.what())));
     }
-    return SpellDictionary(std::move(dictionary), aff.completeBaseName());
+    TypingErrorTables tables;
+    if (search == SuggestionSearch::TypingErrors)
+        tables = TypingErrorTables::read(affText);
+    return SpellDictionary(
+        std::move(dictionary), aff.completeBaseName(), search, std::move(tables));
 }
 
 bool SpellDictionary::isCorrect(QStringView word) const
@@ -59,6 +64,10 @@ bool SpellDictionary::isCorrect(QStringView word) const
 
 QStringList SpellDictionary::suggestions(QStringView word, int limit) const
 {
+    if (m_search == SuggestionSearch::TypingErrors) {
+        return typingErrorSuggestions(
+            word, m_tables, [this](const QString &candidate) { return isCorrect(candidate); }, limit);
+    }
     const QByteArray utf8 = word.toUtf8();
     std::vector<std::string> found;
     m_dictionary->suggest(std::string_view(utf8.constData(), size_t(utf8.size())), found);

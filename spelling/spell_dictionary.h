@@ -1,5 +1,7 @@
 #pragma once
 
+#include "typing_error_tables.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,12 +14,12 @@ class Dictionary;
 }
 } // namespace nuspell
 
-// How hard suggestions() searches. Full adds Hunspell's n-gram search over the whole word
-// list, which finds words with several letters wrong but takes some 30 ms per word more.
-// TypingErrors looks for one letter missing, extra, swapped or wrong, the dictionary's own
-// replacement table and its MAP groups without capital variants (typingErrorAffixes()):
-// 2.5 ms (en_US) to 59 ms (fr) per word. The window asks for one word at a time, the command
-// line for every misspelling of every file.
+// How suggestions() searches. Full is Nuspell's search: typing errors, the dictionary's
+// replacement and MAP tables, and Hunspell's n-gram search over the whole word list, which
+// finds words with several letters wrong; 60 ms (en_US, de_DE) to 250 ms (fr) per word of real
+// text. TypingErrors is typingErrorSuggestions(): the words one typing error away, some
+// hundreds of lookups, 2 to 15 ms per word. The window asks for one word at a time, the
+// command line for every misspelling of every file.
 enum class SuggestionSearch { Full, TypingErrors };
 
 // One Hunspell dictionary (NAME.aff with NAME.dic beside it). The const members may be called
@@ -40,8 +42,11 @@ public:
     QStringList suggestions(QStringView word, int limit = 3) const;
 
 private:
-    SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name);
+    SpellDictionary(std::unique_ptr<nuspell::Dictionary> dictionary, QString name,
+        SuggestionSearch search, TypingErrorTables tables);
 
     std::unique_ptr<nuspell::Dictionary> m_dictionary;
     QString m_name;
+    SuggestionSearch m_search;
+    TypingErrorTables m_tables;
 };

@@ -2,35 +2,21 @@
 
 #include "translation_table.h"
 
-#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <future>
-#include <system_error>
-
-namespace {
-
-// Case folding is applied to a surrogate in the light of its neighbour, so a text that starts or
-// ends inside a pair is not always found where a text containing it is; such texts are searched
-// afresh.
-bool hasSurrogates(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-}
-
-} // namespace
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 TextSearch::TextSearch(const QString &text, Qt::CaseSensitivity sensitivity)
-    : m_text(text)
-    , m_matcher(text, sensitivity)
-    , m_hasSurrogates(hasSurrogates(text))
+    : m_matcher(text, sensitivity)
 { }
 
 bool TextSearch::matches(QStringView cell) const
 {
-    if (m_hasSurrogates) // the matcher folds the case of half a pair differently
-        return cell.contains(m_text, caseSensitivity());
-    return m_text.isEmpty() || m_matcher.indexIn(cell) >= 0;
+    return m_matcher.isFoundIn(cell);
 }
 
 bool TextSearch::matchesRow(const TranslationTable &table, int row) const
@@ -48,8 +34,11 @@ bool TextSearch::matchesRow(const TranslationTable &table, int row) const
 
 bool TextSearch::narrows(const TextSearch &wider) const
 {
-    return caseSensitivity() == wider.caseSensitivity() && !m_hasSurrogates
-        && !wider.m_hasSurrogates && text().contains(wider.text(), caseSensitivity());
+    // Case folding is applied to a surrogate in the light of its neighbour, so a text that starts
+    // or ends inside a pair is not always found where a text containing it is; such texts are
+    // searched afresh.
+    return caseSensitivity() == wider.caseSensitivity() && !m_matcher.hasSurrogates()
+        && !wider.m_matcher.hasSurrogates() && text().contains(wider.text(), caseSensitivity());
 }
 
 bool RowMatches::isFor(const Result &result, const QString &text, Qt::CaseSensitivity sensitivity)
@@ -106,34 +95,51 @@ void RowMatches::search(
 
 void RowMatches::searchRows(const TranslationTable &table, Result &result, bool lookAtMatched)
 {
+    // The rows are shared out in short runs: each thread takes the next run until none is left,
+    // so a thread that a busy machine starts late takes fewer or none, and this one never waits
+    // for a run that no thread has begun. A worker that starts after the search finds no run
+    // left and touches neither the table nor the result.
+    struct Runs
+    {
+        std::vector<int> rows;
+        size_t count = 0;
+        std::atomic<size_t> next { 0 };
+        std::mutex mutex;
+        std::condition_variable finishedOne;
+        size_t finished = 0;
+    };
+    const auto runs = std::make_shared<Runs>();
     std::vector<char> &matched = result.matched;
-    std::vector<int> rows;
     for (int row = 0; row < int(matched.size()); ++row) {
         if (bool(matched[size_t(row)]) == lookAtMatched) {
-            rows.push_back(row);
+            runs->rows.push_back(row);
             matched[size_t(row)] = 0;
         }
     }
-    // A few threads share the rows when there are many: each marks rows of its own.
-    const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
-    const size_t threads =
-        std::clamp<size_t>(rows.size() / RowsPerThread, 1, std::min(MaxThreads, cores));
-    const size_t share = (rows.size() + threads - 1) / threads;
-    std::vector<std::future<void>> others; // their destructors wait, also on the way out of a throw
-    for (size_t thread = 1; thread < threads; ++thread) {
-        std::vector<int> part(rows.begin() + std::min(rows.size(), thread * share),
-            rows.begin() + std::min(rows.size(), (thread + 1) * share));
-        try {
-            others.push_back(std::async(std::launch::async,
-                [&table, &result, part]() mutable { markMatches(table, result, part); }));
-        } catch (const std::system_error &) {
-            markMatches(table, result, part); // no thread to be had: this one does the part
+    runs->count = (runs->rows.size() + RowsPerRun - 1) / RowsPerRun;
+    if (runs->count == 0)
+        return;
+    const auto takeRuns = [runs, &table, &result] {
+        std::vector<int> part;
+        part.reserve(RowsPerRun);
+        for (size_t run; (run = runs->next.fetch_add(1)) < runs->count;) {
+            const auto from = runs->rows.begin() + std::ptrdiff_t(run * RowsPerRun);
+            const size_t size = std::min(RowsPerRun, size_t(runs->rows.end() - from));
+            part.assign(from, from + std::ptrdiff_t(size));
+            markMatches(table, result, part);
+            const std::lock_guard<std::mutex> lock(runs->mutex);
+            ++runs->finished;
+            runs->finishedOne.notify_one();
         }
-    }
-    rows.resize(std::min(rows.size(), share));
-    markMatches(table, result, rows);
-    for (std::future<void> &other : others)
-        other.get();
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const size_t threads
+        = std::min({ runs->count, size_t(std::max(1, pool->maxThreadCount())), MaxThreads });
+    for (size_t worker = 1; worker < threads; ++worker)
+        pool->start(takeRuns);
+    takeRuns();
+    std::unique_lock<std::mutex> lock(runs->mutex);
+    runs->finishedOne.wait(lock, [&runs] { return runs->finished == runs->count; });
 }
 
 void RowMatches::markMatches(const TranslationTable &table, Result &result, std::vector<int> &rows)

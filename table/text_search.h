@@ -1,7 +1,8 @@
 #pragma once
 
+#include "text_matcher.h"
+
 #include <QString>
-#include <QStringMatcher>
 #include <QStringView>
 
 #include <optional>
@@ -17,7 +18,7 @@ class TextSearch
 public:
     TextSearch(const QString &text, Qt::CaseSensitivity sensitivity);
 
-    const QString &text() const { return m_text; }
+    const QString &text() const { return m_matcher.text(); }
     Qt::CaseSensitivity caseSensitivity() const { return m_matcher.caseSensitivity(); }
 
     bool matches(QStringView cell) const;
@@ -28,9 +29,7 @@ public:
     bool narrows(const TextSearch &wider) const;
 
 private:
-    QString m_text;
-    QStringMatcher m_matcher;
-    bool m_hasSurrogates;
+    TextMatcher m_matcher;
 };
 
 // Which rows of a table match the find text, kept from one text to the next: a text that grows
@@ -67,9 +66,9 @@ private:
         std::vector<char> matched; // by row: 1 when the row matches
     };
 
-    // Rows a thread takes on at the least, and threads at the most, for one search.
-    static constexpr size_t RowsPerThread = 2048;
-    static constexpr size_t MaxThreads = 8;
+    // Rows a thread takes on at a time, and threads at the most, for one search.
+    static constexpr size_t RowsPerRun = 256;
+    static constexpr size_t MaxThreads = 16;
 
     // Looks again at the rows whose mark is `lookAtMatched`.
     static void searchRows(const TranslationTable &table, Result &result, bool lookAtMatched);

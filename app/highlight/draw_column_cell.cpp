@@ -90,27 +90,37 @@ void DBGrid1DrawColumnCell::setReference(const ReferenceSetting *reference)
         m_marks.emplace(reference);
 }
 
-bool DBGrid1DrawColumnCell::isUntranslated(const QModelIndex &index) const
+DBGrid1DrawColumnCell::CellTexts DBGrid1DrawColumnCell::cellTexts(
+    const QModelIndex &index, CellState state, const QString &shown) const
 {
-    if (!m_reference)
-        return index.data(CellStateRole).value<CellState>() == CellState::Unchanged;
-    const QAbstractItemModel *model = index.model();
-    if (!m_reference->isCheckedColumn(model, index.column()))
-        return false;
-    // Each cell is read once: through the window's proxies every read costs a lookup and a copy.
-    const Cell text = modelCell(index);
-    if (!text || text->isEmpty())
-        return false;
-    const Cell reference = m_reference->referenceCell(index);
-    return text == reference
-        && !m_reference->isAccepted(model, index.row(), index.column(), reference, text);
+    CellTexts texts;
+    if (state != CellState::Absent)
+        texts.text = shown;
+    // Through the window's proxies every read costs a lookup and a copy: the reference is read
+    // once, and only for the cells that are compared with it.
+    texts.checked = m_reference && m_reference->isCheckedColumn(index.model(), index.column());
+    if (texts.checked)
+        texts.reference = m_reference->referenceCell(index);
+    return texts;
 }
 
-std::optional<QColor> DBGrid1DrawColumnCell::highlight(const QModelIndex &index) const
+bool DBGrid1DrawColumnCell::isUntranslated(
+    const QModelIndex &index, CellState state, const CellTexts &texts) const
 {
-    CellState state = index.data(CellStateRole).value<CellState>();
+    if (!m_reference)
+        return state == CellState::Unchanged;
+    if (!texts.checked || !texts.text || texts.text->isEmpty())
+        return false;
+    return texts.text == texts.reference
+        && !m_reference->isAccepted(
+            index.model(), index.row(), index.column(), texts.reference, texts.text);
+}
+
+std::optional<QColor> DBGrid1DrawColumnCell::highlight(
+    const QModelIndex &index, CellState state, const CellTexts &texts) const
+{
     if (state == CellState::Text || state == CellState::Unchanged)
-        state = isUntranslated(index) ? CellState::Unchanged : CellState::Text;
+        state = isUntranslated(index, state, texts) ? CellState::Unchanged : CellState::Text;
     switch (state) {
     case CellState::Absent:
     case CellState::Empty:
@@ -137,7 +147,9 @@ void DBGrid1DrawColumnCell::paint(
     // What the grid chose: the selection colours for the selected cell, the window's otherwise.
     QColor background = cell.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QColor text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    const std::optional<QColor> legend = highlight(index);
+    const CellState state = index.data(CellStateRole).value<CellState>();
+    const CellTexts texts = cellTexts(index, state, cell.text);
+    const std::optional<QColor> legend = highlight(index, state, texts);
     if (legend) {
         background = *legend;
         text = cell.palette.color(group, QPalette::Text);
@@ -148,8 +160,7 @@ void DBGrid1DrawColumnCell::paint(
     painter->fillRect(cell.rect, background);
     painter->setFont(cell.font);
     painter->setPen(text);
-    painter->drawText(cell.rect.adjusted(TextMargin, TextMargin, 0, 0),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    m_texts.draw(painter, cell.rect.adjusted(TextMargin, TextMargin, 0, 0),
         visiblePart(cell.text, cell.font, cell.rect.width() - TextMargin));
     if (legend && selected) {
         painter->setPen(cell.palette.color(group, QPalette::Highlight));
@@ -157,8 +168,8 @@ void DBGrid1DrawColumnCell::paint(
         painter->drawRect(cell.rect.adjusted(1, 1, -2, -2));
     }
     painter->restore();
-    if (m_marks)
-        m_marks->paint(painter, cell.rect, index);
+    if (m_marks && texts.checked)
+        m_marks->paint(painter, cell.rect, index, texts.reference, texts.text);
     if (m_history)
         m_history->paint(painter, cell.rect, index);
 }

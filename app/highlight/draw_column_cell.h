@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cell_state.h"
+#include "cell_text_cache.h"
+
 #include <check_marks.h>
 
 #include <QFont>
@@ -20,7 +23,8 @@ class ReferenceSetting;
 //
 // The model says what a cell holds under CellStateRole. The colours are read from the legends
 // each time a cell is painted, so changing a legend's colour changes the grid; nothing is kept
-// between calls (only the font's character advances are, for cutting long texts short).
+// between calls (only the font's character advances, for cutting long texts short, and the
+// shaped lines of the texts drawn recently, see CellTextCache).
 //
 // With a reference setting, "No translate" means equal to the reference column the user chose
 // (by default the first language), and cells failing a check get their red mark and tooltip.
@@ -66,14 +70,23 @@ protected:
 
 private:
     bool isClipped(const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    bool isUntranslated(const QModelIndex &index) const;
+    // A cell's text (absent as its state says) and, in a checked column, its row's reference.
+    struct CellTexts
+    {
+        Cell text;
+        Cell reference;
+        bool checked = false; // a language column other than the reference
+    };
+    CellTexts cellTexts(const QModelIndex &index, CellState state, const QString &shown) const;
+    bool isUntranslated(const QModelIndex &index, CellState state, const CellTexts &texts) const;
 
     // The start of the text that covers a cell this wide; the whole text where it is short
     // or not laid out one character after another.
     QString visiblePart(const QString &text, const QFont &font, int width) const;
 
     // The legend colour for this cell; nullopt where the grid's own background stands.
-    std::optional<QColor> highlight(const QModelIndex &index) const;
+    std::optional<QColor> highlight(
+        const QModelIndex &index, CellState state, const CellTexts &texts) const;
 
     QPointer<const QWidget> m_clearLegend;
     QPointer<const QWidget> m_noTranslateLegend;
@@ -84,4 +97,5 @@ private:
     mutable QFont m_advanceFont;
     mutable QHash<char16_t, qreal> m_advances;
     mutable qreal m_lineHeight = 0;
+    mutable CellTextCache m_texts;
 };

@@ -1,6 +1,5 @@
 #include "inconsistency_marks.h"
 
-#include <inconsistency.h>
 #include <model_cells.h>
 #include <reference_setting.h>
 #include <translation_table.h>
@@ -34,9 +33,11 @@ QList<Finding> InconsistencyMarks::findings(const QModelIndex &index) const
     auto column = m_columns.find(cell.column());
     if (column == m_columns.end()) {
         QHash<int, Finding> found;
-        const int reference = TranslationTable::languageOfField(m_reference->referenceColumnIn(m_model));
+        if (!m_shared)
+            m_shared.emplace(*m_table,
+                TranslationTable::languageOfField(m_reference->referenceColumnIn(m_model)));
         for (const RowFinding &finding : inconsistentTranslations(
-                 *m_table, reference, TranslationTable::languageOfField(cell.column())))
+                 *m_table, *m_shared, TranslationTable::languageOfField(cell.column())))
             found.insert(finding.row, finding.finding);
         column = m_columns.insert(cell.column(), found);
     }

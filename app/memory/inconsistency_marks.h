@@ -1,9 +1,12 @@
 #pragma once
 
 #include <checks.h>
+#include <inconsistency.h>
 
 #include <QHash>
 #include <QObject>
+
+#include <optional>
 
 class QAbstractItemModel;
 class QModelIndex;
@@ -26,10 +29,16 @@ public:
     QList<Finding> findings(const QModelIndex &index) const;
 
 private:
-    void forget() { m_columns.clear(); }
+    void forget()
+    {
+        m_columns.clear();
+        m_shared.reset();
+    }
 
     const TranslationTable *m_table;
     const QAbstractItemModel *m_model;
     const ReferenceSetting *m_reference;
     mutable QHash<int, QHash<int, Finding>> m_columns; // by column, by row
+    // The rows sharing a reference text, found once for all the columns.
+    mutable std::optional<SharedReferenceTexts> m_shared;
 };

@@ -6,8 +6,10 @@
 #include <translation_table.h>
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QSet>
 
 #include <algorithm>
@@ -52,6 +54,14 @@ QString suggestionText(int number, const Suggestion &suggestion)
 
 } // namespace
 
+// What a worker builds the table's memory from, and what it builds.
+struct MemoryTool::Build
+{
+    TranslationTable table; // a copy: the window's table changes meanwhile
+    int reference = 0; // language
+    std::unique_ptr<TranslationMemory> memory;
+};
+
 MemoryTool::MemoryTool(const TranslationTable *table, QAbstractItemModel *model,
     const ReferenceSetting *reference, EditHistory *history, QObject *parent)
     : QObject(parent)
@@ -60,11 +70,18 @@ MemoryTool::MemoryTool(const TranslationTable *table, QAbstractItemModel *model,
     , m_reference(reference)
     , m_history(history)
 {
+    m_pool.setMaxThreadCount(1);
     connect(model, &QAbstractItemModel::modelReset, this, &MemoryTool::forgetTable);
     connect(model, &QAbstractItemModel::columnsInserted, this, &MemoryTool::forgetTable);
     connect(model, &QAbstractItemModel::columnsRemoved, this, &MemoryTool::forgetTable);
     connect(model, &QAbstractItemModel::dataChanged, this, &MemoryTool::addPostedTexts);
     connect(reference, &ReferenceSetting::referenceColumnChanged, this, &MemoryTool::forgetTable);
+}
+
+MemoryTool::~MemoryTool()
+{
+    // Before the members go: the worker's result is delivered to this object.
+    m_pool.waitForDone();
 }
 
 QListWidget *MemoryTool::createSuggestionList()
@@ -74,6 +91,7 @@ QListWidget *MemoryTool::createSuggestionList()
     list->setFocusPolicy(Qt::NoFocus);
     list->setToolTip(tr("Ctrl+1 to Ctrl+5 type a suggestion into the cell"));
     m_lists.append(list);
+    list->installEventFilter(this);
     connect(list, &QObject::destroyed, this, [this, list] { m_lists.removeAll(list); });
     connect(list, &QListWidget::itemActivated, this,
         [this, list](QListWidgetItem *item) { insertSuggestion(list->row(item) + 1); });
@@ -96,16 +114,61 @@ QStringList MemoryTool::addMemoryFile(const QString &file, const MemoryFileOptio
 void MemoryTool::forgetTable()
 {
     m_tableMemory.reset();
+    // A build still running reads the table as it was: its result is dropped.
+    m_build.reset();
+    m_postedDuringBuild.clear();
     showSuggestions(m_shownIndex);
 }
 
-const TranslationMemory &MemoryTool::tableMemory() const
+void MemoryTool::startBuild()
 {
-    if (!m_tableMemory) {
-        m_tableMemory = std::make_unique<TranslationMemory>();
-        const int reference = m_reference->referenceColumnIn(m_model);
-        if (reference >= 0 && m_table->isOpen())
-            addTable(*m_tableMemory, *m_table, TranslationTable::languageOfField(reference));
+    auto build = std::make_shared<Build>();
+    const int reference = m_reference->referenceColumnIn(m_model);
+    if (reference >= 0 && m_table->isOpen()) {
+        build->table = *m_table;
+        build->reference = TranslationTable::languageOfField(reference);
+    }
+    m_build = build;
+    m_pool.start([this, build] {
+        auto memory = std::make_unique<TranslationMemory>();
+        if (build->table.isOpen()) {
+            addTable(*memory, build->table, build->reference);
+            memory->buildIndex();
+        }
+        build->table = TranslationTable();
+        build->memory = std::move(memory);
+        // Dropped with this object, whose destructor waits for the worker first.
+        QMetaObject::invokeMethod(
+            this, [this, build] { takeBuild(build); }, Qt::QueuedConnection);
+    });
+}
+
+void MemoryTool::takeBuild(const std::shared_ptr<Build> &build)
+{
+    if (build != m_build)
+        return; // forgotten, or already taken by tableMemory()
+    m_tableMemory = std::move(build->memory);
+    m_build.reset();
+    for (const Segment &segment : std::as_const(m_postedDuringBuild))
+        m_tableMemory->add(
+            segment.source, segment.target, segment.language, segment.file, segment.where);
+    m_postedDuringBuild.clear();
+    if (!m_shownIsCurrent)
+        updateShown(false);
+}
+
+const TranslationMemory *MemoryTool::readyTableMemory()
+{
+    if (!m_tableMemory && !m_build)
+        startBuild();
+    return m_tableMemory.get();
+}
+
+const TranslationMemory &MemoryTool::tableMemory()
+{
+    if (!readyTableMemory()) {
+        m_pool.waitForDone();
+        takeBuild(m_build);
     }
     return *m_tableMemory;
 }
@@ -119,8 +182,8 @@ QString MemoryTool::languageOfColumn(int column) const
 // changes wait for the next reading.
 void MemoryTool::addPostedTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
-    if (!m_tableMemory)
-        return;
+    if (!m_tableMemory && !m_build)
+        return; // read with the table when the memory is built
     const int reference = m_reference->referenceColumnIn(m_model);
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const Cell source = modelCell(m_model, row, reference);
@@ -128,40 +191,94 @@ void MemoryTool::addPostedTexts(const QModelIndex &topLeft, const QModelIndex &b
             if (column == reference || !isLanguageColumn(m_model, column))
                 continue;
             const Cell text = modelCell(m_model, row, column);
-            if (source && text)
-                m_tableMemory->add(*source, *text, languageOfColumn(column),
-                    m_model->headerData(column, Qt::Horizontal).toString(),
-                    QStringLiteral("[%1] %2")
-                        .arg(modelCell(m_model, row, SectionColumn).value_or(QString()),
-                            modelCell(m_model, row, KeyColumn).value_or(QString())));
+            if (!source || !text)
+                continue;
+            Segment segment { *source, *text, languageOfColumn(column),
+                m_model->headerData(column, Qt::Horizontal).toString(),
+                QStringLiteral("[%1] %2")
+                    .arg(modelCell(m_model, row, SectionColumn).value_or(QString()),
+                        modelCell(m_model, row, KeyColumn).value_or(QString())) };
+            if (m_tableMemory)
+                m_tableMemory->add(
+                    segment.source, segment.target, segment.language, segment.file, segment.where);
+            else
+                m_postedDuringBuild.append(std::move(segment));
         }
     }
 }
 
 QList<Suggestion> MemoryTool::suggestions(const QModelIndex &index) const
 {
-    const QModelIndex cell = bottomSourceIndex(index);
+    return suggestions(index, m_tableMemory.get());
+}
+
+// A cell of a language other than the reference, in a row with a reference text.
+bool MemoryTool::hasTableSuggestions(const QModelIndex &cell) const
+{
     if (!cell.isValid() || cell.model() != m_model)
-        return {};
+        return false;
     const int reference = m_reference->referenceColumnIn(m_model);
     if (cell.column() == reference || !isLanguageColumn(m_model, cell.column()))
-        return {};
+        return false;
     const Cell source = modelCell(m_model, cell.row(), reference);
-    if (!source || source->isEmpty())
+    return source && !source->isEmpty();
+}
+
+QList<Suggestion> MemoryTool::suggestions(
+    const QModelIndex &index, const TranslationMemory *tableMemory) const
+{
+    const QModelIndex cell = bottomSourceIndex(index);
+    if (!hasTableSuggestions(cell))
         return {};
+    const QString source
+        = modelCell(m_model, cell.row(), m_reference->referenceColumnIn(m_model)).value_or(QString());
     const QString language = languageOfColumn(cell.column());
     // One more of each, in case one of them is the cell's own text.
     const int wanted = SuggestionCount + 1;
-    return merged(tableMemory().suggestions(*source, language, MinScore, wanted),
-        m_fileMemory.suggestions(*source, language, MinScore, wanted), SuggestionCount,
+    return merged(tableMemory ? tableMemory->suggestions(source, language, MinScore, wanted)
+                              : QList<Suggestion>(),
+        m_fileMemory.suggestions(source, language, MinScore, wanted), SuggestionCount,
         modelCell(m_model, cell.row(), cell.column()));
+}
+
+bool MemoryTool::isListShown() const
+{
+    return std::any_of(m_lists.cbegin(), m_lists.cend(),
+        [](const QListWidget *list) { return list->isVisible(); });
+}
+
+void MemoryTool::updateShown(bool always)
+{
+    if (!always && !isListShown())
+        return;
+    const bool wanted = hasTableSuggestions(bottomSourceIndex(m_shownIndex));
+    const TranslationMemory *table = !wanted ? nullptr
+        : always                            ? &tableMemory()
+                                            : readyTableMemory();
+    // Until the table's memory is built the list stays empty, rather than showing the memory
+    // files' suggestions first and then others.
+    m_shown = wanted && !table ? QList<Suggestion>() : suggestions(m_shownIndex, table);
+    m_shownIsCurrent = !wanted || table;
+    refreshList();
 }
 
 void MemoryTool::showSuggestions(const QModelIndex &index)
 {
     m_shownIndex = index;
-    m_shown = suggestions(index);
-    refreshList();
+    m_shown.clear();
+    m_shownIsCurrent = false;
+    if (isListShown())
+        updateShown(false);
+    else
+        refreshList();
+}
+
+bool MemoryTool::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && !m_shownIsCurrent
+        && m_lists.contains(static_cast<QListWidget *>(watched)))
+        QMetaObject::invokeMethod(this, [this] { updateShown(false); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void MemoryTool::refreshList()
@@ -177,6 +294,8 @@ void MemoryTool::refreshList()
 
 bool MemoryTool::insertSuggestion(int number)
 {
+    if (!m_shownIsCurrent)
+        updateShown(true);
     if (number < 1 || number > m_shown.size() || !m_shownIndex.isValid())
         return false;
     return m_history->setCell(m_shownIndex, m_shown[number - 1].target);

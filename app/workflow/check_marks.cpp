@@ -15,12 +15,7 @@ CheckMarks::CheckMarks(const ReferenceSetting *reference)
 QList<Finding> CheckMarks::markedFindings(const QModelIndex &index) const
 {
     QList<Finding> marked = m_reference->findings(index);
-    // Blank and unchanged cells have their background colours; an absent cell is sky blue and
-    // counted as missing. The mark is what the counts call failing.
-    marked.removeIf([](const Finding &finding) {
-        return finding.check == Check::Blank || finding.check == Check::Unchanged
-            || finding.check == Check::Missing;
-    });
+    marked.removeIf([](const Finding &finding) { return !earnsMark(finding.check); });
     return marked;
 }
 
@@ -32,10 +27,23 @@ QString CheckMarks::toolTip(const QModelIndex &index) const
     return lines.join(u'\n');
 }
 
+// Painting asks only whether there is a mark: the findings and their messages are made for the
+// tooltip alone.
 void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index) const
 {
-    if (markedFindings(index).isEmpty())
-        return;
+    if (m_reference->isMarked(index))
+        paintMark(painter, cellRect);
+}
+
+void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index,
+    CellView reference, CellView text) const
+{
+    if (m_reference->isMarked(index, reference, text))
+        paintMark(painter, cellRect);
+}
+
+void CheckMarks::paintMark(QPainter *painter, const QRect &cellRect) const
+{
     const QPoint corner = cellRect.topRight();
     paintMarkTriangle(painter,
         QPolygon({ corner, corner - QPoint(MarkSize - 1, 0), corner + QPoint(0, MarkSize - 1) }),

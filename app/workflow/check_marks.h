@@ -30,10 +30,16 @@ public:
     // when the cell has no mark.
     QString toolTip(const QModelIndex &index) const;
     void paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index) const;
+    // The same with the cell's text and its row's reference already read (a delegate reads
+    // them for its colours too).
+    void paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index,
+        CellView reference, CellView text) const;
     // Shows the tooltip of a marked cell; false (nothing done) for any other cell or event.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QModelIndex &index) const;
 
 private:
+    void paintMark(QPainter *painter, const QRect &cellRect) const;
+
     const ReferenceSetting *m_reference;
 };
 

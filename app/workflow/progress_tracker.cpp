@@ -95,21 +95,27 @@ void ProgressTracker::rebuild()
     // Nothing changes the model meanwhile: this thread waits for the blocks.
     constexpr int RowsPerBlock = 2048;
     const RowContext context = rowContext();
+    // Each block's rows are summed on its worker, so that this thread adds one total a block.
+    struct Block
+    {
+        QList<RowProgress> rows;
+        RowProgress totals;
+    };
     parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
         [&](qsizetype block) {
             const int first = int(block) * RowsPerBlock;
             const int last = std::min(rowCount, first + RowsPerBlock);
-            QList<RowProgress> rows;
-            rows.reserve(last - first);
-            for (int row = first; row < last; ++row)
-                rows.append(rowProgress(row, context));
-            return rows;
-        },
-        [&](qsizetype, QList<RowProgress> rows) {
-            for (RowProgress &row : rows) {
-                addRow(row, +1);
-                m_rows.append(std::move(row));
+            Block counted { {}, RowProgress(m_totals.size()) };
+            counted.rows.reserve(last - first);
+            for (int row = first; row < last; ++row) {
+                counted.rows.append(rowProgress(row, context));
+                addTo(counted.totals, counted.rows.constLast(), +1);
             }
+            return counted;
+        },
+        [&](qsizetype, Block counted) {
+            addTo(m_totals, counted.totals, +1);
+            m_rows.append(std::move(counted.rows));
         });
     emit progressChanged();
 }
@@ -218,11 +224,16 @@ void ProgressTracker::removeRows(int first, int last)
 
 void ProgressTracker::addRow(const RowProgress &row, int sign)
 {
-    for (int language = 0; language < m_totals.size() && language < row.size(); ++language) {
+    addTo(m_totals, row, sign);
+}
+
+void ProgressTracker::addTo(RowProgress &totals, const RowProgress &row, int sign)
+{
+    for (int language = 0; language < totals.size() && language < row.size(); ++language) {
         if (sign > 0)
-            m_totals[language] += row.at(language);
+            totals[language] += row.at(language);
         else
-            m_totals[language] -= row.at(language);
+            totals[language] -= row.at(language);
     }
 }
 

@@ -79,6 +79,7 @@ private:
     void insertRows(int first, int last);
     void removeRows(int first, int last);
     void addRow(const RowProgress &row, int sign);
+    static void addTo(RowProgress &totals, const RowProgress &row, int sign);
     QString columnTitle(int column) const;
     QString outdatedText(int column, const QString &pattern) const;
     QString describe(

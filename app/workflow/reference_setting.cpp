@@ -90,6 +90,38 @@ QList<Finding> ReferenceSetting::findings(const QModelIndex &index) const
     return found;
 }
 
+bool ReferenceSetting::isMisspelt(const QModelIndex &index) const
+{
+    if (m_misspelt)
+        return m_misspelt(index);
+    return m_spellingFindings && !m_spellingFindings(index).isEmpty();
+}
+
+bool ReferenceSetting::isMarked(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isCheckedColumn(index.model(), index.column()))
+        return false;
+    return isMarked(index, referenceCell(index), modelCell(index));
+}
+
+bool ReferenceSetting::isMarked(const QModelIndex &index, CellView reference, CellView text) const
+{
+    const QAbstractItemModel *model = index.model();
+    if (!index.isValid() || !isCheckedColumn(model, index.column())
+        || isAccepted(model, index.row(), index.column(), reference, text))
+        return false;
+    const CheckSet checks = checksFor(model, index.column());
+    if (hasFailingFinding(reference, text, checks))
+        return true;
+    if (checks.isEnabled(Check::Spelling) && isMisspelt(index))
+        return true;
+    if (!m_columnFindings)
+        return false;
+    const QList<Finding> more = m_columnFindings(index);
+    return std::any_of(more.cbegin(), more.cend(),
+        [](const Finding &finding) { return earnsMark(finding.check); });
+}
+
 bool ReferenceSetting::needsWork(const QModelIndex &index) const
 {
     if (!index.isValid() || !isCheckedColumn(index.model(), index.column()) || isAccepted(index))
@@ -104,8 +136,7 @@ bool ReferenceSetting::isFailing(const QModelIndex &index) const
         return false;
     const CheckSet checks = checksFor(index.model(), index.column());
     return hasFailingFinding(referenceCell(index), modelCell(index), checks)
-        || (m_spellingFindings && checks.isEnabled(Check::Spelling)
-            && !m_spellingFindings(index).isEmpty());
+        || (checks.isEnabled(Check::Spelling) && isMisspelt(index));
 }
 
 bool ReferenceSetting::rowNeedsWork(const QAbstractItemModel *model, int row) const

@@ -11,6 +11,14 @@
 
 class HistoryMarks;
 
+// Whether a finding of this check earns a cell its red mark: blank and unchanged cells have
+// their background colours, an absent cell is sky blue and counted as missing. The mark is what
+// the counts call failing.
+inline bool earnsMark(Check check)
+{
+    return check != Check::Blank && check != Check::Unchanged && check != Check::Missing;
+}
+
 // The language column that the filter, the progress, the navigation and the check marks measure
 // the other languages against, and the checks they run. One object is shared by all of them.
 class ReferenceSetting : public QObject
@@ -59,8 +67,19 @@ public:
     {
         m_spellingFindings = std::move(source);
     }
+    // Whether a cell of the model (or a proxy over it) holds a misspelt word, as the spelling
+    // findings say, without making them; none when not set.
+    void setMisspeltTest(std::function<bool(const QModelIndex &)> test)
+    {
+        m_misspelt = std::move(test);
+    }
     // Empty for cells outside checked columns.
     QList<Finding> findings(const QModelIndex &index) const;
+    // Whether findings() holds one that earns a check mark (earnsMark()), without making the
+    // findings and their messages. `reference` and `text` are the cells of the index's row
+    // and column, when already read.
+    bool isMarked(const QModelIndex &index) const;
+    bool isMarked(const QModelIndex &index, CellView reference, CellView text) const;
     // Findings that need more than the cell and its reference (the rest of its column), which
     // another tool works out; findings() adds them after the cell's own.
     using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
@@ -81,9 +100,12 @@ signals:
     void checksChanged();
 
 private:
+    bool isMisspelt(const QModelIndex &index) const;
+
     int m_referenceColumn = FirstLanguageColumn;
     ColumnChecks m_columnChecks;
     std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
+    std::function<bool(const QModelIndex &)> m_misspelt;
     ColumnFindings m_columnFindings;
     AcceptedTest m_accepted;
     const HistoryMarks *m_marks = nullptr;

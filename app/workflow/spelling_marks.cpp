@@ -7,7 +7,10 @@
 #include <spell_checker.h>
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -55,13 +58,18 @@ SpellingMarks::SpellingMarks(QAbstractItemModel *model, const ReferenceSetting *
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
     connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
     connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
-    const auto again = [this] { checkAll(); };
-    connect(model, &QAbstractItemModel::modelReset, this, again);
-    connect(model, &QAbstractItemModel::layoutChanged, this, again);
-    connect(model, &QAbstractItemModel::rowsInserted, this, again);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, again);
-    connect(model, &QAbstractItemModel::columnsInserted, this, again);
-    connect(model, &QAbstractItemModel::columnsRemoved, this, again);
+    // A pass waiting for the paint looks at what changed meanwhile too.
+    const auto again = [this] {
+        if (!m_waitingForPaint)
+            checkAll();
+    };
+    const auto afterPaint = [this] { checkAllAfterPaint(); };
+    connect(model, &QAbstractItemModel::modelReset, this, afterPaint);
+    connect(model, &QAbstractItemModel::layoutChanged, this, afterPaint);
+    connect(model, &QAbstractItemModel::rowsInserted, this, afterPaint);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, afterPaint);
+    connect(model, &QAbstractItemModel::columnsInserted, this, afterPaint);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, afterPaint);
     connect(model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
             const int reference = m_reference->referenceColumnIn(m_model);
@@ -81,6 +89,36 @@ SpellingMarks::~SpellingMarks()
     m_pool.waitForDone();
 }
 
+void SpellingMarks::startAfterPaintOf(QWidget *widget)
+{
+    m_painted = widget;
+    widget->installEventFilter(this);
+    m_startAfterPaint.setSingleShot(true);
+    m_startAfterPaint.setInterval(StartDelayMs);
+    connect(&m_startAfterPaint, &QTimer::timeout, this, [this] {
+        if (m_waitingForPaint)
+            checkAll();
+    });
+}
+
+void SpellingMarks::checkAllAfterPaint()
+{
+    if (!m_painted || !m_painted->isVisible()) {
+        checkAll();
+        return;
+    }
+    forgetAll();
+    m_waitingForPaint = true;
+}
+
+bool SpellingMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_painted && event->type() == QEvent::Paint && m_waitingForPaint
+        && !m_startAfterPaint.isActive())
+        m_startAfterPaint.start();
+    return QObject::eventFilter(watched, event);
+}
+
 void SpellingMarks::forgetAll()
 {
     ++m_generation;
@@ -90,6 +128,7 @@ void SpellingMarks::forgetAll()
 
 void SpellingMarks::checkAll()
 {
+    m_waitingForPaint = false;
     const bool hadMarks = !m_misspelt.isEmpty();
     forgetAll();
     const int reference = m_reference->referenceColumnIn(m_model);
@@ -159,6 +198,14 @@ bool SpellingMarks::isMisspelt(int row, int column) const
 {
     const auto found = m_misspelt.constFind(column);
     return found != m_misspelt.cend() && found->contains(row);
+}
+
+bool SpellingMarks::isMisspelt(const QModelIndex &index) const
+{
+    const QModelIndex source = bottomSourceIndex(index);
+    const auto column = m_misspelt.constFind(source.column());
+    return source.model() == m_model && column != m_misspelt.cend()
+        && !column->value(source.row()).isEmpty();
 }
 
 QList<Finding> SpellingMarks::findings(const QModelIndex &index) const

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QThreadPool>
+#include <QTimer>
 
 class QAbstractItemModel;
 class ReferenceSetting;
@@ -33,16 +36,30 @@ public:
     // Whether the cell at a row and column of the model holds a misspelt word. May be called
     // from other threads while this one waits.
     bool isMisspelt(int row, int column) const;
-    // True while a column's pass runs.
-    bool isBusy() const { return m_running > 0; }
+    // Whether findings() has one, without making them.
+    bool isMisspelt(const QModelIndex &index) const;
+    // True while a column's pass runs or waits for the paint below (a column whose dictionary
+    // loads gets its pass once it is loaded: WindowDictionaries::isLoading()).
+    bool isBusy() const { return m_running > 0 || m_waitingForPaint; }
+    // Passes of a new table (a Load, rows that came or went) then start a moment after
+    // `widget` (the grid's cells) has been painted, while it is shown: the first screen after a
+    // Load is painted, and the window answers its first keys, before the dictionaries load and
+    // the columns are checked. The widget must outlive the marks.
+    void startAfterPaintOf(QWidget *widget);
+    static constexpr int StartDelayMs = 250;
 
 signals:
     // Cells' findings changed in these rows: every row (first < 0) after a column's pass, the
     // rows of cells checked again after an edit.
     void marksChanged(int first, int last);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void forgetAll();
+    // checkAll() now, or after the next paint of the widget (startAfterPaintOf()).
+    void checkAllAfterPaint();
     void checkAll();
     void checkRows(int first, int last);
     void storeColumn(int generation, int column, const QString &dictionary,
@@ -56,5 +73,8 @@ private:
     QHash<int, QString> m_dictionaryNames;
     int m_generation = 0;
     int m_running = 0;
+    QPointer<QWidget> m_painted;
+    bool m_waitingForPaint = false;
+    QTimer m_startAfterPaint;
     QThreadPool m_pool;
 };

@@ -170,6 +170,10 @@ void TranslationFilterProxy::refilter()
 
 void TranslationFilterProxy::filterAgain()
 {
+    // A key that leaves the same rows in view (a longer text that the same rows contain) costs
+    // the views nothing: no layout change, no repaint.
+    if (showsAcceptedRows())
+        return;
     // Rows taken out of view one range at a time cost the views a pass over their rows for
     // each range; the layout change is one pass. It is told as a change of the rows alone:
     // without the hint, a view's column titles take the hidden and resized columns for lost
@@ -181,6 +185,23 @@ void TranslationFilterProxy::filterAgain()
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit refiltered();
+}
+
+bool TranslationFilterProxy::showsAcceptedRows() const
+{
+    const QAbstractItemModel *source = sourceModel();
+    if (!source)
+        return false;
+    const int shown = rowCount();
+    int row = 0; // the next row in view
+    for (int sourceRow = 0, rows = source->rowCount(); sourceRow < rows; ++sourceRow) {
+        if (!acceptsSourceRow(sourceRow))
+            continue;
+        if (row == shown || mapToSource(index(row, 0)).row() != sourceRow)
+            return false;
+        ++row;
+    }
+    return row == shown;
 }
 
 int TranslationFilterProxy::rowInPlaceOf(int sourceRowBefore) const

@@ -21,8 +21,9 @@ class TranslationTable;
 // changes), rows without a key (which Save would refuse), and the row being edited until it is
 // posted (hidden, its edits could neither be seen nor taken back).
 //
-// A change of the filter takes the rows out of view and back in one layout change; a view's
-// current cell on a row that went out of view is moved by the view's owner (rowInPlaceOf()).
+// A change of the filter takes the rows out of view and back in one layout change, and makes
+// none when the same rows stay in view; a view's current cell on a row that went out of view is
+// moved by the view's owner (rowInPlaceOf()).
 class TranslationFilterProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -79,6 +80,8 @@ private:
     bool searchesTable() const;
     void refilter();
     void filterAgain();
+    // Whether the rows in view are those the filter accepts now, in their order.
+    bool showsAcceptedRows() const;
     bool matchesFindText(int sourceRow) const;
     bool isKept(int sourceRow) const;
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <algorithm>
+
 WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *parent)
     : QObject(parent)
     , m_folders(folders)
@@ -18,6 +20,8 @@ WindowDictionaries::WindowDictionaries(const QStringList &folders, QObject *pare
 
 WindowDictionaries::~WindowDictionaries()
 {
+    // A load not yet started is not needed any more; one running cannot be stopped.
+    m_pool.clear();
     m_pool.waitForDone();
 }
 
@@ -76,6 +80,12 @@ QList<Word> WindowDictionaries::misspellings(
     const bool isReference = index.column() == reference.referenceColumnIn(index.model());
     return checker.misspellings(
         text, isReference ? QString() : reference.referenceCell(index).value_or(QString()));
+}
+
+bool WindowDictionaries::isLoading() const
+{
+    return std::any_of(m_dictionaries.cbegin(), m_dictionaries.cend(),
+        [](const Entry &entry) { return entry.loading; });
 }
 
 void WindowDictionaries::loadInBackground(const QString &affPath)

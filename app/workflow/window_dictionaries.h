@@ -50,6 +50,9 @@ public:
     // The suggestions of the dictionary of the cell's column for a word; none while it loads.
     QStringList suggestions(const QModelIndex &index, const QString &word, int limit);
 
+    // Whether a dictionary is still loading (its dictionaryLoaded is still to come).
+    bool isLoading() const;
+
     const UserWords &userWords() const { return m_userWords; }
     // Reads the word list beside the reference file (UserWords); an unreadable list reads as
     // empty.

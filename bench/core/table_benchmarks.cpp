@@ -2,6 +2,7 @@
 
 #include <benchmark_main.h>
 #include <corpus.h>
+#include <text_search.h>
 #include <translation_table.h>
 
 #include <QCollator>
@@ -55,6 +56,22 @@ void findRows(benchmark::State &state, const Corpus &corpus)
     state.SetItemsProcessed(state.iterations() * qint64(names.size()));
 }
 
+// The find bar's search as a text is typed: the first 16 characters of the key of the middle row,
+// one after the other, case ignored, each narrowing from the result of the one before (the
+// rows only, without the window's filter and paint).
+void searchAsTyped(benchmark::State &state, const Corpus &corpus)
+{
+    const TranslationTable &table = loadedCorpus(corpus);
+    const QString typed = table.row(table.rowCount() / 2).key.left(16);
+    for (auto _ : state) {
+        RowMatches matches;
+        for (int size = 1; size <= typed.size(); ++size)
+            matches.search(table, typed.left(size), Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(matches.matches(0));
+    }
+    state.SetLabel(("\"" + typed + "\"").toStdString());
+}
+
 } // namespace
 
 void registerTableBenchmarks(const Corpus &corpus)
@@ -62,5 +79,7 @@ void registerTableBenchmarks(const Corpus &corpus)
     benchmark::RegisterBenchmark(benchmarkName("Sort", corpus).c_str(), sortTable, corpus)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(benchmarkName("Find", corpus).c_str(), findRows, corpus)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(benchmarkName("SearchAsTyped", corpus).c_str(), searchAsTyped, corpus)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
 }

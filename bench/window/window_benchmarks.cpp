@@ -205,8 +205,8 @@ void findKeyPress(benchmark::State &state, const Corpus &corpus, bool)
 }
 
 // Page Down in the grid until the window has repainted; from the last row back to the first
-// (untimed) with Ctrl+Home. One Page Down before the clock runs: the first move of the current
-// cell builds the translation memory of the table (once).
+// (untimed) with Ctrl+Home. One Page Down before the clock runs, so that what a first move of
+// the current cell does once is not timed.
 void scrollScreen(benchmark::State &state, const Corpus &corpus, bool)
 {
     LoadedWindow &window = loadedWindow(corpus);

@@ -86,6 +86,8 @@ private slots:
     void currentCellStaysOnARowInView();
     void columnsKeepTheirPlacesAndWidths_data();
     void columnsKeepTheirPlacesAndWidths();
+    void aKeyThatLeavesTheSameRowsPaintsNoCells_data();
+    void aKeyThatLeavesTheSameRowsPaintsNoCells();
 };
 
 void TestFindInWindow::showsTheRowsThatHoldTheText_data()
@@ -250,6 +252,63 @@ void TestFindInWindow::columnsKeepTheirPlacesAndWidths()
         QTest::keyClick(window.bar()->findEdit(), Qt::Key_Backspace);
     QCOMPARE(window.grid()->model()->rowCount(), 12);
     QCOMPARE(columnWidths(window.grid()), widths);
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+struct PaintCount : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestFindInWindow::aKeyThatLeavesTheSameRowsPaintsNoCells_data()
+{
+    // Steps: "t" types the rest into the find bar, "b" presses Backspace once; with whether the
+    // grid's cells are painted again after the key.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<bool>>("painted");
+
+    QTest::newRow("typing on in the one row that holds the text")
+        << QStringList { "tver", "tb", "ta", "b", "tx" } << QList<bool> { true, false, false, false, true };
+    QTest::newRow("a longer text than any row holds, then shorter again")
+        << QStringList { "txq", "tz", "b", "b" } << QList<bool> { true, false, false, true };
+}
+
+void TestFindInWindow::aKeyThatLeavesTheSameRowsPaintsNoCells()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, painted);
+    FindWindow window;
+    QVERIFY(window.isReady());
+    window.openBar();
+    QTRY_VERIFY(window.bar()->findEdit()->hasFocus());
+    QTRY_VERIFY(!window.form.isCheckingSpelling());
+    PaintCount count;
+    window.grid()->viewport()->installEventFilter(&count);
+    for (int step = 0; step < steps.size(); ++step) {
+        QApplication::processEvents();
+        count.paints = 0;
+        if (steps[step] == "b")
+            QTest::keyClick(window.bar()->findEdit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(window.bar()->findEdit(), steps[step].mid(1));
+        QCOMPARE(window.keysInView(), window.keysFilteredByModel());
+        if (painted[step]) {
+            QTRY_VERIFY(count.paints > 0);
+        } else {
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QCOMPARE(count.paints, 0);
+        }
+    }
 }
 
 QTEST_MAIN(TestFindInWindow)

@@ -94,6 +94,8 @@ private slots:
     void memoryFilesAddSuggestions();
     void aBadMemoryFileIsReportedAndLeavesTheMemoryAsItWas();
     void inconsistentCellsAreMarked();
+    void suggestionsWaitForThePanelToShowThem();
+    void aTextPostedWhileTheMemoryIsBuiltIsOffered();
 };
 
 void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
@@ -103,7 +105,8 @@ void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
     QVERIFY(window.form.rowPanel()->isVisible());
     window.goTo("OpenFiles", De);
     const QString german = window.path("German.lng");
-    QCOMPARE(window.listed(),
+    // The table's memory is built on a worker thread; the list shows its suggestions then.
+    QTRY_COMPARE(window.listed(),
         QStringList { "Ctrl+1  92  Alle Dateien öffnen  (German.lng [Menu] OpenAll, for \"Open all files\") | " + german
             + " [Menu] OpenAll" });
     window.goTo("OpenAgain", De);
@@ -121,7 +124,7 @@ void TestMemoryInWindow::panelListsSuggestionsForTheCurrentCell()
     window.form.openFiles({ window.path("English.lng"), window.path("German.lng") });
     QCOMPARE(window.dialogs.messages.size(), 0);
     window.goTo("OpenAgain", De);
-    QCOMPARE(window.listed(), QStringList { "Ctrl+1  100  Aufmachen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
+    QTRY_COMPARE(window.listed(), QStringList { "Ctrl+1  100  Aufmachen  (German.lng [Menu] Open) | " + german + " [Menu] Open" });
 }
 
 void TestMemoryInWindow::ctrlNumberTypesASuggestionAsOneStep()
@@ -175,6 +178,7 @@ void TestMemoryInWindow::memoryFilesAddSuggestions()
     MemoryWindow window;
     QVERIFY(window.isReady());
     window.goTo("Save", De);
+    QTRY_VERIFY(!window.form.memoryTool()->isBuilding());
     QCOMPARE(window.listed(), QStringList {});
     QVERIFY(window.addMemory());
     QCOMPARE(window.dialogs.messages.size(), 0);
@@ -236,6 +240,50 @@ void TestMemoryInWindow::inconsistentCellsAreMarked()
     window.form.history()->undoStack()->redo();
     window.form.reference()->setChecks(checks);
     QCOMPARE(findings("Open"), QStringList {});
+}
+
+// While the row panel is hidden the cursor moves without looking suggestions up (nor building
+// the table's memory); Ctrl+1 still types the first one in.
+void TestMemoryInWindow::suggestionsWaitForThePanelToShowThem()
+{
+    MemoryWindow window;
+    QVERIFY(window.isReady());
+    window.form.resize(640, 400);
+    QTRY_VERIFY(!window.form.rowPanel()->isVisible());
+    window.goTo("OpenFiles", De);
+    QTest::qWait(20);
+    QVERIFY(!window.form.memoryTool()->isBuilding());
+    QCOMPARE(window.form.memoryTool()->shownSuggestions().size(), 0);
+
+    window.form.resize(1280, 800);
+    QTRY_VERIFY(window.form.rowPanel()->isVisible());
+    QTRY_COMPARE(window.listed(),
+        QStringList { "Ctrl+1  92  Alle Dateien öffnen  (German.lng [Menu] OpenAll, for \"Open all files\") | "
+            + window.path("German.lng") + " [Menu] OpenAll" });
+
+    window.form.resize(640, 400);
+    QTRY_VERIFY(!window.form.rowPanel()->isVisible());
+    window.goTo("OpenAgain", De);
+    QCOMPARE(window.form.memoryTool()->shownSuggestions().size(), 0);
+    QTest::keyClick(window.grid(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(window.stored("OpenAgain"), Cell("Datei öffnen"));
+}
+
+// The build reads a copy of the table: what is posted after it began reaches the memory when
+// the build is done.
+void TestMemoryInWindow::aTextPostedWhileTheMemoryIsBuiltIsOffered()
+{
+    MemoryWindow window;
+    QVERIFY(window.isReady());
+    window.goTo("OpenFiles", De);
+    QVERIFY(window.form.memoryTool()->isBuilding());
+    // Without the event loop, which delivers the build.
+    QVERIFY(window.form.history()->setCell(window.gridIndex(window.cell("Quit", De)), "Beenden"));
+    QVERIFY(window.form.memoryTool()->isBuilding());
+    window.goTo("Exit", De);
+    QTRY_COMPARE(window.listed(),
+        QStringList { "Ctrl+1  100  Beenden  (German.lng [Menu] Quit) | " + window.path("German.lng")
+            + " [Menu] Quit" });
 }
 
 QTEST_MAIN(TestMemoryInWindow)

@@ -49,6 +49,9 @@ void tst_CheckSpelling::reportsMisspeltWords_data()
         << "en.lng:3: warning: [S] k: spelling: 'Opne' is not in the en_US dictionary; suggestions: Open\n"
            "en.lng:3: warning: [S] k: spelling: 'fiel' is not in the en_US dictionary; suggestions: file\n"
            "de.lng:2: warning: [S] k: spelling: 'Dateein' is not in the de_DE dictionary; suggestions: Dateien\n";
+    QTest::newRow("several suggestions stand in the order of their typing errors")
+        << "[S]\r\nk=Open if\r\n" << "[S]\r\nk=Datei\r\n" << "" << QStringList { "--spelling" }
+        << "en.lng:2: warning: [S] k: spelling: 'if' is not in the en_US dictionary; suggestions: of, in\n";
     QTest::newRow("a word with no suggestion")
         << "[S]\r\nk=Open\r\n" << "[S]\r\nk=Qqqqqq\r\n" << "" << QStringList { "--spelling" }
         << "de.lng:2: warning: [S] k: spelling: 'Qqqqqq' is not in the de_DE dictionary\n";

@@ -11,6 +11,8 @@ private slots:
     void exportPrintsJson();
     void exportPrintsCsv();
     void exportPrintsCsvOfOddTextsAndManyRowsInOrder();
+    void exportPrintsCsvOfACharacterAnywhereInALongRun_data();
+    void exportPrintsCsvOfACharacterAnywhereInALongRun();
     void wrongCommandLinesExitWithTwo_data();
     void wrongCommandLinesExitWithTwo();
     void failuresExitWithOne();
@@ -83,6 +85,45 @@ void tst_CliTable::exportPrintsCsvOfOddTextsAndManyRowsInOrder()
     }
     cli.write("en.lng", utf16(english));
     const Run run = cli.run({ "export", "--format", "csv", "en.lng" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, expected);
+}
+
+void tst_CliTable::exportPrintsCsvOfACharacterAnywhereInALongRun_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("a comma, which needs quotes") << QStringLiteral(",");
+    QTest::newRow("a quote, which needs quotes and is doubled") << QStringLiteral("\"");
+    QTest::newRow("a control character, which stands for itself") << QString(QChar(0x01));
+    QTest::newRow("DEL") << QString(QChar(0x7F));
+    QTest::newRow("the first character beyond ASCII") << QString(QChar(0x80));
+    QTest::newRow("a character above U+00FF") << QString(QChar(0x100));
+    QTest::newRow("a character from U+8000 up") << QString(QChar(0x8022));
+    QTest::newRow("the last code unit") << QString(QChar(0xFFFF));
+    QTest::newRow("a surrogate pair") << QStringLiteral("\U0001F600");
+    QTest::newRow("an unpaired surrogate, printed as '?'") << QString(QChar(0xDC22));
+}
+
+// Runs of plain ASCII are written in blocks: a character at any place before, in or after a
+// block is printed as on its own, quoted where it needs quotes.
+void tst_CliTable::exportPrintsCsvOfACharacterAnywhereInALongRun()
+{
+    QFETCH(QString, character);
+    const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwx");
+    QString english = QStringLiteral("[S]\r\n");
+    QByteArray expected = "section,key,en.lng\r\n";
+    for (qsizetype at = 0; at <= ascii.size(); ++at) {
+        // Ending in '.', so that the reader takes no quote pair off.
+        const QString text = ascii.first(at) + character + ascii.sliced(at) + character + u'.';
+        english += QStringLiteral("K%1=%2\r\n").arg(at).arg(text);
+        QString field = text;
+        if (text.contains(u',') || text.contains(u'"'))
+            field = u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        expected += QStringLiteral("S,K%1,").arg(at).toUtf8() + field.toUtf8() + "\r\n";
+    }
+    CliFixture cli;
+    cli.write("en.lng", utf16(english));
+    const Run run = cli.run({ "export", "--format", "csv", "--csv-raw", "en.lng" });
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, expected);
 }

@@ -12,6 +12,8 @@ class tst_Load : public QObject
 private slots:
     void mergesFilesIntoRows_data();
     void mergesFilesIntoRows();
+    void loadForReadingGivesTheSameTableWithoutDigests_data();
+    void loadForReadingGivesTheSameTableWithoutDigests();
     void namesColumnsAfterTheList();
     void loadingAgainDiscardsEdits();
     void emptyListKeepsTheTemplateName();
@@ -31,6 +33,22 @@ private slots:
     void keepsWhereEachKeyStands_data();
     void keepsWhereEachKeyStands();
 };
+
+namespace {
+
+// lang0.lng, lang1.lng, ... with these contents as UTF-16; a null content leaves the file out.
+QStringList writeFiles(const LangFixture &fixture, const QStringList &contents)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        names << QStringLiteral("lang%1.lng").arg(i);
+        if (!contents[i].isNull())
+            fixture.write(names.back(), LangFixture::utf16(contents[i]));
+    }
+    return names;
+}
+
+} // namespace
 
 void tst_Load::mergesFilesIntoRows_data()
 {
@@ -85,16 +103,40 @@ void tst_Load::mergesFilesIntoRows()
     QFETCH(QStringList, contents);
     QFETCH(QStringList, rows);
     LangFixture fixture;
-    QStringList names;
-    for (qsizetype i = 0; i < contents.size(); ++i) {
-        names << QStringLiteral("lang%1.lng").arg(i);
-        if (!contents[i].isNull())
-            fixture.write(names.back(), LangFixture::utf16(contents[i]));
-    }
+    const QStringList names = writeFiles(fixture, contents);
     TranslationTable table;
     fixture.load(table, names);
     QVERIFY(table.isOpen());
     QCOMPARE(describeRows(table), rows);
+}
+
+void tst_Load::loadForReadingGivesTheSameTableWithoutDigests_data()
+{
+    mergesFilesIntoRows_data();
+}
+
+// A table only read takes no digests; its rows, cells and warnings are those of a full Load.
+void tst_Load::loadForReadingGivesTheSameTableWithoutDigests()
+{
+    QFETCH(QStringList, contents);
+    LangFixture fixture;
+    const QStringList names = writeFiles(fixture, contents);
+    TranslationTable saving;
+    const QStringList savingWarnings = fixture.load(saving, names);
+    TranslationTable reading;
+    const QStringList readingWarnings = loadLanguageFiles(
+            reading, fixture.files(names), Encoding::Unicode, fixture.codePage(), LoadPurpose::ReadingOnly);
+    QCOMPARE(describeRows(reading), describeRows(saving));
+    QCOMPARE(readingWarnings, savingWarnings);
+    for (int language = 0; language < names.size(); ++language) {
+        QCOMPARE(reading.languageFile(language), saving.languageFile(language));
+        QVERIFY(saving.languageFileStamp(language).has_value());
+        QVERIFY(!saving.languageFileForm(language).cells.isEmpty());
+        QCOMPARE(reading.languageFileStamp(language), std::nullopt);
+        QVERIFY(reading.languageFileForm(language).cells.isEmpty());
+        QCOMPARE(reading.languageFileForm(language).duplicateKeyLines,
+                 saving.languageFileForm(language).duplicateKeyLines);
+    }
 }
 
 void tst_Load::namesColumnsAfterTheList()

@@ -13,6 +13,8 @@ private slots:
     void stringLiteralsEscapeWhatJsonNeeds_data();
     void stringLiteralsEscapeWhatJsonNeeds();
     void stringLiteralsReadBackAsTheirText();
+    void aCharacterAnywhereInALongRunIsWrittenAsAlone_data();
+    void aCharacterAnywhereInALongRunIsWrittenAsAlone();
 };
 
 void tst_TableJson::stringLiteralsEscapeWhatJsonNeeds_data()
@@ -74,6 +76,41 @@ void tst_TableJson::stringLiteralsReadBackAsTheirText()
         const QJsonDocument document = QJsonDocument::fromJson(json, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(document.array().at(0).toString(), text);
+    }
+}
+
+void tst_TableJson::aCharacterAnywhereInALongRunIsWrittenAsAlone_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("a quote") << QStringLiteral("\"");
+    QTest::newRow("a backslash") << QStringLiteral("\\");
+    QTest::newRow("a control below space") << QString(QChar(0x1F));
+    QTest::newRow("a line break") << QStringLiteral("\n");
+    QTest::newRow("DEL, which stands for itself") << QString(QChar(0x7F));
+    QTest::newRow("the first character beyond ASCII") << QString(QChar(0x80));
+    QTest::newRow("a character above U+00FF") << QString(QChar(0x100));
+    QTest::newRow("a three-byte character") << QStringLiteral("日");
+    QTest::newRow("a character from U+8000 up") << QString(QChar(0x8022));
+    QTest::newRow("the last code unit") << QString(QChar(0xFFFF));
+    QTest::newRow("a surrogate pair") << QStringLiteral("\U0001F600");
+    QTest::newRow("an unpaired surrogate") << QString(QChar(0xDC22));
+}
+
+// Runs of characters that stand for themselves are written in blocks: a character that does
+// not, at any place before, in or after a block, is written as it is on its own.
+void tst_TableJson::aCharacterAnywhereInALongRunIsWrittenAsAlone()
+{
+    QFETCH(QString, character);
+    QByteArray alone;
+    appendJsonString(alone, character);
+    alone = alone.mid(1, alone.size() - 2);
+    const QString run = QStringLiteral("abcdefghijklmnopqrstuvwx");
+    for (qsizetype at = 0; at <= run.size(); ++at) {
+        const QString text = run.first(at) + character + run.sliced(at) + character;
+        QByteArray out;
+        appendJsonString(out, text);
+        const QByteArray expected = '"' + run.first(at).toLatin1() + alone + run.sliced(at).toLatin1() + alone + '"';
+        QCOMPARE(out, expected);
     }
 }
 

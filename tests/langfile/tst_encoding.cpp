@@ -40,6 +40,8 @@ private slots:
     void utf8Decoding_data();
     void utf8Decoding();
     void utf8RoundTripsAnyUtf16();
+    void utf8DecodingFindsASequenceAnywhereInALongRun_data();
+    void utf8DecodingFindsASequenceAnywhereInALongRun();
 };
 
 void tst_Encoding::everyByteStringRoundTrips_data()
@@ -248,6 +250,34 @@ void tst_Encoding::utf8RoundTripsAnyUtf16()
         for (int i = random.bounded(12); i > 0; --i)
             text += QChar(char16_t(random.bounded(0x10000)));
         QCOMPARE(decodeUtf8(encodeUtf8PerCodeUnit(text)), std::optional<QString>(text));
+    }
+}
+
+void tst_Encoding::utf8DecodingFindsASequenceAnywhereInALongRun_data()
+{
+    QTest::addColumn<QByteArray>("sequence");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("a two-byte sequence") << QByteArray("\xC3\xA9") << true;
+    QTest::newRow("a three-byte sequence") << QByteArray("\xE6\x97\xA5") << true;
+    QTest::newRow("a four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << true;
+    QTest::newRow("DEL, the last ASCII byte") << QByteArray("\x7F") << true;
+    QTest::newRow("a lone continuation byte") << QByteArray("\x80") << false;
+    QTest::newRow("a byte that is never UTF-8") << QByteArray("\xFF") << false;
+}
+
+// ASCII is decoded in blocks: a sequence at any place before, in or after a block is decoded
+// (or refused) as on its own, and nothing of the block is lost.
+void tst_Encoding::utf8DecodingFindsASequenceAnywhereInALongRun()
+{
+    QFETCH(QByteArray, sequence);
+    QFETCH(bool, valid);
+    const QByteArray run = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    for (qsizetype at = 0; at <= run.size(); ++at) {
+        const QByteArray bytes = run.first(at) + sequence + run.sliced(at);
+        const std::optional<QString> decoded = decodeUtf8(bytes);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, QString::fromUtf8(bytes));
     }
 }
 

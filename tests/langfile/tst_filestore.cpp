@@ -102,6 +102,47 @@ QStringList readingOf(const FileStore &store)
     return lines;
 }
 
+// Every key readViews() visits, with its line, and all the store reports besides.
+QStringList readViewsOf(const QString &path, Encoding encoding, const CodePage &page,
+                        FileStore::FileDigest digesting)
+{
+    QStringList lines;
+    const FileStore store = FileStore::readViews(
+            path, encoding, page,
+            [&](QStringView section, QStringView key, QStringView value, int line) {
+                lines << QStringLiteral("%1: [%2] %3=%4").arg(QString::number(line), section, key, value);
+            },
+            digesting);
+    const IgnoredLines &ignored = store.ignoredLines();
+    lines << QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4")
+                     .arg(ignored.comments).arg(ignored.beforeFirstSection).arg(ignored.withoutKeyName)
+                     .arg(ignored.withoutEquals);
+    lines << QStringLiteral("text %1, NUL %2, non-ASCII %3, looks like UTF-8 %4, UTF-8 mark %5")
+                     .arg(store.holdsText()).arg(store.holdsNul()).arg(store.holdsNonAscii())
+                     .arg(store.looksLikeUtf8()).arg(store.hasUtf8Mark());
+    lines << QStringLiteral("read as %1, UTF-16 %2, invalid UTF-8 %3, four-byte %4, error '%5'")
+                     .arg(int(store.readAs())).arg(store.isUtf16()).arg(store.invalidUtf8Values())
+                     .arg(store.usesFourByteUtf8()).arg(store.readError());
+    return lines;
+}
+
+// Keys with values of every length class and script, numbered from first, each line ending in
+// lineBreak, until the bytes reach size.
+QByteArray manyKeys(qsizetype size, const QByteArray &lineBreak, int first = 0)
+{
+    static const char *const values[] = { "Open", "caf\xC3\xA9 cr\xC3\xA8me", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                          "\xF0\x9F\x98\x80 ok", "\"quoted\"", "" };
+    QByteArray bytes;
+    for (int key = first; bytes.size() < size; ++key) {
+        if (key % 500 == 0)
+            bytes += "[Section" + QByteArray::number(key / 500) + "]" + lineBreak;
+        bytes += "Key" + QByteArray::number(key) + " = " + values[key % 6] + lineBreak;
+        if (key % 97 == 0)
+            bytes += "; a comment" + lineBreak;
+    }
+    return bytes;
+}
+
 } // namespace
 
 class tst_FileStore : public QObject
@@ -109,6 +150,10 @@ class tst_FileStore : public QObject
     Q_OBJECT
 
 private slots:
+    void readingInPiecesGivesWhatAWholeReadGives_data();
+    void readingInPiecesGivesWhatAWholeReadGives();
+    void utf16ReadsTheSameAtAnyAddress_data();
+    void utf16ReadsTheSameAtAnyAddress();
     void writingWhatWasReadGivesItBack_data();
     void writingWhatWasReadGivesItBack();
     void tellsTextFilesFromOthers_data();
@@ -465,6 +510,95 @@ void tst_FileStore::writerReportsFullDevice()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(writer.writeTo(buffer));
     QCOMPARE(buffer.data(), writer.toBytes());
+}
+
+// A file read without a digest is read in pieces of 256 KiB where it can be.
+void tst_FileStore::readingInPiecesGivesWhatAWholeReadGives_data()
+{
+    constexpr qsizetype Piece = 256 * 1024;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::newRow("UTF-8, CRLF, many pieces") << manyKeys(3 * Piece, "\r\n") << Encoding::Utf8;
+    QTest::newRow("UTF-8, LF") << manyKeys(2 * Piece, "\n") << Encoding::Utf8;
+    QTest::newRow("UTF-8, CR only") << manyKeys(2 * Piece, "\r") << Encoding::Utf8;
+    QTest::newRow("UTF-8 byte-order mark, read as UTF-8 whatever the choice")
+            << "\xEF\xBB\xBF" + manyKeys(2 * Piece, "\r\n") << Encoding::Ansi;
+    QTest::newRow("UTF-8 bytes read as ANSI look like UTF-8") << manyKeys(2 * Piece, "\r\n") << Encoding::Ansi;
+    QTest::newRow("the choice UNICODE reads a file without a mark as ANSI")
+            << manyKeys(2 * Piece, "\r\n") << Encoding::Unicode;
+    QTest::newRow("a byte that is no UTF-8 in the last piece, read as ANSI")
+            << manyKeys(2 * Piece, "\r\n") + "[Last]\r\nAnsi=caf\xE9\r\n" << Encoding::Ansi;
+    QTest::newRow("a value that is no UTF-8 in UTF-8 mode, after the first piece")
+            << manyKeys(2 * Piece, "\r\n") + "[Last]\r\nAnsi=caf\xE9\r\n" << Encoding::Utf8;
+    QTest::newRow("a NUL byte in the last piece")
+            << manyKeys(2 * Piece, "\r\n") + QByteArray("[Last]\r\nNul=a\0b\r\n", 18) << Encoding::Utf8;
+    QTest::newRow("a line longer than three pieces")
+            << "[S]\r\nshort=1\r\nlong=" + QByteArray(3 * Piece + 17, 'x') + "\r\nafter=2\r\n" << Encoding::Utf8;
+    QTest::newRow("a last line without a line break") << manyKeys(Piece + 10, "\r\n") + "[End]\r\nlast=1" << Encoding::Utf8;
+    for (const qsizetype at : { Piece - 2, Piece - 1, Piece }) {
+        // A CRLF whose CR is the byte at `at`, around the end of the first piece.
+        QByteArray bytes = "[S]\r\n";
+        bytes += "fill=" + QByteArray(at - bytes.size() - 5, 'f');
+        bytes += "\r\nnext=1\r\n" + manyKeys(1000, "\r\n", 1);
+        QTest::addRow("a CRLF at byte %lld, around the end of a piece", at) << bytes << Encoding::Utf8;
+        QByteArray crOnly = bytes;
+        crOnly.replace("\r\n", "\r");
+        QTest::addRow("a CR at byte %lld, around the end of a piece", at) << crOnly << Encoding::Utf8;
+    }
+    QTest::newRow("UTF-16 is read whole") << utf16le(QString::fromUtf8(manyKeys(Piece, "\r\n"))) << Encoding::Utf8;
+    QTest::newRow("an empty file") << QByteArray() << Encoding::Utf8;
+    QTest::newRow("a file of two bytes") << QByteArray("\xEF\xBB") << Encoding::Utf8;
+    QTest::newRow("a file of a UTF-8 byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << Encoding::Utf8;
+}
+
+void tst_FileStore::readingInPiecesGivesWhatAWholeReadGives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.lng"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QStringList whole = readViewsOf(path, encoding, page, FileStore::FileDigest::Taken);
+    const QStringList inPieces = readViewsOf(path, encoding, page, FileStore::FileDigest::Skipped);
+    QCOMPARE(inPieces.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        QCOMPARE(inPieces[i], whole[i]);
+    QCOMPARE(readViewsOf(path, encoding, page, FileStore::FileDigest::Taken), whole);
+}
+
+void tst_FileStore::utf16ReadsTheSameAtAnyAddress_data()
+{
+    const QString text = QStringLiteral("; c\r\n[S]\r\nk = \"v\"\r\nCyr=Открыть\r[T]\nPair=\U0001F600\r\nNul=a")
+            + QChar(0) + QStringLiteral("b\r\n=no key\r\n");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : text) {
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-16LE") << utf16le(text);
+    QTest::newRow("UTF-16LE ending in half a character") << utf16le(text) + 'x';
+    QTest::newRow("UTF-16BE") << bigEndian;
+}
+
+// A UTF-16LE file is parsed where its bytes lie when they are aligned for UTF-16, else from a
+// copy: both read the same.
+void tst_FileStore::utf16ReadsTheSameAtAnyAddress()
+{
+    QFETCH(QByteArray, bytes);
+    const CodePage page(QStringLiteral("windows-1252"));
+    const QByteArray shifted = 'x' + bytes;
+    const QByteArrayView odd = QByteArrayView(shifted).sliced(1);
+    QVERIFY(quintptr(odd.data()) % 2 != quintptr(bytes.constData()) % 2);
+    const FileStore even = FileStore::parse(bytes, Encoding::Unicode, page);
+    QCOMPARE(readingOf(FileStore::parse(odd, Encoding::Unicode, page)), readingOf(even));
+    QCOMPARE(entries(even).size(), 4);
+    QVERIFY(even.holdsNul());
+    QCOMPARE(even.hasTrailingByte(), bytes.size() % 2 != 0);
 }
 
 void tst_FileStore::writingWhatWasReadGivesItBack_data()

@@ -92,6 +92,9 @@ void tst_TextSearch::aResultFromTheLastTextIsTheResultAfresh_data()
     QTest::newRow("a text typed again after others")
         << QList<Step> { { "ex", false }, { "exi", false }, { "o", false }, { "op", false },
                { "exi", false }, { "ex", true }, { "ex", false }, { "op", false } };
+    QTest::newRow("the end of one cell and the start of the next are no match")
+        << QList<Step> { { "penEx", false }, { "nE", true }, { "gs2", false }, { "wk", false },
+               { "ow", false } };
     QTest::newRow("half of a surrogate pair, then the whole pair")
         << QList<Step> { { QString(QChar(0xD83D)), false }, { "\U0001F600", false },
                { QString(QChar(0xDE00)), false }, { "\U0001F600", false } };

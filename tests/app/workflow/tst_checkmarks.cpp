@@ -40,6 +40,8 @@ private slots:
     void marksFailingChecksOnly_data();
     void marksFailingChecksOnly();
     void marksFollowTheReference();
+    void markTestAgreesWithTheFindings_data();
+    void markTestAgreesWithTheFindings();
     void marksFollowThePlaceholderPatterns();
     void paintsTheCornerMark();
     void toolTipNamesTheCheck();
@@ -83,7 +85,67 @@ void tst_CheckMarks::marksFailingChecksOnly()
     QCOMPARE(marks.markedFindings(model.index(0, De)).isEmpty(), toolTip.isEmpty());
     // A mark is what the progress counts as failing.
     QCOMPARE(setting.isFailing(model.index(0, De)), !toolTip.isEmpty());
+    // Painting decides it without the messages, from the cells or from the texts read already.
+    QCOMPARE(setting.isMarked(model.index(0, De)), !toolTip.isEmpty());
+    QCOMPARE(setting.isMarked(model.index(0, De), reference, text), !toolTip.isEmpty());
+    QVERIFY(!setting.isMarked(model.index(0, En)));
     QVERIFY(marks.markedFindings(model.index(0, En)).isEmpty());
+}
+
+enum class Source { None, Inconsistent, ColumnBlank, Misspelt, MisspeltSpellingOff, Accepted };
+
+void tst_CheckMarks::markTestAgreesWithTheFindings_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("a cell passing every check has no mark") << Source::None << false;
+    QTest::newRow("an inconsistent translation from the column's findings is marked")
+        << Source::Inconsistent << true;
+    QTest::newRow("a column's blank finding earns no mark") << Source::ColumnBlank << false;
+    QTest::newRow("a misspelt word is marked") << Source::Misspelt << true;
+    QTest::newRow("a misspelt word with the spelling check off is not")
+        << Source::MisspeltSpellingOff << false;
+    QTest::newRow("an accepted cell has no mark, whatever its findings")
+        << Source::Accepted << false;
+}
+
+// The mark's quick test (no messages) must say what the findings say, for every source of them.
+void tst_CheckMarks::markTestAgreesWithTheFindings()
+{
+    QFETCH(Source, source);
+    QFETCH(bool, marked);
+    TableModel model;
+    model.load({ "en.lng", "de.lng" }, { tableRow("S", "k", { Cell("Open"), Cell("Offen") }) });
+    ReferenceSetting setting;
+    const bool misspelt = source == Source::Misspelt || source == Source::MisspeltSpellingOff
+        || source == Source::Accepted;
+    setting.setSpellingFindings([misspelt](const QModelIndex &) {
+        return misspelt ? QList<Finding> { { Check::Spelling, "'Offen' is not in the dictionary" } }
+                        : QList<Finding> {};
+    });
+    setting.setMisspeltTest([misspelt](const QModelIndex &) { return misspelt; });
+    setting.setColumnFindings([source](const QModelIndex &) {
+        if (source == Source::Inconsistent)
+            return QList<Finding> { { Check::Inconsistent, "translated differently" } };
+        if (source == Source::ColumnBlank)
+            return QList<Finding> { { Check::Blank, "blank" } };
+        return QList<Finding> {};
+    });
+    if (source == Source::MisspeltSpellingOff) {
+        CheckSet checks;
+        checks.setEnabled(Check::Spelling, false);
+        setting.setChecks(checks);
+    }
+    if (source == Source::Accepted)
+        setting.setAcceptedTest([](const QAbstractItemModel *, int, int, CellView, CellView) { return true; });
+    const CheckMarks marks(&setting);
+    const QModelIndex cell = model.index(0, De);
+    QCOMPARE(!marks.markedFindings(cell).isEmpty(), marked);
+    QCOMPARE(setting.isMarked(cell), marked);
+    QCOMPARE(setting.isMarked(cell, Cell("Open"), Cell("Offen")), marked);
+    // Without a quick spelling test the findings themselves are asked.
+    setting.setMisspeltTest({});
+    QCOMPARE(setting.isMarked(cell), marked);
 }
 
 void tst_CheckMarks::marksFollowTheReference()

@@ -10,6 +10,7 @@
 #include <window_dictionaries.h>
 
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -66,6 +67,8 @@ private slots:
     void aChangedReferenceTextIsLookedAtAgain();
     void theColumnsSpellingCheckSwitchesThemOff();
     void progressCountsMisspeltCellsAsFailing();
+    void aNewTableIsCheckedOnceTheGridIsPainted();
+    void dictionariesLoadingUntilTheyAreLoaded();
 };
 
 void tst_SpellingMarks::misspeltCellsGetASpellingFinding()
@@ -146,6 +149,51 @@ void tst_SpellingMarks::progressCountsMisspeltCellsAsFailing()
         { tableRow("S", "a", { "Open", "Dateein" }) });
     t.reference.columnChecks()->setOnInColumn(QStringLiteral("de.lng"), Check::Spelling, false);
     QCOMPARE(tracker.progress(De).failing, 0);
+}
+
+// After a Load the first screen is painted before the columns are checked; a hidden grid does
+// not hold the check up.
+void tst_SpellingMarks::aNewTableIsCheckedOnceTheGridIsPainted()
+{
+    MarkedTable t;
+    QCOMPARE(t.findings(2, De), QStringList { Dateein });
+    QWidget cells;
+    cells.resize(200, 100);
+    cells.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cells));
+    t.marks->startAfterPaintOf(&cells);
+    const auto reload = [&](const QString &german) {
+        t.model.load({ QStringLiteral("en.lng"), QStringLiteral("de.lng") },
+            { tableRow("S", "a", { "Open files", german }) });
+    };
+    const auto found = [&] { return t.reference.findings(t.model.index(0, De)).size(); };
+
+    reload(QStringLiteral("Dateein öffnen"));
+    QTest::qWait(50);
+    QVERIFY(t.marks->isBusy());
+    QCOMPARE(found(), 0);
+    cells.update();
+    QTRY_COMPARE(found(), 1);
+    QCOMPARE(t.findings(0, De), QStringList { Dateein });
+
+    cells.hide();
+    reload(QStringLiteral("Dateein"));
+    QCOMPARE(t.findings(0, De), QStringList { Dateein });
+}
+
+// A dictionary that is loading has a pass still to come: waiting for the marks waits for it.
+void tst_SpellingMarks::dictionariesLoadingUntilTheyAreLoaded()
+{
+    MarkedTable t;
+    QVERIFY(!t.marks->isBusy()); // the first pass found no dictionary loaded yet
+    QVERIFY(t.dictionaries.isLoading());
+    QTRY_VERIFY(!t.dictionaries.isLoading());
+    QVERIFY(t.dictionaries.dictionaryFor(QStringLiteral("de.lng")));
+    QTRY_VERIFY(!t.marks->isBusy());
+    QCOMPARE(t.findings(2, De), QStringList { Dateein });
+
+    t.dictionaries.chooseDictionary(QStringLiteral("de.lng"), QStringLiteral("off"));
+    QVERIFY(!t.dictionaries.isLoading()); // nothing to load
 }
 
 QTEST_MAIN(tst_SpellingMarks)

@@ -4,6 +4,7 @@
 #include <translation_filter_proxy.h>
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace WorkflowFixture;
@@ -36,6 +37,8 @@ private slots:
     void editsWhileFilteredLandInTheirRow();
     void keepsRowsTheUserIsMaking();
     void clearFilterShowsEveryRow();
+    void changesLayoutOnlyWhenTheRowsChange_data();
+    void changesLayoutOnlyWhenTheRowsChange();
     void isASoundModel();
 };
 
@@ -156,6 +159,51 @@ void tst_TranslationFilterProxy::clearFilterShowsEveryRow()
     proxy.clearFilter();
     QVERIFY(!proxy.isFiltering());
     QCOMPARE(proxy.rowCount(), model.rowCount());
+}
+
+void tst_TranslationFilterProxy::changesLayoutOnlyWhenTheRowsChange_data()
+{
+    // Steps: a text to find, "Aa" to toggle match case, "!" to toggle needs work only; with the
+    // layout changes each step makes.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("layoutChanges");
+
+    QTest::newRow("a longer text that the same rows hold")
+        << QStringList { "dia", "dial", "dialog", "dialo", "d" } << QList<int> { 1, 0, 0, 0, 1 };
+    QTest::newRow("match case switched on a text in the rows' own case")
+        << QStringList { "ettings", "Aa", "Aa", "Ettings", "Aa" } << QList<int> { 1, 0, 0, 0, 1 };
+    QTest::newRow("needs work only where every row in view needs work")
+        << QStringList { "exit", "!", "!", "e", "!" } << QList<int> { 1, 0, 0, 1, 1 };
+    QTest::newRow("a text that no row holds, then another")
+        << QStringList { "zz", "zzz", "", "q" } << QList<int> { 1, 0, 1, 1 };
+}
+
+void tst_TranslationFilterProxy::changesLayoutOnlyWhenTheRowsChange()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, layoutChanges);
+    FilteredSample f;
+    auto &[model, reference, proxy] = f;
+    QSignalSpy changes(&proxy, &QAbstractItemModel::layoutChanged);
+    QCOMPARE(proxy.rowCount(), model.rowCount()); // the rows a view shows before the first step
+    for (int step = 0; step < steps.size(); ++step) {
+        if (steps[step] == "Aa")
+            proxy.setCaseSensitivity(proxy.caseSensitivity() == Qt::CaseSensitive ? Qt::CaseInsensitive
+                                                                                  : Qt::CaseSensitive);
+        else if (steps[step] == "!")
+            proxy.setNeedsWorkOnly(!proxy.needsWorkOnly());
+        else
+            proxy.setFindText(steps[step]);
+        QCOMPARE(changes.size(), layoutChanges[step]);
+        changes.clear();
+
+        TranslationFilterProxy afresh(&reference);
+        afresh.setSourceModel(&model);
+        afresh.setCaseSensitivity(proxy.caseSensitivity());
+        afresh.setNeedsWorkOnly(proxy.needsWorkOnly());
+        afresh.setFindText(proxy.findText());
+        QCOMPARE(keysOf(proxy), keysOf(afresh));
+    }
 }
 
 void tst_TranslationFilterProxy::isASoundModel()
