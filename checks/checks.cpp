@@ -42,16 +42,6 @@ const CheckInfo &info(Check check)
     return checkInfos[int(check)];
 }
 
-QString joinedWithAnd(const QStringList &items)
-{
-    if (items.isEmpty())
-        return QStringLiteral("none");
-    if (items.size() == 1)
-        return items.front();
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-        + items.back();
-}
-
 QStringList placeholdersOf(QStringView text, const CheckSet &checks)
 {
     if (checks.placeholderPatterns().isEmpty() && !mayHoldPlaceholders(text))
@@ -59,13 +49,62 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
     return placeholders(text, checks.placeholderPatterns());
 }
 
-bool sameMultiset(QStringList a, QStringList b)
+// Whether the text holds a character that may begin a mark: '&' or the first character of a
+// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
+// compiler can test several characters at once.
+bool mayHoldMarks(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = chars[i];
+        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
+    }
+    return marks != 0;
+}
+
+// The placeholders of the built-in kinds, as placeholders() finds them without patterns:
+// views into the text, in the order they stand.
+QVarLengthArray<QStringView, 8> builtInPlaceholders(QStringView text)
+{
+    QVarLengthArray<QStringView, 8> found;
+    if (!mayHoldMarks(text))
+        return found;
+    for (qsizetype pos = 0; pos < text.size();) {
+        if (!mayBeginPlaceholder(text[pos])) {
+            ++pos;
+            continue;
+        }
+        const PlaceholderStep step = placeholderStep(text, pos);
+        if (step.placeholder)
+            found.append(text.sliced(pos, step.length));
+        pos += step.length;
+    }
+    return found;
+}
+
+template <typename Texts>
+QString joinedWithAnd(const Texts &items)
+{
+    if (items.isEmpty())
+        return QStringLiteral("none");
+    QString joined;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == items.size() ? QLatin1String(" and ") : QLatin1String(", ");
+        joined += items[i];
+    }
+    return joined;
+}
+
+template <typename Texts>
+bool sameMultiset(Texts a, Texts b)
 {
     if (a.size() != b.size())
         return false;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    return a == b;
+    return std::equal(a.begin(), a.end(), b.begin());
 }
 
 bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet &checks)
@@ -73,16 +112,23 @@ bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet 
     return !sameMultiset(placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
-// The placeholders of each text are found once, for the test and for the message.
-std::optional<QString> placeholderDifference(
-    QStringView reference, QStringView text, const CheckSet &checks)
+template <typename Texts>
+std::optional<QString> placeholderDifference(const Texts &expected, const Texts &found)
 {
-    const QStringList expected = placeholdersOf(reference, checks);
-    const QStringList found = placeholdersOf(text, checks);
     if (sameMultiset(expected, found))
         return std::nullopt;
     return QStringLiteral("the reference has %1, this text has %2")
         .arg(joinedWithAnd(expected), joinedWithAnd(found));
+}
+
+// The placeholders of each text are found once, for the test and for the message; without the
+// project's patterns as views of the texts.
+std::optional<QString> placeholderDifference(
+    QStringView reference, QStringView text, const CheckSet &checks)
+{
+    if (checks.placeholderPatterns().isEmpty())
+        return placeholderDifference(builtInPlaceholders(reference), builtInPlaceholders(text));
+    return placeholderDifference(placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
 bool holdsLetter(QStringView text)
@@ -141,20 +187,6 @@ bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
         || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
 }
 
-// Whether the text holds a character that may begin a mark: '&' or the first character of a
-// placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
-// compiler can test several characters at once.
-bool mayHoldMarks(QStringView text)
-{
-    const char16_t *chars = text.utf16();
-    char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = chars[i];
-        marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
-    }
-    return marks != 0;
-}
-
 ContentFacts contentFacts(QStringView text)
 {
     ContentFacts facts;
@@ -174,14 +206,15 @@ ContentFacts contentFacts(QStringView text)
             placeholderScan = i + step.length;
         }
     }
-    std::sort(facts.placeholders.begin(), facts.placeholders.end());
     return facts;
 }
 
+// Most texts keep the placeholders in their reference's order, which needs no sort.
 bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
 {
     return !std::equal(expected.placeholders.begin(), expected.placeholders.end(),
-        found.placeholders.begin(), found.placeholders.end());
+               found.placeholders.begin(), found.placeholders.end())
+        && !sameMultiset(expected.placeholders, found.placeholders);
 }
 
 std::optional<QString> acceleratorDifference(
@@ -361,6 +394,46 @@ std::optional<QString> punctuationDifference(
 using ContentCheck = std::optional<QString> (*)(
     QStringView reference, QStringView text, const CheckSet &checks);
 
+// The checks on a text's content, in the order of allChecks(), with what makes their messages.
+const std::pair<Check, ContentCheck> contentChecks[] = {
+    { Check::Placeholders, placeholderDifference },
+    { Check::Accelerators, acceleratorDifference },
+    { Check::Whitespace, whitespaceDifference },
+    { Check::Punctuation, punctuationDifference },
+};
+
+unsigned bitOf(Check check)
+{
+    return 1u << unsigned(check);
+}
+
+// The content checks (bitOf() each) that fail in a text that holds something, differs from its
+// reference and whose reference holds something: the same tests as the messages' (the facts
+// of the reference found once), without making the messages.
+unsigned failingContentChecks(const ReferenceCell &referenceCell, QStringView text,
+    const ContentFacts &found, const CheckSet &checks)
+{
+    const QStringView reference = *referenceCell.text();
+    // The project's patterns are looked for by regular expressions, which need the texts'
+    // placeholders as strings; the built-in kinds alone are compared as views.
+    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
+    const ContentFacts &expected = referenceCell.facts();
+    unsigned failing = 0;
+    const auto fails = [&](Check check, bool differs) {
+        if (differs && checks.isEnabled(check))
+            failing |= bitOf(check);
+    };
+    fails(Check::Placeholders,
+        builtInPlaceholdersOnly ? placeholdersDiffer(expected, found)
+                                : placeholdersDiffer(reference, text, checks));
+    fails(Check::Accelerators, acceleratorsDiffer(expected, found));
+    fails(Check::Whitespace,
+        leadingSpace(reference) != leadingSpace(text)
+            || trailingSpace(reference) != trailingSpace(text));
+    fails(Check::Punctuation, endMarksDiffer(reference, text));
+    return failing;
+}
+
 } // namespace
 
 std::array<Check, CheckCount> allChecks()
@@ -419,21 +492,7 @@ bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const 
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
-    const auto on = [&](Check check) { return checks.isEnabled(check); };
-    // The project's patterns are looked for by regular expressions, which need the texts'
-    // placeholders as strings; the built-in kinds alone are compared as views.
-    const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
-    const ContentFacts &expected = referenceCell.facts();
-    const ContentFacts found = contentFacts(*text);
-    const bool placeholdersFail = builtInPlaceholdersOnly
-        ? placeholdersDiffer(expected, found)
-        : placeholdersDiffer(*reference, *text, checks);
-    return (on(Check::Placeholders) && placeholdersFail)
-        || (on(Check::Accelerators) && acceleratorsDiffer(expected, found))
-        || (on(Check::Whitespace)
-            && (leadingSpace(*reference) != leadingSpace(*text)
-                || trailingSpace(*reference) != trailingSpace(*text)))
-        || (on(Check::Punctuation) && endMarksDiffer(*reference, *text));
+    return failingContentChecks(referenceCell, *text, contentFacts(*text), checks) != 0;
 }
 
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks)
@@ -468,16 +527,32 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
             report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
         return findings;
     }
-    const std::pair<Check, ContentCheck> contentChecks[] = {
-        { Check::Placeholders, placeholderDifference },
-        { Check::Accelerators, acceleratorDifference },
-        { Check::Whitespace, whitespaceDifference },
-        { Check::Punctuation, punctuationDifference },
-    };
     for (const auto &[check, difference] : contentChecks) {
         if (!checks.isEnabled(check))
             continue;
         if (const std::optional<QString> message = difference(*reference, *text, checks))
+            findings.append(Finding { check, *message });
+    }
+    return findings;
+}
+
+QList<Finding> checkCell(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks)
+{
+    const CellView reference = referenceCell.text();
+    if (!reference || !text || text->isEmpty() || reference->isEmpty() || *text == *reference)
+        return checkCell(reference, text, checks);
+    const ContentFacts found = contentFacts(*text);
+    const unsigned failing = failingContentChecks(referenceCell, *text, found, checks);
+    QList<Finding> findings;
+    for (const auto &[check, difference] : contentChecks) {
+        if (!(failing & bitOf(check)))
+            continue;
+        // The built-in placeholders are those of the facts, in the order they stand.
+        const std::optional<QString> message
+            = check == Check::Placeholders && checks.placeholderPatterns().isEmpty()
+            ? placeholderDifference(referenceCell.facts().placeholders, found.placeholders)
+            : difference(*reference, *text, checks);
+        if (message)
             findings.append(Finding { check, *message });
     }
     return findings;

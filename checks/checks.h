@@ -96,8 +96,8 @@ QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &chec
 bool hasFailingFinding(CellView reference, CellView text, const CheckSet &checks = {});
 
 // What the content checks of hasFailingFinding() compare of a text, found in one pass over it:
-// its placeholders of the built-in kinds (views into the text, sorted; no heap allocation while
-// there are few) and its accelerator marks.
+// its placeholders of the built-in kinds (views into the text, in the order they stand; no heap
+// allocation while there are few) and its accelerator marks.
 struct ContentFacts
 {
     QVarLengthArray<QStringView, 8> placeholders;
@@ -122,6 +122,10 @@ private:
 };
 
 bool hasFailingFinding(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
+// checkCell() with the reference's facts found once; the content checks make their messages
+// only where their test fails, and a cell without findings costs no more than
+// hasFailingFinding().
+QList<Finding> checkCell(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
 // Whether a text counts as unchanged: it equals the reference's text, which is not empty and
 // holds a letter outside its placeholders.
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});

@@ -3,37 +3,54 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+
+// Found by QHash through the type's namespace.
+static size_t qHash(const OtherRows &others, size_t seed = 0)
+{
+    return qHashMulti(seed, others.named[0], others.named[1], others.named[2], others.count);
+}
 
 namespace {
 
-// Names shown of the other rows; the rest are counted.
-constexpr int NamedRows = 3;
-
-// The rows named are the first few of the others in row order; the rest are counted.
-QString otherRowsText(const TranslationTable &table, const QList<int> &named, qsizetype count)
+// The rows whose text in the language is not the given one, of `sharing` rows that have it.
+OtherRows otherRows(const TranslationTable &table, const QList<int> &rows, int language,
+    QStringView text, qsizetype sharing)
 {
-    QStringList names;
-    for (const int row : named)
-        names << QStringLiteral("[%1] %2").arg(table.row(row).section, table.row(row).key);
-    QString text = names.join(QStringLiteral(", "));
-    if (count > NamedRows)
-        text += QStringLiteral(" and %1 more").arg(count - NamedRows);
-    return text;
-}
-
-// The first rows, up to NamedRows, whose text in the language is not the given one.
-QList<int> firstOtherRows(
-    const TranslationTable &table, const QList<int> &rows, int language, QStringView text)
-{
-    QList<int> others;
-    for (qsizetype i = 0; i < rows.size() && others.size() < NamedRows; ++i) {
+    OtherRows others;
+    others.count = rows.size() - sharing;
+    int named = 0;
+    for (qsizetype i = 0; i < rows.size() && named < OtherRows::Named; ++i) {
         if (*table.valueView(rows[i], language) != text)
-            others.append(rows[i]);
+            others.named[named++] = rows[i];
     }
     return others;
 }
 
 } // namespace
+
+// The rows named are the first few of the others in row order; the rest are counted. Most of
+// these messages are made for one finding each, so they are put together directly.
+QString inconsistentMessage(const TranslationTable &table, const OtherRows &others)
+{
+    QString text = QLatin1String(InconsistentMessageStart);
+    for (const int row : others.named) {
+        if (row < 0)
+            break;
+        if (row != others.named.front())
+            text += QLatin1String(", ");
+        text += u'[';
+        text += table.row(row).section;
+        text += QLatin1String("] ");
+        text += table.row(row).key;
+    }
+    if (others.count > OtherRows::Named) {
+        text += QLatin1String(" and ");
+        text += QString::number(others.count - OtherRows::Named);
+        text += QLatin1String(" more");
+    }
+    return text;
+}
 
 bool isTranslation(CellView reference, CellView text)
 {
@@ -65,8 +82,82 @@ QList<RowFinding> inconsistentTranslations(
     const TranslationTable &table, const SharedReferenceTexts &shared, int language)
 {
     QList<RowFinding> findings;
+    forEachInconsistentTranslation(table, shared, language,
+        [&](int row, const Finding &finding) { findings.append({ row, finding }); });
+    std::sort(findings.begin(), findings.end(),
+        [](const RowFinding &a, const RowFinding &b) { return a.row < b.row; });
+    return findings;
+}
+
+void forEachInconsistentTranslation(const TranslationTable &table,
+    const SharedReferenceTexts &shared, int language,
+    const std::function<void(int row, const Finding &finding)> &found)
+{
+    // Most translations of a group name the same first rows and count the same others: each
+    // message is made once.
+    QHash<OtherRows, Finding> made;
+    forEachInconsistentRow(table, shared, language, [&](int row, const OtherRows &others) {
+        auto finding = made.find(others);
+        if (finding == made.end())
+            finding = made.insert(
+                others, Finding { Check::Inconsistent, inconsistentMessage(table, others) });
+        found(row, *finding);
+    });
+}
+
+namespace {
+
+// Groups of at most this many translated rows are split by their translations by comparing
+// them with each other, without a hash table: most groups are a few rows.
+constexpr qsizetype FewRows = 16;
+
+// Hands the rows of each distinct translation of `rows` to found(text, rowsWithIt).
+template <typename Found>
+void forEachTranslation(const TranslationTable &table, const QList<int> &rows, int language,
+    QHash<QStringView, QList<int>> &rowsOfTranslation, const Found &found)
+{
+    if (rows.size() > FewRows) {
+        rowsOfTranslation.clear();
+        for (const int row : rows)
+            rowsOfTranslation[*table.valueView(row, language)].append(row);
+        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same)
+            found(same.key(), *same);
+        return;
+    }
+    std::array<QStringView, FewRows> texts;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        texts[size_t(i)] = *table.valueView(rows[i], language);
+    QList<int> same;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView text = texts[size_t(i)];
+        // A translation is handed over at the first row that has it.
+        if (std::find(texts.begin(), texts.begin() + i, text) != texts.begin() + i)
+            continue;
+        same.clear();
+        for (qsizetype j = i; j < rows.size(); ++j) {
+            if (texts[size_t(j)] == text)
+                same.append(rows[j]);
+        }
+        found(text, same);
+    }
+}
+
+} // namespace
+
+void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, const std::function<void(int row, const OtherRows &others)> &found)
+{
+    forEachInconsistentRow(table, shared, language, 0, shared.groups().size(), found);
+}
+
+void forEachInconsistentRow(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, qsizetype firstGroup, qsizetype endGroup,
+    const std::function<void(int row, const OtherRows &others)> &found)
+{
     QList<int> rows; // the translated rows of one reference text, in row order
-    for (const QList<int> &group : shared.groups()) {
+    QHash<QStringView, QList<int>> rowsOfTranslation;
+    for (qsizetype index = firstGroup; index < endGroup; ++index) {
+        const QList<int> &group = shared.groups()[index];
         rows.clear();
         for (const int row : group) {
             if (isTranslation(table.valueView(row, shared.reference()), table.valueView(row, language)))
@@ -74,33 +165,15 @@ QList<RowFinding> inconsistentTranslations(
         }
         if (rows.size() < 2)
             continue;
-        // Rows with the same translation share the other rows, and so the message: it is
-        // made once for each distinct translation of the group.
-        QHash<QStringView, QList<int>> rowsOfTranslation;
-        for (const int row : rows)
-            rowsOfTranslation[*table.valueView(row, language)].append(row);
-        if (rowsOfTranslation.size() < 2)
-            continue;
-        // Where most translations differ, most name the same first rows: the last message
-        // made is used again while it fits.
-        QList<int> lastNamed;
-        qsizetype lastCount = -1;
-        Finding finding { Check::Inconsistent, {} };
-        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same) {
-            QList<int> named = firstOtherRows(table, rows, language, same.key());
-            const qsizetype count = rows.size() - same->size();
-            if (named != lastNamed || count != lastCount) {
-                finding.message
-                    = QStringLiteral("the same reference text is translated differently in %1")
-                          .arg(otherRowsText(table, named, count));
-                lastNamed = std::move(named);
-                lastCount = count;
-            }
-            for (const int row : *same)
-                findings.append({ row, finding });
-        }
+        // Rows with the same translation share the other rows, and so the message; where all
+        // rows have the same one, none is inconsistent.
+        forEachTranslation(table, rows, language, rowsOfTranslation,
+            [&](QStringView text, const QList<int> &same) {
+                if (same.size() == rows.size())
+                    return;
+                const OtherRows others = otherRows(table, rows, language, text, same.size());
+                for (const int row : same)
+                    found(row, others);
+            });
     }
-    std::sort(findings.begin(), findings.end(),
-        [](const RowFinding &a, const RowFinding &b) { return a.row < b.row; });
-    return findings;
 }

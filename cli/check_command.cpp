@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <future>
 
 namespace {
 
@@ -33,8 +34,151 @@ struct Diagnostic
     bool outdated = false; // a finding of the history, not of a check
     // A key the file lacks: the finding stands at the key's line in the reference.
     bool inReference = false;
+    int row = -1; // the table's row, whose names are shown as made once (RowLabels); -1: none
 
     Severity severity() const { return outdated ? Severity::Warning : finding.severity(); }
+};
+
+// A finding of a table's row, at the given line.
+Diagnostic rowDiagnostic(int row, int line, const Finding &finding)
+{
+    Diagnostic diagnostic { line, {}, {}, finding };
+    diagnostic.row = row;
+    return diagnostic;
+}
+
+// A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
+// UTF-8 and shown as it is, so it is taken without a copy.
+class TerminalUtf8
+{
+public:
+    explicit TerminalUtf8(QStringView text) : m_text(text)
+    {
+        // Without an early way out, the loop runs over many characters at once; the flags are
+        // of the characters' width, which lets GCC vectorise it.
+        const char16_t *chars = text.utf16();
+        char16_t outside = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            outside |= char16_t(char16_t(chars[i] - 0x20) >= 0x5F);
+        m_ascii = outside == 0;
+        if (!m_ascii)
+            m_shown = terminalText(text).toUtf8();
+    }
+    qsizetype size() const { return m_ascii ? m_text.size() : m_shown.size(); }
+    char *copyTo(char *to) const
+    {
+        if (!m_ascii)
+            return std::copy(m_shown.begin(), m_shown.end(), to);
+        return std::transform(
+            m_text.begin(), m_text.end(), to, [](QChar c) { return char(c.unicode()); });
+    }
+    void appendTo(QByteArray &out) const
+    {
+        const qsizetype start = out.size();
+        out.resize(start + size());
+        copyTo(out.data() + start);
+    }
+
+private:
+    QStringView m_text;
+    bool m_ascii;
+    QByteArray m_shown;
+};
+
+// A row's section and key as a finding shows them: "[SECTION] KEY" in the text form,
+// "SECTION", "key": "KEY" (JSON strings) in the JSON form.
+void appendNames(QByteArray &out, bool json, QStringView section, QStringView key)
+{
+    if (json) {
+        appendJsonString(out, section);
+        out += ", \"key\": ";
+        appendJsonString(out, key);
+        return;
+    }
+    out += '[';
+    TerminalUtf8(section).appendTo(out);
+    out += "] ";
+    TerminalUtf8(key).appendTo(out);
+}
+
+// A text of each row of the table, in one buffer.
+class RowTexts
+{
+public:
+    template <typename Append>
+    RowTexts(const TranslationTable &table, const Append &append)
+    {
+        m_starts.reserve(size_t(table.rowCount()) + 1);
+        m_starts.push_back(0);
+        for (int row = 0; row < table.rowCount(); ++row) {
+            append(m_bytes, table.row(row));
+            m_starts.push_back(m_bytes.size());
+        }
+        m_bytes.squeeze();
+    }
+
+    QByteArrayView operator[](int row) const
+    {
+        return QByteArrayView(m_bytes.constData() + m_starts[size_t(row)],
+            m_starts[size_t(row) + 1] - m_starts[size_t(row)]);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_starts; // where each row's text begins in m_bytes, then the end
+};
+
+// The names of every row of the table as findings show them, made once for all the files.
+class RowLabels
+{
+public:
+    RowLabels(const TranslationTable &table, bool json)
+        : m_json(json), m_names(table, [json](QByteArray &out, const RowNames &row) {
+              appendNames(out, json, row.section, row.key);
+          })
+    {
+        // "[SECTION] KEY" inside a JSON string: a text of its own, without the quotes.
+        if (json)
+            m_inJsonMessage.emplace(table, [](QByteArray &out, const RowNames &row) {
+                const qsizetype start = out.size();
+                appendJsonString(out, u'[' + row.section + QLatin1String("] ") + row.key);
+                out.remove(start, 1);
+                out.chop(1);
+            });
+    }
+
+    QByteArrayView operator[](int row) const { return m_names[row]; }
+
+    // inconsistentMessage() as the form shows it, made from the rows' names shown: the rows
+    // it names are separated by ASCII, so each one's form is that of the whole message.
+    // Into `shown`, whose room is used again.
+    void showInconsistentMessage(QByteArray &shown, const OtherRows &others) const
+    {
+        const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
+        shown.truncate(0);
+        if (m_json)
+            shown += '"';
+        shown += InconsistentMessageStart;
+        for (const int row : others.named) {
+            if (row < 0)
+                break;
+            if (row != others.named.front())
+                shown += ", ";
+            shown += names[row];
+        }
+        if (others.count > OtherRows::Named) {
+            shown += " and ";
+            shown += QByteArray::number(others.count - OtherRows::Named);
+            shown += " more";
+        }
+        if (m_json)
+            shown += '"';
+    }
+
+private:
+    bool m_json;
+    RowTexts m_names;
+    std::optional<RowTexts> m_inJsonMessage;
 };
 
 // How the findings of one file are printed: one line each, or JSON objects. The parts that
@@ -60,13 +204,37 @@ public:
 
     bool isJson() const { return m_json; }
 
-    // One finding; a JSON object begins with ",\n  ".
-    void append(QByteArray &out, const Diagnostic &diagnostic) const
+    // One finding, whose names (appendNames()) and message are given as shown; a JSON object
+    // begins with ",\n  ".
+    void append(QByteArray &out, const Diagnostic &diagnostic, QByteArrayView names,
+        QByteArrayView message) const
     {
+        char digits[16];
+        const QByteArrayView line(
+            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
+        if (m_json) {
+            appendParts(out,
+                { ",\n  {\"file\": ", fileOf(diagnostic), ", \"line\": ", line,
+                    ", \"severity\": ", severityOf(diagnostic), ", \"language\": ", m_file,
+                    ", \"section\": ", names, ", \"check\": ", checkOf(diagnostic),
+                    ", \"message\": ", message, "}" });
+        } else {
+            // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
+            appendParts(out,
+                { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic), ": ", names,
+                    ": ", checkOf(diagnostic), ": ", message, "\n" });
+        }
+    }
+
+    // A message as this form shows it.
+    QByteArray shownMessage(QStringView message) const
+    {
+        QByteArray shown;
         if (m_json)
-            appendJson(out, diagnostic);
+            appendJsonString(shown, message);
         else
-            appendText(out, diagnostic);
+            TerminalUtf8(message).appendTo(shown);
+        return shown;
     }
 
 private:
@@ -75,6 +243,19 @@ private:
         QByteArray json;
         appendJsonString(json, text);
         return json;
+    }
+
+    // One finding being most of what check does per finding, its parts are copied in place.
+    static void appendParts(QByteArray &out, std::initializer_list<QByteArrayView> parts)
+    {
+        qsizetype size = 0;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        const qsizetype start = out.size();
+        out.resize(start + size);
+        char *to = out.data() + start;
+        for (const QByteArrayView part : parts)
+            to = std::copy(part.begin(), part.end(), to);
     }
 
     const QByteArray &fileOf(const Diagnostic &diagnostic) const
@@ -94,168 +275,127 @@ private:
         return error ? "error" : "warning";
     }
 
-    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE, as terminalText() shows each text;
-    // written in place, one line being most of what check does per finding.
-    void appendText(QByteArray &out, const Diagnostic &diagnostic) const
-    {
-        const TerminalUtf8 section(diagnostic.section);
-        const TerminalUtf8 key(diagnostic.key);
-        const TerminalUtf8 message(diagnostic.finding.message);
-        char digits[16];
-        const QByteArrayView line(
-            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
-        const QByteArrayView parts[] = { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic),
-            ": [" };
-        const QByteArrayView afterKey[] = { ": ", checkOf(diagnostic), ": " };
-        qsizetype size = section.size() + 2 + key.size() + message.size() + 1;
-        for (const QByteArrayView part : parts)
-            size += part.size();
-        for (const QByteArrayView part : afterKey)
-            size += part.size();
-        const qsizetype start = out.size();
-        out.resize(start + size);
-        char *to = out.data() + start;
-        for (const QByteArrayView part : parts)
-            to = std::copy(part.begin(), part.end(), to);
-        to = section.copyTo(to);
-        *to++ = ']';
-        *to++ = ' ';
-        to = key.copyTo(to);
-        for (const QByteArrayView part : afterKey)
-            to = std::copy(part.begin(), part.end(), to);
-        to = message.copyTo(to);
-        *to = '\n';
-    }
-
-    // A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
-    // UTF-8 and shown as it is, so it is taken without a copy.
-    class TerminalUtf8
-    {
-    public:
-        explicit TerminalUtf8(QStringView text) : m_text(text)
-        {
-            // Without an early way out, the loop runs over many characters at once; the
-            // flags are of the characters' width, which lets GCC vectorise it.
-            const char16_t *chars = text.utf16();
-            char16_t outside = 0;
-            for (qsizetype i = 0; i < text.size(); ++i)
-                outside |= char16_t(char16_t(chars[i] - 0x20) >= 0x5F);
-            m_ascii = outside == 0;
-            if (!m_ascii)
-                m_shown = terminalText(text).toUtf8();
-        }
-        qsizetype size() const { return m_ascii ? m_text.size() : m_shown.size(); }
-        char *copyTo(char *to) const
-        {
-            if (!m_ascii)
-                return std::copy(m_shown.begin(), m_shown.end(), to);
-            return std::transform(
-                m_text.begin(), m_text.end(), to, [](QChar c) { return char(c.unicode()); });
-        }
-
-    private:
-        QStringView m_text;
-        bool m_ascii;
-        QByteArray m_shown;
-    };
-
-    // One JSON object on one line (the layout of JsonObject), straight into out.
-    void appendJson(QByteArray &out, const Diagnostic &diagnostic) const
-    {
-        out += ",\n  {\"file\": ";
-        out += fileOf(diagnostic);
-        out += ", \"line\": ";
-        out += QByteArray::number(diagnostic.line);
-        out += ", \"severity\": ";
-        out += severityOf(diagnostic);
-        out += ", \"language\": ";
-        out += m_file;
-        out += ", \"section\": ";
-        appendJsonString(out, diagnostic.section);
-        out += ", \"key\": ";
-        appendJsonString(out, diagnostic.key);
-        out += ", \"check\": ";
-        out += checkOf(diagnostic);
-        out += ", \"message\": ";
-        appendJsonString(out, diagnostic.finding.message);
-        out += '}';
-    }
-
     bool m_json;
     QByteArray m_file; // the file checked, as printed
     QByteArray m_reference;
     std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
 };
 
-// The findings of one file, printed as they are found and put in their order at the end: those
-// in the file by line, then the keys it lacks, which stand at their line in the reference. Only
-// the printed form is kept, not the findings and their messages.
-class FileFindings
+// Findings of one file, printed as they are found: all of a file's findings, or those of a
+// part of its rows. Only the printed form is kept, not the findings and their messages.
+class FindingsPart
 {
 public:
-    explicit FileFindings(FindingForm form) : m_form(std::move(form)) { }
+    // A file's parts are put together by their `order`, whatever order they were made in.
+    FindingsPart(FindingForm form, const RowLabels &labels, int order)
+        : m_form(std::move(form)), m_labels(&labels), m_order(order)
+    { }
 
-    void add(const Diagnostic &diagnostic)
+    void add(const Diagnostic &diagnostic) { add(diagnostic, shownMessage(diagnostic.finding.message)); }
+    // A finding whose message is given as the form shows it.
+    void add(const Diagnostic &diagnostic, QByteArrayView message)
     {
         const qsizetype start = m_out.size();
-        m_form.append(m_out, diagnostic);
-        m_pieces.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
+        QByteArray names;
+        if (diagnostic.row < 0)
+            appendNames(names, m_form.isJson(), diagnostic.section, diagnostic.key);
+        m_form.append(m_out, diagnostic, diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row],
+            message);
+        m_placed.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
         m_errors += diagnostic.severity() == Severity::Error;
     }
 
-    qsizetype count() const { return m_count; }
     qsizetype errors() const { return m_errors; }
 
-    // Once every finding is added: the findings in order are runs of what m_out holds, most of
-    // them long, which are written without being copied together first.
-    void putInOrder()
-    {
-        std::stable_sort(m_pieces.begin(), m_pieces.end(), [](const Piece &a, const Piece &b) {
-            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
-        });
-        m_count = qsizetype(m_pieces.size());
-        std::vector<Run> runs;
-        for (const Piece &piece : m_pieces) {
-            if (!runs.empty() && runs.back().start + runs.back().size == piece.start)
-                runs.back().size += piece.size;
-            else
-                runs.push_back({ piece.start, piece.size });
-        }
-        m_pieces = {};
-        m_runs = std::move(runs);
-        m_out.squeeze();
-    }
-
-    // The first JSON object gets no comma when it opens the list.
-    void write(bool firstInList) const
-    {
-        bool comma = firstInList && m_form.isJson();
-        for (const Run &run : m_runs) {
-            const qsizetype skip = comma ? 1 : 0;
-            writeOut(QByteArray::fromRawData(m_out.constData() + run.start + skip, run.size - skip));
-            comma = false;
-        }
-    }
-
 private:
-    struct Piece
+    friend class FileFindings;
+
+    // Findings in a row often share their message (the same text, not a copy: the messages of
+    // inconsistent translations, fixed messages): it is shown once while it is the same.
+    QByteArrayView shownMessage(const QString &message)
+    {
+        if (message.constData() != m_lastMessage.constData()
+            || message.size() != m_lastMessage.size()) {
+            m_lastMessage = message;
+            m_lastShown = m_form.shownMessage(message);
+        }
+        return m_lastShown;
+    }
+
+    struct Placed
     {
         bool inReference;
         int line;
         qsizetype start;
         qsizetype size;
     };
-    struct Run
-    {
-        qsizetype start;
-        qsizetype size;
-    };
 
     FindingForm m_form;
+    const RowLabels *m_labels;
+    int m_order;
     QByteArray m_out; // the findings as found
-    std::vector<Piece> m_pieces; // where each one stands in m_out
-    std::vector<Run> m_runs; // once in order
-    qsizetype m_count = 0;
+    std::vector<Placed> m_placed; // where each one stands in m_out
+    qsizetype m_errors = 0;
+    QString m_lastMessage; // holds the text, so that no other takes its place meanwhile
+    QByteArray m_lastShown;
+};
+
+// The findings of one file, of its parts in the order they were made, printed in their order:
+// those in the file by line, then the keys it lacks, which stand at their line in the
+// reference.
+class FileFindings
+{
+public:
+    void add(FindingsPart &&part)
+    {
+        m_errors += part.errors();
+        m_parts.push_back(std::move(part));
+    }
+
+    qsizetype errors() const { return m_errors; }
+
+    // The findings in order are runs of what the parts hold, most of them long, which are
+    // written without being copied together first. Returns how many findings were written; the
+    // first JSON object gets no comma when it opens the list.
+    qsizetype write(bool firstInList) const
+    {
+        struct Placed
+        {
+            bool inReference;
+            int line;
+            const char *start;
+            qsizetype size;
+        };
+        std::vector<const FindingsPart *> parts;
+        for (const FindingsPart &part : m_parts)
+            parts.push_back(&part);
+        std::sort(parts.begin(), parts.end(),
+            [](const FindingsPart *a, const FindingsPart *b) { return a->m_order < b->m_order; });
+        std::vector<Placed> placed;
+        for (const FindingsPart *part : parts) {
+            for (const FindingsPart::Placed &piece : part->m_placed)
+                placed.push_back({ piece.inReference, piece.line,
+                    part->m_out.constData() + piece.start, piece.size });
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
+        });
+        bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form.isJson();
+        for (auto run = placed.begin(); run != placed.end();) {
+            auto end = run + 1;
+            qsizetype size = run->size;
+            while (end != placed.end() && end->start == run->start + size)
+                size += (end++)->size;
+            const qsizetype skip = comma ? 1 : 0;
+            writeOut(QByteArray::fromRawData(run->start + skip, size - skip));
+            comma = false;
+            run = end;
+        }
+        return qsizetype(placed.size());
+    }
+
+private:
+    std::vector<FindingsPart> m_parts;
     qsizetype m_errors = 0;
 };
 
@@ -315,7 +455,7 @@ QList<CheckSet> enabledChecks(const QCommandLineParser &parser, const QStringLis
 }
 
 // The keys a file gives again, as findings at the line of the copy.
-void addRepeatedKeys(FileFindings &findings, const FileKeyLines &lines, const CheckSet &checks)
+void addRepeatedKeys(FindingsPart &findings, const FileKeyLines &lines, const CheckSet &checks)
 {
     if (!checks.isEnabled(Check::Duplicate))
         return;
@@ -365,94 +505,117 @@ struct CheckInput
     const std::optional<TextHistory> &history;
     const QList<QList<SpellingFinding>> &spelling;
     const ProjectCheckRules &project;
-    const SharedReferenceTexts &sharedTexts; // of the reference
+    const RowLabels &labels;
+    // Of the reference, found while the first rows are checked: only the inconsistent check
+    // waits for them.
+    const std::shared_future<SharedReferenceTexts> &sharedTexts;
+    bool json;
+
+    bool isAccepted(int language, int row) const
+    {
+        return project.isAccepted(loaded.files[language].path, table.row(row),
+            table.valueView(row, 0), table.valueView(row, language));
+    }
+    // Put together in this order: the cells' findings by their rows, then what fileFindings()
+    // finds, then the inconsistent translations.
+    FindingsPart findingsOf(int language, int order) const
+    {
+        return FindingsPart(
+            FindingForm(json, loaded.names[0], loaded.names[language]), labels, order);
+    }
 };
 
-void addSpelling(FileFindings &findings, const CheckInput &input, int language,
-    const QList<SpellingFinding> &spelling)
+// Spelling findings of rows the project accepts are not shown.
+void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
 {
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
-    for (const SpellingFinding &found : spelling) {
-        const RowNames &data = input.table.row(found.row);
-        findings.add({ lines[found.row], data.section, data.key, found.finding });
+    for (const SpellingFinding &found : input.spelling[language]) {
+        if (language == 0 || !input.isAccepted(language, found.row))
+            findings.add(rowDiagnostic(found.row, lines[found.row], found.finding));
     }
 }
 
-// The findings of the reference: the keys it gives again and its misspelt words.
-FileFindings referenceFindings(const CheckInput &input, bool json)
-{
-    const QStringList &names = input.loaded.names;
-    FileFindings findings(FindingForm(json, names[0], names[0]));
-    addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
-    addSpelling(findings, input, 0, input.spelling[0]);
-    findings.putInOrder();
-    return findings;
-}
-
-// Whether checkCell() would find nothing in a translated cell, by the one-pass test that the
-// progress counts use, without making the findings' texts: most cells pass.
-bool passesContentChecks(CellView reference, CellView text, const CheckSet &checks)
-{
-    const bool contentOnly = reference && text && !reference->isEmpty() && !text->isEmpty()
-        && *reference != *text;
-    return contentOnly && !hasFailingFinding(ReferenceCell(reference), text, checks);
-}
-
-// The findings of one later language. Cells the project accepts give none.
-FileFindings languageFindings(const CheckInput &input, bool json, int language)
+// The findings of the cells of rows [first, end) of one later language and its outdated
+// translations, after the keys the file gives again where the rows are the first ones. Cells
+// the project accepts give none.
+FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
 {
     const TranslationTable &table = input.table;
-    const QString &path = input.loaded.files[language].path;
     const QString &name = input.loaded.names[language];
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
-    FileFindings findings(FindingForm(json, input.loaded.names[0], name));
-    addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
-    QSet<int> acceptedRows;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
+    FindingsPart findings = input.findingsOf(language, first);
+    // The line names the reference's file, so the message names the one checked.
+    const QString missing = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
+    if (first == 0)
+        addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
+    for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (input.project.isAccepted(path, data, reference, text)) {
-            acceptedRows.insert(row);
+        if (input.isAccepted(language, row))
             continue;
-        }
-        const QList<Finding> found = passesContentChecks(reference, text, checks)
-            ? QList<Finding>()
-            : checkCell(reference, text, checks);
+        // Most cells pass: their findings are not made, and neither is a list.
+        const QList<Finding> found = checkCell(ReferenceCell(reference), text, checks);
         for (const Finding &finding : found) {
-            Diagnostic diagnostic { lines[row], data.section, data.key, finding };
+            Diagnostic diagnostic = rowDiagnostic(row, lines[row], finding);
             if (finding.check == Check::Missing) {
                 diagnostic.inReference = true;
                 diagnostic.line = referenceLines[row];
-                // The line names the reference's file, so the message names the one checked.
-                diagnostic.finding.message
-                    = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
+                diagnostic.finding.message = missing;
             }
             findings.add(diagnostic);
         }
+        const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
-        if (cell && cell->outdated)
-            findings.add({ lines[row], data.section, data.key,
-                Finding { Check::Unchanged, outdatedMessage(*history, *cell) },
-                /* outdated, so the check named is not read */ true });
-    }
-    QList<SpellingFinding> spellingShown = input.spelling[language];
-    spellingShown.removeIf(
-        [&](const SpellingFinding &found) { return acceptedRows.contains(found.row); });
-    addSpelling(findings, input, language, spellingShown);
-    if (checks.isEnabled(Check::Inconsistent)) {
-        for (const RowFinding &found : inconsistentTranslations(table, input.sharedTexts, language)) {
-            if (acceptedRows.contains(found.row))
-                continue;
-            const RowNames &data = table.row(found.row);
-            findings.add({ lines[found.row], data.section, data.key, found.finding });
+        if (cell && cell->outdated) {
+            Diagnostic outdated = rowDiagnostic(
+                row, lines[row], Finding { Check::Unchanged, outdatedMessage(*history, *cell) });
+            outdated.outdated = true; // so the check named is not read
+            findings.add(outdated);
         }
     }
-    findings.putInOrder();
+    return findings;
+}
+
+// What needs a whole file: its misspelt words and, of the reference, the keys it gives again.
+FindingsPart fileFindings(const CheckInput &input, int language)
+{
+    FindingsPart findings = input.findingsOf(language, input.table.rowCount());
+    if (language == 0)
+        addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
+    addSpelling(findings, input, language);
+    return findings;
+}
+
+// Parts of the groups of rows that share a reference text, each looked at on a thread.
+constexpr int GroupSlices = 4;
+
+// The inconsistent translations of a later language in one slice of the groups.
+FindingsPart inconsistentFindings(const CheckInput &input, int language, int slice)
+{
+    FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
+    if (!input.checks[language].isEnabled(Check::Inconsistent))
+        return findings;
+    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const SharedReferenceTexts &shared = input.sharedTexts.get();
+    const qsizetype groups = shared.groups().size();
+    // The rows of one translation of a group come one after the other, with one message.
+    std::optional<OtherRows> shownFor;
+    QByteArray shown;
+    const Finding inconsistent { Check::Inconsistent, {} };
+    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
+        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
+            if (input.isAccepted(language, row))
+                return;
+            if (shownFor != others) {
+                input.labels.showInconsistentMessage(shown, others);
+                shownFor = others;
+            }
+            findings.add(rowDiagnostic(row, lines[row], inconsistent), shown);
+        });
     return findings;
 }
 
@@ -463,32 +626,82 @@ struct FindingCounts
     qsizetype errors = 0;
 };
 
-// Languages checked at once, each holding its printed findings until its turn comes (a few
-// megabytes for a big file).
-constexpr qsizetype CheckingAhead = 8;
+// Rows of a later language checked as one piece of work on a worker thread: the languages are
+// checked one after the other, each by all threads, so that few findings wait for their turn.
+constexpr int RowsPerPiece = 1024;
 
-// Prints the findings file by file, the later languages checked on worker threads.
-FindingCounts printFindings(const CheckInput &input, const QString &format)
+// A piece of work of a language: the cells of rows [first, end), a slice of the groups of
+// inconsistent translations, or what fileFindings() finds.
+struct WorkPiece
 {
-    const bool json = format == u"json";
+    enum Kind { Cells, Inconsistent, File };
+    int language;
+    Kind kind;
+    int first = 0; // the first row, or the slice
+    int end = 0;
+    bool lastOfLanguage = false;
+};
+
+// The longest pieces of a language, its inconsistent translations, come first, so that they run
+// beside its cells.
+std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
+{
+    std::vector<WorkPiece> pieces { { 0, WorkPiece::File } };
+    for (int language = 1; language < languageCount; ++language) {
+        for (int slice = 0; slice < GroupSlices; ++slice)
+            pieces.push_back({ language, WorkPiece::Inconsistent, slice });
+        pieces.push_back({ language, WorkPiece::File });
+        for (int first = 0; first < rowCount; first += RowsPerPiece)
+            pieces.push_back(
+                { language, WorkPiece::Cells, first, std::min(first + RowsPerPiece, rowCount) });
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i].lastOfLanguage = i + 1 == pieces.size() || pieces[i + 1].language != pieces[i].language;
+    return pieces;
+}
+
+FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+{
+    switch (piece.kind) {
+    case WorkPiece::Cells:
+        return cellFindings(input, piece.language, piece.first, piece.end);
+    case WorkPiece::Inconsistent:
+        return inconsistentFindings(input, piece.language, piece.first);
+    case WorkPiece::File:
+        break;
+    }
+    return fileFindings(input, piece.language);
+}
+
+// Prints the findings file by file, the pieces of work done on worker threads.
+FindingCounts printFindings(const CheckInput &input)
+{
     const QStringList &names = input.loaded.names;
-    FindingCounts total;
-    const auto write = [&](FileFindings &&findings) {
-        findings.write(total.count == 0);
-        total.count += findings.count();
-        total.errors += findings.errors();
-    };
-    if (json) {
+    if (input.json) {
         QByteArray head = "{\"reference\": ";
         appendJsonString(head, names[0]);
         writeOut(head + ", \"findings\": [");
     }
-    write(referenceFindings(input, json));
+    FindingCounts total;
+    FileFindings file;
+    const std::vector<WorkPiece> pieces
+        = workPieces(input.table.languageCount(), input.table.rowCount());
+    // Four pieces per thread are started (about two languages), so that a thread that finishes
+    // one goes on with the next while the one whose turn it is is still being checked.
+    const qsizetype ahead = 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     parallelInOrder(
-        input.table.languageCount() - 1, CheckingAhead,
-        [&](qsizetype i) { return languageFindings(input, json, int(i + 1)); },
-        [&](qsizetype, FileFindings &&findings) { write(std::move(findings)); });
-    if (json)
+        qsizetype(pieces.size()), ahead,
+        [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
+        [&](qsizetype i, FindingsPart &&part) {
+            file.add(std::move(part));
+            if (!pieces[size_t(i)].lastOfLanguage)
+                return;
+            total.count += file.write(total.count == 0);
+            total.errors += file.errors();
+            file = FileFindings();
+        },
+        AheadOfThreads::Allowed);
+    if (input.json)
         writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
             + QByteArray::number(total.errors) + ", \"warnings\": "
             + QByteArray::number(total.count - total.errors) + "}\n");
@@ -566,10 +779,13 @@ int runCheck(const QStringList &args)
         = spellingFindings(parser, table, loaded, checks, loaded.warnings);
     removeRepeatedKeyWarnings(loaded.warnings, loaded, checks);
     printWarnings(loaded.warnings);
-    const FindingCounts found
-        = printFindings({ table, loaded, checks, history, spelling, project,
-                               SharedReferenceTexts(table, 0) },
-            format);
+    const bool json = format == u"json";
+    // The rows that share a reference text are found while the first rows are checked.
+    const std::shared_future<SharedReferenceTexts> sharedTexts
+        = std::async(std::launch::async, [&table] { return SharedReferenceTexts(table, 0); });
+    const RowLabels labels(table, json);
+    const FindingCounts found = printFindings(
+        { table, loaded, checks, history, spelling, project, labels, sharedTexts, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 

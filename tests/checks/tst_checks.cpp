@@ -71,7 +71,8 @@ void tst_Checks::compareFindings()
     compareFailing(cellOf(reference), cellOf(text));
 }
 
-// hasFailingFinding() answers as the findings do, with all checks and with each one off.
+// hasFailingFinding() answers as the findings do, and checkCell() with the reference's facts
+// finds what checkCell() does, with all checks and with each one off.
 void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
 {
     QList<CheckSet> checkSets { CheckSet() };
@@ -81,11 +82,14 @@ void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
     }
     for (const CheckSet &checks : checkSets) {
         bool failing = false;
-        for (const Finding &finding : checkCell(reference, text, checks))
+        const QList<Finding> findings = checkCell(reference, text, checks);
+        for (const Finding &finding : findings)
             failing = failing
                 || (finding.check != Check::Blank && finding.check != Check::Unchanged
                     && finding.check != Check::Missing);
         QCOMPARE(hasFailingFinding(reference, text, checks), failing);
+        QCOMPARE(findingTexts(checkCell(ReferenceCell(reference), text, checks)),
+            findingTexts(findings));
     }
 }
 
@@ -149,6 +153,9 @@ void tst_Checks::placeholders_data()
     QTest::newRow("a translated brace name")
             << "Welcome, {name}!" << "Willkommen, {Name}!"
             << QStringList { "placeholders: the reference has {name}, this text has {Name}" };
+    QTest::newRow("the placeholders are listed in the order they stand")
+            << "{b} before {a}" << "{c} vor {a}"
+            << QStringList { "placeholders: the reference has {b} and {a}, this text has {c} and {a}" };
     QTest::newRow("three placeholders are listed with commas")
             << "%1, %2, %3" << "%1"
             << QStringList { "placeholders: the reference has %1, %2 and %3, this text has %1" };
@@ -380,6 +387,7 @@ void tst_Checks::projectPlaceholderPatterns()
     CheckSet checks;
     checks.addPlaceholderPattern(QRegularExpression(QStringLiteral("\\$\\(\\w+\\)")));
     QCOMPARE(findingTexts(checkCell(reference, text, checks)), expected);
+    QCOMPARE(findingTexts(checkCell(ReferenceCell(reference), text, checks)), expected);
     bool failing = false;
     for (const Finding &finding : checkCell(reference, text, checks))
         failing = failing || finding.check == Check::Placeholders;

@@ -58,6 +58,19 @@ void tst_Inconsistency::findings_data()
                "C: " + differently + "[S] A, [S] B, [S] D and 1 more",
                "D: " + differently + "[S] A, [S] B, [S] C and 1 more",
                "E: " + differently + "[S] A, [S] B, [S] C and 1 more" };
+
+    // Many rows of one reference text are told apart differently from a few.
+    Rows many;
+    QStringList manyExpected;
+    for (int i = 0; i < 40; ++i) {
+        const QString key = QStringLiteral("K%1").arg(i, 2, 10, QChar(u'0'));
+        const bool odd = i == 5 || i == 30;
+        many.append({ key, "Open", odd ? "Auf" : "Öffnen" });
+        manyExpected << key + ": " + differently
+                + (odd ? QStringLiteral("[S] K00, [S] K01, [S] K02 and 35 more")
+                       : QStringLiteral("[S] K05, [S] K30"));
+    }
+    QTest::newRow("a text of many rows") << many << manyExpected;
 }
 
 void tst_Inconsistency::findings()

@@ -1,7 +1,9 @@
 #include "cli_fixture.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 class tst_CheckCommand : public QObject
@@ -20,6 +22,10 @@ private slots:
     void manyLanguagesComeInListOrder_data();
     void manyLanguagesComeInListOrder();
     void repeatedKeysAreFindingsInsteadOfWarnings();
+    void findingsOfABigFileComeInItsLineOrder_data();
+    void inconsistentMessagesShowTheNamesAsTheFindingsDo_data();
+    void inconsistentMessagesShowTheNamesAsTheFindingsDo();
+    void findingsOfABigFileComeInItsLineOrder();
 };
 
 // One reference file en.lng and one later file de.lng per row (UTF-16, CRLF, as Save writes
@@ -303,6 +309,164 @@ void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
              QStringLiteral("warning: de.lng: [S] k occurs more than once; the first value is used\n"));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.status, 0);
+}
+
+void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+// A file of many keys, written in the reverse order of the reference's: its findings, whichever
+// checks make them and wherever their rows stand in the table, come by its lines, then the keys
+// it lacks by theirs in the reference.
+void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
+{
+    QFETCH(QString, format);
+    constexpr int Keys = 10000;
+    const QList<int> lacked { 1234, 8765 };
+    const QList<int> shared { 0, 5000, Keys - 1 }; // rows of one reference text
+    const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
+    QByteArray reference = "[S]\n";
+    for (int i = 0; i < Keys; ++i)
+        reference += (key(i) + u'=' + (shared.contains(i) ? QStringLiteral("Same.")
+                                                          : QStringLiteral("Text %1.").arg(i)))
+                         .toUtf8()
+            + '\n';
+    struct Expected
+    {
+        int line;
+        QString key;
+        QString check;
+        QString message;
+    };
+    QList<Expected> expected;
+    QByteArray translation = "[S]\n";
+    int line = 1;
+    for (int i = Keys - 1; i >= 0; --i) {
+        if (lacked.contains(i))
+            continue;
+        ++line;
+        if (i == 5000) {
+            translation += key(i).toUtf8() + "=Ebenso.\n";
+            expected.append({ line, key(i), "inconsistent",
+                "the same reference text is translated differently in [S] k0, [S] k9999" });
+        } else if (shared.contains(i)) {
+            translation += key(i).toUtf8() + "=Gleich.\n";
+            expected.append({ line, key(i), "inconsistent",
+                "the same reference text is translated differently in [S] k5000" });
+        } else if (i % 7 == 0) {
+            translation += QStringLiteral("%1=Texte %2\n").arg(key(i)).arg(i).toUtf8();
+            expected.append({ line, key(i), "punctuation",
+                "the reference ends with '.', this text with none of . : ! ? \u2026" });
+        } else {
+            translation += QStringLiteral("%1=Texte %2.\n").arg(key(i)).arg(i).toUtf8();
+        }
+    }
+    const int firstLineOf42 = line - 42 + std::count_if(lacked.begin(), lacked.end(),
+                                                         [](int i) { return i < 42; });
+    translation += "k42=Zweite.\n";
+    expected.append({ line + 1, "k42", "duplicate",
+        QStringLiteral("the key stands at line %1 already, whose value is the one used")
+            .arg(firstLineOf42) });
+    CliFixture cli;
+    cli.write("en.lng", reference);
+    cli.write("de.lng", translation);
+    const Run run = cli.run({ "check", "--encoding", "utf-8", "--format", format, "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 1);
+
+    QStringList lines;
+    for (const Expected &finding : expected)
+        lines << QStringLiteral("de.lng:%1: %2: [S] %3: %4: %5")
+                     .arg(finding.line)
+                     .arg(finding.check == u"duplicate" ? "error" : "warning", finding.key,
+                         finding.check, finding.message);
+    for (const int i : lacked)
+        lines << QStringLiteral("en.lng:%1: error: [S] %2: missing: the reference has this key, "
+                                "de.lng lacks it")
+                     .arg(i + 2)
+                     .arg(key(i));
+    if (format == u"text") {
+        QCOMPARE(QString::fromUtf8(run.out).split(u'\n'), lines + QStringList { QString() });
+        return;
+    }
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QStringList printed;
+    for (const QJsonValue &value : json[u"findings"].toArray()) {
+        const QJsonObject finding = value.toObject();
+        printed << QStringLiteral("%1:%2: %3: [%4] %5: %6: %7")
+                       .arg(finding[u"file"].toString())
+                       .arg(finding[u"line"].toInt())
+                       .arg(finding[u"severity"].toString(), finding[u"section"].toString(),
+                           finding[u"key"].toString(), finding[u"check"].toString(),
+                           finding[u"message"].toString());
+    }
+    QCOMPARE(printed, lines);
+    QCOMPARE(json[u"errors"].toInt(), 1 + lacked.size());
+}
+
+void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+// The other rows an inconsistent finding names are shown in its message as its own row's names
+// are: outside printable ASCII escaped on the terminal, as JSON escapes them in JSON.
+void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo()
+{
+    QFETCH(QString, format);
+    const QString section = QStringLiteral("\u00DCber \"x\" \\");
+    const QStringList keys { QStringLiteral("a\u0001"), QStringLiteral("b\u0085"), "c", "d", "e" };
+    QString en = u'[' + section + QStringLiteral("]\r\n");
+    QString de = en;
+    for (const QString &key : keys) {
+        en += key + QStringLiteral("=Same\r\n");
+        de += key + QStringLiteral("=") + key.front().toUpper() + QStringLiteral("\r\n");
+    }
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write("de.lng", utf16(de));
+    const Run run = cli.run({ "check", "--format", format, "en.lng", "de.lng" });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+
+    // Each row names the first three others and counts the fourth.
+    const auto message = [&](int row, const QStringList &shownKeys, const QString &shownSection) {
+        QStringList named;
+        for (int other = 0; other < keys.size() && named.size() < 3; ++other) {
+            if (other != row)
+                named << u'[' + shownSection + QStringLiteral("] ") + shownKeys[other];
+        }
+        return QStringLiteral("the same reference text is translated differently in ")
+            + named.join(QStringLiteral(", ")) + QStringLiteral(" and 1 more");
+    };
+    if (format == u"text") {
+        const QString shownSection = section;
+        const QStringList shownKeys { "a\\x01", "b\\u0085", "c", "d", "e" };
+        QString expected;
+        for (int row = 0; row < keys.size(); ++row)
+            expected += QStringLiteral("de.lng:%1: warning: [%2] %3: inconsistent: %4\n")
+                            .arg(row + 2)
+                            .arg(shownSection, shownKeys[row], message(row, shownKeys, shownSection));
+        QCOMPARE(QString::fromUtf8(run.out), expected);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonArray findings
+        = QJsonDocument::fromJson(run.out, &error).object()[u"findings"].toArray();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(findings.size(), keys.size());
+    for (int row = 0; row < keys.size(); ++row) {
+        QCOMPARE(findings[row][u"section"].toString(), section);
+        QCOMPARE(findings[row][u"key"].toString(), keys[row]);
+        QCOMPARE(findings[row][u"message"].toString(), message(row, keys, section));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)
