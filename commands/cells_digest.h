@@ -38,6 +38,15 @@ public:
         ++m_count;
     }
 
+    // The cells of both, as if each of other's had been added here: the rows of a column can be
+    // digested in pieces.
+    void add(const CellsDigest &other)
+    {
+        m_first += other.m_first;
+        m_second += other.m_second;
+        m_count += other.m_count;
+    }
+
     QByteArray value() const
     {
         const quint64 parts[] = { m_count, m_first, m_second };

@@ -140,7 +140,15 @@ TargetFile targetFile(const QString &path)
 
 CurrentFile currentFile(const QString &path)
 {
-    CurrentFile current;
+    QByteArray bytes;
+    const CurrentFileIn current = currentFileIn(path, bytes);
+    bytes.truncate(current.size);
+    return CurrentFile { current.exists, current.readError, std::move(bytes) };
+}
+
+CurrentFileIn currentFileIn(const QString &path, QByteArray &room)
+{
+    CurrentFileIn current;
     const QFileInfo info(path);
     current.exists = info.exists();
     if (!current.exists)
@@ -150,14 +158,23 @@ CurrentFile currentFile(const QString &path)
         return current;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         current.readError = file.errorString();
         return current;
     }
-    current.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        current.readError = file.errorString();
-    return current;
+    // Until the end, which may lie beyond the size the file had when it was opened.
+    for (qsizetype wanted = file.size() + 1;; wanted = current.size * 2 + 4096) {
+        if (room.size() < wanted)
+            room.resize(wanted);
+        const qint64 read = file.read(room.data() + current.size, room.size() - current.size);
+        if (read < 0) {
+            current.readError = file.errorString();
+            return current;
+        }
+        current.size += read;
+        if (current.size < room.size())
+            return current;
+    }
 }
 
 PendingFile::PendingFile(const QString &name, const QString &path, const QByteArray &bytes,

@@ -75,3 +75,13 @@ struct CurrentFile
     QByteArray bytes;
 };
 CurrentFile currentFile(const QString &path);
+
+// currentFile() with the bytes read into room, of which they are the first `size`: room keeps
+// its memory from file to file, so that reading many files takes no fresh memory for each.
+struct CurrentFileIn
+{
+    bool exists = false;
+    QString readError;
+    qsizetype size = 0;
+};
+CurrentFileIn currentFileIn(const QString &path, QByteArray &room);

@@ -460,6 +460,19 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     }
 }
 
+// Each readable column now holds what its file's digest of cells was taken of: Save need not
+// take it again while the column is unchanged.
+void noteCellsVersions(TranslationTable &table)
+{
+    for (int language = 0; language < table.languageCount(); ++language) {
+        if (!table.isLanguageFileReadable(language))
+            continue;
+        LanguageFileForm form = table.languageFileForm(language);
+        form.cellsVersion = table.cellsVersion(language);
+        table.setLanguageFileForm(language, form);
+    }
+}
+
 // Two list items naming one file (a link and its target, two hard links) each have a column;
 // Save writes the file once, from the first.
 QStringList sameFileWarnings(const QList<LanguageFile> &files)
@@ -528,6 +541,7 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     }
     mergeFirst();
     table.squeeze();
+    noteCellsVersions(table);
     if (lines) {
         for (FileKeyLines &file : *lines)
             file.byRow.resize(table.rowCount());

@@ -19,8 +19,12 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -150,14 +154,46 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
     return linked;
 }
 
-// What the file is now, to compare with a stamp Load recorded: empty for no file.
-QByteArray currentStamp(const QString &path)
+// What the file is now, to compare with a stamp Load recorded: empty for no file. room: see
+// currentFileIn().
+QByteArray currentStamp(const QString &path, QByteArray &room)
 {
-    const CurrentFile file = currentFile(path);
+    const CurrentFileIn file = currentFileIn(path, room);
     if (!file.exists)
         return {};
-    return file.readError.isEmpty() ? fileDigest(file.bytes) : QByteArrayLiteral("unreadable");
+    return file.readError.isEmpty() ? fileDigest(QByteArrayView(room.constData(), file.size))
+                                    : QByteArrayLiteral("unreadable");
 }
+
+QByteArray currentStamp(const QString &path)
+{
+    QByteArray room;
+    return currentStamp(path, room);
+}
+
+// Rooms to read files into, each used by one thread at a time and kept for the next file.
+class ReadingRooms
+{
+public:
+    QByteArray take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty())
+            return {};
+        QByteArray room = std::move(m_free.back());
+        m_free.pop_back();
+        return room;
+    }
+    void giveBack(QByteArray &&room)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(room));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_free;
+};
 
 // The targets whose file is no longer what `expected` says; the files are read on worker
 // threads. beforeCheck runs for each on this thread first.
@@ -169,9 +205,15 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets,
             beforeCheck(target.path);
     }
     QList<size_t> changed;
+    ReadingRooms rooms;
     parallelInOrder(
             qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return currentStamp(targets[i].path) != targets[i].expected; },
+            [&](qsizetype i) {
+                QByteArray room = rooms.take();
+                const bool isChanged = currentStamp(targets[i].path, room) != targets[i].expected;
+                rooms.giveBack(std::move(room));
+                return isChanged;
+            },
             [&](qsizetype i, bool isChanged) {
                 if (isChanged)
                     changed << size_t(i);
@@ -201,11 +243,62 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
     return confirm(question);
 }
 
+// The stamps of the targets' files as they are now, read on worker threads while Save checks
+// the table's names and values.
+class StampsBeingRead
+{
+public:
+    explicit StampsBeingRead(const std::vector<Target> &targets)
+    {
+        for (const Target &target : targets) {
+            auto promise = std::make_shared<std::promise<QByteArray>>();
+            m_stamps.push_back(promise->get_future());
+            QThreadPool::globalInstance()->start([this, promise, path = target.path] {
+                try {
+                    // The room goes back before the stamp is told: once it is, this object may go.
+                    QByteArray room = m_rooms.take();
+                    QByteArray stamp = currentStamp(path, room);
+                    m_rooms.giveBack(std::move(room));
+                    promise->set_value(std::move(stamp));
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            });
+        }
+    }
+    // Tasks still running refer to the rooms.
+    ~StampsBeingRead()
+    {
+        for (const std::future<QByteArray> &stamp : m_stamps) {
+            if (stamp.valid())
+                stamp.wait();
+        }
+    }
+    StampsBeingRead(const StampsBeingRead &) = delete;
+    StampsBeingRead &operator=(const StampsBeingRead &) = delete;
+
+    // The targets whose file is no longer what `expected` says.
+    QList<size_t> changed(const std::vector<Target> &targets)
+    {
+        QList<size_t> changed;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (m_stamps[i].get() != targets[i].expected)
+                changed << i;
+        }
+        return changed;
+    }
+
+private:
+    ReadingRooms m_rooms;
+    std::vector<std::future<QByteArray>> m_stamps; // by target
+};
+
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
 // they are now.
-bool confirmOverwrite(std::vector<Target> &targets, const SaveOptions &options)
+bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
+                      const SaveOptions &options)
 {
-    const QList<size_t> changed = changedOnDisk(targets);
+    const QList<size_t> changed = stamps.changed(targets);
     if (changed.isEmpty())
         return true;
     if (!confirmed(changedQuestion(targets, changed, QStringLiteral("since they were loaded")),
@@ -323,35 +416,48 @@ QByteArray keptLayoutBytes(const TranslationTable &table, const Target &target,
     return edit.bytes(target.encoding, codePage, fourByte, lost);
 }
 
-using RowNameHashes = std::vector<CellsDigest::NameHashes>;
-
-RowNameHashes rowNameHashes(const TranslationTable &table)
-{
-    RowNameHashes hashes;
-    hashes.reserve(size_t(table.rowCount()));
-    for (int row = 0; row < table.rowCount(); ++row)
-        hashes.push_back(CellsDigest::nameHashes(table.row(row).section, table.row(row).key));
-    return hashes;
-}
-
-QByteArray columnDigest(const TranslationTable &table, int language, const RowNameHashes &names)
-{
-    CellsDigest cells;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (const std::optional<QStringView> value = table.valueView(row, language))
-            cells.add(names[size_t(row)], *value);
-    }
-    return cells.value();
-}
-
-// Every target's digest of cells, the columns taken on worker threads.
+// Every target's digest of cells: the one its form holds while the column is unchanged since
+// that was taken, else taken now, in pieces of rows on worker threads (each row's names hashed
+// once for all the columns).
 void takeColumnDigests(const TranslationTable &table, std::vector<Target> &targets)
 {
-    const RowNameHashes names = rowNameHashes(table);
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const LanguageFileForm &form = targets[i].form;
+        if (!form.cells.isEmpty() && form.cellsVersion == table.cellsVersion(targets[i].language))
+            targets[i].cells = form.cells;
+        else
+            changed.push_back(i);
+    }
+    if (changed.empty())
+        return;
+    constexpr int Piece = 4096;
+    const int rows = table.rowCount();
+    std::vector<CellsDigest> digests(changed.size());
     parallelInOrder(
-            qsizetype(targets.size()), OnePerThread,
-            [&](qsizetype i) { return columnDigest(table, targets[i].language, names); },
-            [&](qsizetype i, QByteArray &&cells) { targets[i].cells = std::move(cells); });
+            qsizetype((rows + Piece - 1) / Piece), OnePerThread,
+            [&](qsizetype piece) {
+                std::vector<CellsDigest> cells(changed.size());
+                const int end = std::min(rows, int(piece + 1) * Piece);
+                for (int row = int(piece) * Piece; row < end; ++row) {
+                    std::optional<CellsDigest::NameHashes> names;
+                    for (size_t c = 0; c < changed.size(); ++c) {
+                        const std::optional<QStringView> value = table.valueView(row, targets[changed[c]].language);
+                        if (!value)
+                            continue;
+                        if (!names)
+                            names = CellsDigest::nameHashes(table.row(row).section, table.row(row).key);
+                        cells[c].add(*names, *value);
+                    }
+                }
+                return cells;
+            },
+            [&](qsizetype, std::vector<CellsDigest> &&cells) {
+                for (size_t c = 0; c < changed.size(); ++c)
+                    digests[c].add(cells[c]);
+            });
+    for (size_t c = 0; c < changed.size(); ++c)
+        targets[changed[c]].cells = digests[c].value();
 }
 
 // Keeping layout, a column as Load filled it, written in the form it was read in, gives the
@@ -399,22 +505,21 @@ struct BuiltFile
 };
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage);
+                  const CodePage &sharedCodePage, const CurrentFile &current);
 
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
                     const CodePage &sharedCodePage)
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
-    BuiltFile built = bytesOf(table, target, layout, sharedCodePage);
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, currentFile(target.path));
     built.cells = target.cells;
     return built;
 }
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage)
+                  const CodePage &sharedCodePage, const CurrentFile &current)
 {
-    const CurrentFile current = currentFile(target.path);
     if (!current.readError.isEmpty())
         throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
     if (!current.exists && needsNoFile(table, target, layout))
@@ -430,6 +535,86 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
     built.stamp = fileDigest(built.bytes);
     return built;
 }
+
+// Keeping layout, the files of the columns edited since Load are built while Save checks the
+// table and asks its questions (the table does not change until they are written). A file built
+// ahead stands only if the file it was built from is still what Save expects when its turn
+// comes; else, or if building it failed, it is built again then, as any other.
+class BuiltAhead
+{
+public:
+    BuiltAhead(const TranslationTable &table, const std::vector<Target> &targets,
+               const std::vector<bool> &asRead, const CodePage &sharedCodePage)
+        : m_files(targets.size()), m_done(targets.size())
+    {
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (asRead[i])
+                continue;
+            auto promise = std::make_shared<std::promise<File>>();
+            m_files[i] = promise->get_future();
+            QThreadPool::globalInstance()->start([promise, &table, &sharedCodePage, target = targets[i]] {
+                try {
+                    promise->set_value(built(table, target, sharedCodePage));
+                } catch (...) {
+                    promise->set_value(File());
+                }
+            });
+        }
+    }
+    ~BuiltAhead() { waitForAll(); }
+    BuiltAhead(const BuiltAhead &) = delete;
+    BuiltAhead &operator=(const BuiltAhead &) = delete;
+
+    // Waits for the files being built (on this thread, never on a worker: a worker waiting for
+    // one queued behind it would wait for ever on one core).
+    void waitForAll()
+    {
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            if (m_files[i].valid())
+                m_done[i] = m_files[i].get();
+        }
+    }
+
+    // The target's file as built ahead, if it stands; call waitForAll() first. Each target's
+    // file is taken once, on any thread.
+    std::optional<BuiltFile> take(size_t i, const Target &target)
+    {
+        File &done = m_done[i];
+        if (!done.usable || done.from != target.expected)
+            return std::nullopt;
+        done.usable = false;
+        BuiltFile file = std::move(done.file);
+        file.cells = target.cells;
+        return file;
+    }
+
+private:
+    struct File
+    {
+        bool usable = false;
+        QByteArray from; // the stamp of the file it was built from
+        BuiltFile file;
+    };
+
+    static File built(const TranslationTable &table, const Target &target, const CodePage &sharedCodePage)
+    {
+        File ahead;
+        try {
+            const CurrentFile current = currentFile(target.path);
+            if (!current.readError.isEmpty())
+                return ahead;
+            ahead.from = current.exists ? fileDigest(current.bytes) : QByteArray();
+            ahead.file = bytesOf(table, target, SaveLayout::KeepLayout, sharedCodePage, current);
+            ahead.usable = true;
+        } catch (...) {
+            // Built again in its turn, which reports what went wrong.
+        }
+        return ahead;
+    }
+
+    std::vector<std::future<File>> m_files; // by target; none for the files not built ahead
+    std::vector<File> m_done; // by target, once waited for
+};
 
 // What Load would find in the file now.
 LanguageFileForm formAfterSave(LanguageFileForm form, Encoding encoding, SaveLayout layout)
@@ -506,6 +691,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
+    StampsBeingRead stamps(targets);
     takeColumnDigests(table, targets);
     // Keeping layout, the columns still as read are not written (unless their files changed on
     // disk since Load, see below).
@@ -513,13 +699,16 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<bool> asRead;
     for (const Target &target : targets)
         asRead.push_back(keepLayout && isAsRead(target));
+    std::optional<BuiltAhead> builtAhead;
+    if (keepLayout)
+        builtAhead.emplace(table, targets, asRead, *options.codePage);
     SaveChecks checks(table, *options.codePage); // the rows stay as they are until the sort below
     checkColumns(checks, columnsOf(targets, [&](size_t i) { return !asRead[i]; }));
     // Judged for the sorted rewrite, which makes every file the other way makes.
     const QStringList linked = checkTargets(table, targets, SaveLayout::Sorted);
 
     result.cancelled = true;
-    if (!confirmOverwrite(targets, options))
+    if (!confirmOverwrite(targets, stamps, options))
         return result;
     // A column as read whose file another program changed is written into that file after all.
     checkColumns(checks, columnsOf(targets, [&](size_t i) { return asRead[i] && !targets[i].asLoaded; }));
@@ -555,10 +744,14 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<QString> syncErrors(targets.size());
     QThreadPool syncing;
     syncing.setMaxThreadCount(SyncingThreads);
+    if (builtAhead)
+        builtAhead->waitForAll();
     parallelInOrder(
             qsizetype(targets.size()), options.wrapDevice ? 1 : OnePerThread,
             [&](qsizetype i) {
-                BuiltFile file = builtFile(table, targets[i], *layout, *options.codePage);
+                std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
+                BuiltFile file = ahead ? std::move(*ahead)
+                                       : builtFile(table, targets[i], *layout, *options.codePage);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
@@ -630,6 +823,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         table.setLanguageFileStamp(target.language, built[i].stamp);
         LanguageFileForm form = formAfterSave(target.form, target.encoding, *layout);
         form.cells = built[i].cells;
+        form.cellsVersion = table.cellsVersion(target.language);
         table.setLanguageFileForm(target.language, form);
     }
     return result;

@@ -189,8 +189,10 @@ const std::vector<QString> &SaveChecks::nameReasons()
 
 const std::vector<int> &SaveChecks::twins()
 {
-    if (!m_twins)
-        m_twins = twinGroups(m_table);
+    if (!m_twins) {
+        m_twins = m_table.hasRowsOfSameNames() ? twinGroups(m_table)
+                                                : std::vector<int>(size_t(m_table.rowCount()), -1);
+    }
     return *m_twins;
 }
 

@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include "line_syntax.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -325,7 +327,13 @@ void CodePage::appendEncoded(QByteArray &out, QStringView text, int *lossCount) 
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char *bytes = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i)) {
+    qsizetype i = 0;
+    // Such a code page holds ASCII as itself: a name's ASCII start needs no table.
+    if (m_asciiCompatible) {
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            *bytes++ = char(text[i].unicode());
+    }
+    for (; i < text.size(); i += codePointLength(text, i)) {
         const quint16 mapped = singleByteFor(text, i);
         if (mapped) {
             *bytes++ = char(mapped - 1);
@@ -345,6 +353,9 @@ quint16 CodePage::singleByteFor(QStringView text, qsizetype i) const
 
 bool CodePage::canEncode(QStringView text) const
 {
+    // Names are mostly ASCII, which such a code page holds as itself.
+    if (m_asciiCompatible && LineSyntax::isAscii(text))
+        return true;
     if (!m_singleByte) {
         int losses = 0;
         encodeMultiByte(text, &losses);
@@ -470,8 +481,22 @@ void appendUtf8PerCodeUnit(QByteArray &out, QStringView text)
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());
     char *bytes = out.data() + start;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Four ASCII units at a time, where they come in a run.
+        while (i + 4 <= size) {
+            quint64 four;
+            std::memcpy(&four, units + i, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            for (int k = 0; k < 4; ++k)
+                *bytes++ = char(units[i + k]);
+            i += 4;
+        }
+        if (i == size)
+            break;
+        const char16_t unit = units[i];
         if (unit < 0x80) {
             *bytes++ = char(unit);
         } else if (unit < 0x800) {

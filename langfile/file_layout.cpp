@@ -39,6 +39,11 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
     FileLayout layout;
     layout.m_bytes = bytes;
     const QByteArrayView all(bytes);
+    // Room for a line per line feed (or carriage return, in files of those alone).
+    const auto breaks = std::max(std::count(all.begin(), all.end(), '\n'),
+                                 std::count(all.begin(), all.end(), '\r')) + 1;
+    layout.m_lines.reserve(size_t(breaks));
+    layout.m_keys.reserve(size_t(breaks));
     const bool bigEndian = all.startsWith(Utf16BeMark);
     if (all.startsWith(Utf16LeMark) || bigEndian) {
         layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
@@ -95,18 +100,31 @@ FileLayout::Piece FileLayout::appendText(QStringView text)
     return piece;
 }
 
-QString FileLayout::valueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
-                              bool *keptBytes) const
+FileLayout::Piece FileLayout::appendValueText(QStringView decoded, QByteArrayView bytes,
+                                              const CodePage &codePage, bool *keptBytes)
 {
     if (m_form != Form::Utf8 || isAscii(decoded))
-        return decoded.toString();
+        return appendText(decoded);
     const QByteArray encoded = bytes.isNull() ? codePage.encode(decoded) : QByteArray();
-    std::optional<QString> text = decodeUtf8(bytes.isNull() ? QByteArrayView(encoded) : bytes);
-    if (text)
-        return std::move(*text);
+    if (const std::optional<Piece> piece = appendUtf8(bytes.isNull() ? QByteArrayView(encoded) : bytes))
+        return *piece;
     if (keptBytes)
         *keptBytes = true;
-    return decoded.toString();
+    return appendText(decoded);
+}
+
+std::optional<FileLayout::Piece> FileLayout::appendUtf8(QByteArrayView bytes)
+{
+    // Decoded in place: the room parse() reserved takes every line's text.
+    const qsizetype start = m_text.size();
+    m_text.resize(start + bytes.size());
+    const qsizetype units = decodeUtf8(bytes, reinterpret_cast<char16_t *>(m_text.data()) + start);
+    if (units < 0) {
+        m_text.resize(start);
+        return std::nullopt;
+    }
+    m_text.resize(start + units);
+    return Piece { start, units };
 }
 
 void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype start,
@@ -131,7 +149,7 @@ void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype
         m_inSection = true;
     } else if (kind != LineKind::Key || !m_inSection) {
         line.kind = kind == LineKind::Comment ? Kind::Comment : Kind::Other;
-        line.text = appendText(valueText(text, lineBytes, codePage, nullptr));
+        line.text = appendValueText(text, lineBytes, codePage, nullptr);
     } else {
         line.kind = Kind::Key;
         line.key = int(m_keys.size());
@@ -161,8 +179,8 @@ FileLayout::KeyLine FileLayout::keyLine(QStringView text, QByteArrayView lineByt
         key.prefixUnits = qMin(codePage.encode(prefix).size(), lineBytes.size());
     const QByteArrayView restBytes =
             lineBytes.isNull() ? QByteArrayView() : lineBytes.sliced(key.prefixUnits);
-    key.rest = appendText(valueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage,
-                                    &key.keptBytes));
+    key.rest = appendValueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage,
+                               &key.keptBytes);
     const QStringView restText = this->text(key.rest);
     const QStringView value = unquoted(trimmedBlanks(restText));
     key.valueStart = value.data() - restText.data();
@@ -187,12 +205,12 @@ void FileLayout::indexKeys()
     for (size_t index = 0; index < m_keys.size(); ++index) {
         KeyLine &key = m_keys[index];
         const Line &line = m_lines[size_t(key.line)];
-        const auto first = m_firstKey.constFind(KeyName { line.section, text(key.name) });
-        if (first != m_firstKey.cend()) {
-            key.first = *first;
+        int &first = m_firstKey[KeyName { line.section, text(key.name) }];
+        if (first > 0) {
+            key.first = first - 1;
             continue;
         }
-        m_firstKey.insert(KeyName { line.section, text(key.name) }, int(index));
+        first = int(index) + 1;
         m_keptValues += key.keptBytes;
         if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8)
             m_fourByteUtf8 = holdsFourByteSequence(restBytes(line, key));
@@ -222,16 +240,34 @@ LayoutEdit::LayoutEdit(const FileLayout &layout)
 {
 }
 
+int LayoutEdit::keyLineOf(int section, QStringView key) const
+{
+    // Rows mostly come in the order of the file's keys: the key line after the last one found
+    // is tried before the index. It is the key's line if it is the first of its name.
+    const size_t next = size_t(m_lastFound + 1);
+    if (section >= 0 && next < m_layout.m_keys.size()) {
+        const FileLayout::KeyLine &line = m_layout.m_keys[next];
+        if (line.first < 0 && m_layout.m_lines[size_t(line.line)].section == section
+            && m_layout.text(line.name) == key)
+            return int(next);
+    }
+    return m_layout.firstKeyLine(section, key);
+}
+
 void LayoutEdit::setValue(const QString &section, const QString &key, QStringView value)
 {
-    if (m_lastSectionIndex < 0 || section != m_lastSection) {
+    // Rows of a section mostly share its name's text: no need to compare it then.
+    const bool sameText = section.constData() == m_lastSection.constData()
+            && section.size() == m_lastSection.size();
+    if (m_lastSectionIndex < 0 || (!sameText && section != m_lastSection)) {
         m_lastSection = section;
         m_lastSectionIndex = m_layout.sectionOf(section);
     }
     const int existing = m_lastSectionIndex;
-    const int found = m_layout.firstKeyLine(existing, key);
+    const int found = keyLineOf(existing, key);
     if (found >= 0) {
         m_values[size_t(found)] = value;
+        m_lastFound = found;
         return;
     }
     if (existing >= 0) {

@@ -91,7 +91,7 @@ private:
     // The index into m_keys of the first line of the key, or -1 (also for section -1).
     int firstKeyLine(int section, QStringView key) const
     {
-        return m_firstKey.value(KeyName { section, key }, -1);
+        return m_firstKey.value(KeyName { section, key }) - 1;
     }
     // Once every line is read (m_text no longer grows): tells later copies of keys from first
     // ones and indexes the first ones by name.
@@ -102,10 +102,12 @@ private:
                    qsizetype length, char ending, const CodePage &codePage);
     KeyLine keyLine(QStringView text, QByteArrayView lineBytes, int index, const CodePage &codePage);
     QByteArrayView restBytes(const Line &line, const KeyLine &key) const;
-    // The value text of a stretch of a line: in UTF-8 form decoded as UTF-8 where it is valid,
-    // else in the code page; keptBytes tells the fallback.
-    QString valueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
-                      bool *keptBytes) const;
+    // Appends the value text of a stretch of a line: in UTF-8 form decoded as UTF-8 where it
+    // is valid, else in the code page; keptBytes tells the fallback.
+    Piece appendValueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
+                          bool *keptBytes);
+    // nullopt (and nothing appended) where the bytes are not valid UTF-8.
+    std::optional<Piece> appendUtf8(QByteArrayView bytes);
     int sectionIndex(QStringView name);
     QByteArrayView unitsBytes(qsizetype start, qsizetype length) const;
     int unitSize() const { return m_form == Form::Utf16Le || m_form == Form::Utf16Be ? 2 : 1; }
@@ -126,7 +128,7 @@ private:
     std::vector<KeyLine> m_keys;
     QList<Section> m_sections;
     QHash<QString, int> m_sectionIndex;
-    QHash<KeyName, int> m_firstKey; // -> index into m_keys
+    QHash<KeyName, int> m_firstKey; // -> index into m_keys + 1
 };
 
 // The new contents of one file: told the value of every key its column holds, in row order,
@@ -161,7 +163,11 @@ private:
         QList<Added> keys;
     };
 
+    // The index into the layout's key lines of the key, or -1.
+    int keyLineOf(int section, QStringView key) const;
+
     const FileLayout &m_layout;
+    int m_lastFound = -1; // the key line of the last value found in the layout
     // The section the last value was in (rows come section by section) and its index.
     QString m_lastSection;
     int m_lastSectionIndex = -1;

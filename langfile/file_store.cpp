@@ -30,13 +30,13 @@ bool holdsByteBeyondAscii(QByteArrayView bytes)
 
 QByteArray fileDigest(QByteArrayView bytes)
 {
-    // Two 64-bit hashes with fixed seeds and the size: Save compares digests taken in one run
-    // of the program to tell whether another program changed a file, and a digest is taken of
+    // A 64-bit hash with a fixed seed and the size: Save compares digests taken in one run of
+    // the program to tell whether another program changed a file, and a digest is taken of
     // every file read and written, so it has to cost next to nothing (Qt's hash runs at memory
-    // speed; SHA-1 took a third of Save's time on a big list). No digest is stored or leaves
-    // the program.
-    const quint64 parts[] = { quint64(bytes.size()), quint64(qHash(bytes, size_t(0x9E3779B97F4A7C15))),
-                              quint64(qHash(bytes, size_t(0xC2B2AE3D27D4EB4F))) };
+    // speed; SHA-1 took a third of Save's time on a big list, and a second hash of every file
+    // a quarter of a keep-layout Save's processor time). A change that keeps the size goes
+    // unnoticed once in 2^64 changes. No digest is stored or leaves the program.
+    const quint64 parts[] = { quint64(bytes.size()), quint64(qHash(bytes, size_t(0x9E3779B97F4A7C15))) };
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 

@@ -6,14 +6,34 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <vector>
 
 TranslationTable::TranslationTable()
     : m_fieldNames { QStringLiteral("section"), QStringLiteral("key"), QStringLiteral("lang") },
       m_languageFiles(1),
-      m_columns(1)
+      m_columns(1),
+      m_cellsVersions { newCellsVersion() }
 {
+}
+
+quint64 TranslationTable::newCellsVersion()
+{
+    // Shared by all tables, so that a version is never given twice in the process.
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
+void TranslationTable::cellsChanged(int language)
+{
+    m_cellsVersions[size_t(language)] = newCellsVersion();
+}
+
+void TranslationTable::allCellsChanged()
+{
+    for (int language = 0; language < languageCount(); ++language)
+        cellsChanged(language);
 }
 
 void TranslationTable::open()
@@ -32,6 +52,7 @@ void TranslationTable::clearRows()
 {
     m_rows.clear();
     m_columns.assign(languageCount(), TextColumn());
+    allCellsChanged();
     m_index.clear();
     m_indexValid = true;
 }
@@ -106,6 +127,7 @@ void TranslationTable::addLanguageField(const QString &name)
         indexFieldName(fieldCount() - 1);
     m_languageFiles.append(LanguageFileState());
     m_columns.emplace_back(rowCount());
+    m_cellsVersions.push_back(newCellsVersion());
 }
 
 void TranslationTable::removeLastField()
@@ -115,6 +137,7 @@ void TranslationTable::removeLastField()
     m_fieldNameIndex.valid = false;
     m_languageFiles.removeLast();
     m_columns.pop_back();
+    m_cellsVersions.pop_back();
 }
 
 void TranslationTable::setLanguageFile(int language, const QString &path, bool readable)
@@ -162,6 +185,14 @@ int TranslationTable::findOtherWithSameNames(int row) const
             return other;
     }
     return -1;
+}
+
+bool TranslationTable::hasRowsOfSameNames() const
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    // The index holds each name once.
+    return m_index.size() != m_rows.size();
 }
 
 int TranslationTable::findOrAppendRow(const QString &section, const QString &key)
@@ -237,6 +268,7 @@ void TranslationTable::insertRow(int at, TableRow row)
         m_columns[language].insert(at);
         m_columns[language].set(at, row.values.value(language));
     }
+    allCellsChanged();
     m_indexValid = false;
 }
 
@@ -245,24 +277,28 @@ void TranslationTable::removeRow(int row)
     m_rows.removeAt(row);
     for (TextColumn &column : m_columns)
         column.remove(row);
+    allCellsChanged();
     m_indexValid = false;
 }
 
 void TranslationTable::setSection(int row, const QString &section)
 {
     m_rows[row].names.section = section;
+    allCellsChanged();
     m_indexValid = false;
 }
 
 void TranslationTable::setKey(int row, const QString &key)
 {
     m_rows[row].names.key = key;
+    allCellsChanged();
     m_indexValid = false;
 }
 
 void TranslationTable::setValue(int row, int language, const Cell &value)
 {
     m_columns[language].set(row, value);
+    cellsChanged(language);
 }
 
 void TranslationTable::squeeze()
@@ -276,6 +312,7 @@ void TranslationTable::setLanguageColumn(int language, TextColumn column)
     Q_ASSERT(column.size() <= rowCount());
     column.resize(rowCount());
     m_columns[language] = std::move(column);
+    cellsChanged(language);
 }
 
 Cell TranslationTable::cell(int row, int field) const

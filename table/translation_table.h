@@ -46,6 +46,9 @@ struct LanguageFileForm
     int keptBytesValues = 0;
     // A digest of the cells Load took from the file (commands' CellsDigest).
     QByteArray cells;
+    // The column's TranslationTable::cellsVersion() when `cells` was taken; 0 when not known.
+    // While the column keeps that version, `cells` is its digest without taking it again.
+    quint64 cellsVersion = 0;
 };
 
 // The one table in which all language files are merged: the fields "section" and "key", then
@@ -104,6 +107,12 @@ public:
     LanguageFileForm languageFileForm(int language) const { return m_languageFiles.value(language).form; }
     void setLanguageFileForm(int language, const LanguageFileForm &form);
 
+    // Changes whenever the column's cells (a text, or the names of a row with a text) may have
+    // changed; not when rows are sorted or rows of absent cells are added. No two columns share
+    // a version, in this table or any other, unless one is a copy of the other: a version noted
+    // of one column never stands for another.
+    quint64 cellsVersion(int language) const { return m_cellsVersions[size_t(language)]; }
+
     int rowCount() const { return int(m_rows.size()); }
     const RowNames &row(int row) const { return m_rows.at(row).names; }
     // The row with copies of its cells.
@@ -122,6 +131,8 @@ public:
     int find(const QString &section, const QString &key) const;
     // Another row with the same section and key as this one, or -1.
     int findOtherWithSameNames(int row) const;
+    // Whether any two rows have the same section and key (the index find() keeps tells).
+    bool hasRowsOfSameNames() const;
     // The row with this section and key, appended (all language cells absent) if there is none.
     int findOrAppendRow(const QString &section, const QString &key);
     // Appends a row with all language cells absent; returns its index.
@@ -175,6 +186,9 @@ private:
     void indexFieldName(int field) const;
     void rebuildIndex() const;
     void clearRows();
+    static quint64 newCellsVersion();
+    void cellsChanged(int language);
+    void allCellsChanged();
     // Appends a row with absent cells; returns its index.
     int appendNames(const QString &section, const QString &key);
 
@@ -199,6 +213,7 @@ private:
     QList<LanguageFileState> m_languageFiles;
     QList<StoredRow> m_rows;
     std::vector<TextColumn> m_columns; // by language, each with a cell per row
+    std::vector<quint64> m_cellsVersions; // by language
     quint64 m_nextRowId = 0;
     mutable QHash<SectionKey, int> m_index; // row index + 1 of the first row of each name
     mutable bool m_indexValid = true;

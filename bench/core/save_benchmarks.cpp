@@ -2,6 +2,7 @@
 
 #include <benchmark_main.h>
 #include <corpus.h>
+#include <file_layout.h>
 #include <save.h>
 #include <translation_table.h>
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -53,17 +56,51 @@ void save(benchmark::State &state, const Corpus &corpus, SaveLayout layout)
     options.layout = layout;
     options.confirmLoss = [](const QString &) { return true; };
     qsizetype written = 0;
+    // The processor time of all threads (the machine is shared: it moves less than the time).
+    std::clock_t processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         copyCorpus(corpus, folder.path());
         asLoaded();
         state.ResumeTiming();
+        const std::clock_t start = std::clock();
         const SaveResult result = saveLanguageFiles(table, options, collator);
+        processor += std::clock() - start;
         written = result.written.size();
         benchmark::DoNotOptimize(written);
     }
     state.counters["files_written"] = double(written);
+    state.counters["processor_ms"] = benchmark::Counter(1000.0 * double(processor) / CLOCKS_PER_SEC,
+                                                        benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * corpus.bytes);
+}
+
+// What the keep-layout Save does for the one file whose column changed: the file's layout read
+// from its bytes, told every value of the column (one of them edited) and written back.
+void rebuildKeepingLayout(benchmark::State &state, const Corpus &corpus)
+{
+    const CodePage codePage(corpus.codePageName);
+    const TranslationTable &table = loadedCorpus(corpus);
+    const int language = table.languageCount() - 1;
+    QFile file(table.languageFile(language));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the corpus");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString edited = QStringLiteral("edited");
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const FileLayout layout = FileLayout::parse(bytes, corpus.encoding, codePage);
+        LayoutEdit edit(layout);
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (const std::optional<QStringView> value = table.valueView(row, language))
+                edit.setValue(table.row(row).section, table.row(row).key, row == 0 ? QStringView(edited) : *value);
+        }
+        size = edit.bytes(corpus.encoding, codePage, layout.usesFourByteUtf8()).size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 } // namespace
@@ -75,4 +112,7 @@ void registerSaveBenchmarks(const Corpus &corpus)
     benchmark::RegisterBenchmark(benchmarkName("SaveKeepingLayout", corpus).c_str(), save, corpus,
                                  SaveLayout::KeepLayout)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(benchmarkName("RebuildKeepingLayout", corpus).c_str(),
+                                 rebuildKeepingLayout, corpus)
+            ->Unit(benchmark::kMillisecond);
 }

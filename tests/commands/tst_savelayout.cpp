@@ -92,6 +92,10 @@ private slots:
     void keepsTheBytesOfValuesReadWithTheAnsiFallback();
     void eachFileInTheEncodingItWasReadIn();
     void tableAsLoadedWritesNothingWhateverItsOrder();
+    void everyKindOfEditSinceLoadIsWritten_data();
+    void everyKindOfEditSinceLoadIsWritten();
+    void columnsOfManyRowsAreToldFromTheirDigests();
+    void anEditedFileChangedOnDiskIsWrittenFromItsNewLines();
     void asksBeforeLosingCharactersOfComments();
 };
 
@@ -417,6 +421,186 @@ void tst_SaveLayout::tableAsLoadedWritesNothingWhateverItsOrder()
     table.setValue(table.find("Z", "z"), 0, QStringLiteral("3"));
     QCOMPARE(saveLanguageFiles(table, toUnicode, englishCollation()).written, QStringList { fixture.path("en.lng") });
     QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("; c\r\n[Z]\r\nz=3\r\n[A]\r\na=2\r\n"));
+}
+
+namespace {
+
+enum class Edit {
+    Text, TextRemoved, TextThroughItsField, KeyRenamed, SectionRenamed, RowRemoved,
+    RowInsertedWithText, ColumnReplaced, RowOfAbsentCellsAdded, Sorted, TextEditedAndRestored,
+    CopyEdited
+};
+
+void edit(TranslationTable &table, Edit edit)
+{
+    const int open = table.find("Menu", "Open");
+    switch (edit) {
+    case Edit::Text:
+        table.setValue(open, 1, QStringLiteral("Auf"));
+        break;
+    case Edit::TextRemoved:
+        table.setValue(open, 1, std::nullopt);
+        break;
+    case Edit::TextThroughItsField:
+        table.setCell(open, TranslationTable::languageField(1), QStringLiteral("Auf"));
+        break;
+    case Edit::KeyRenamed:
+        table.setKey(open, QStringLiteral("Opened"));
+        break;
+    case Edit::SectionRenamed:
+        table.setSection(open, QStringLiteral("File"));
+        break;
+    case Edit::RowRemoved:
+        table.removeRow(open);
+        break;
+    case Edit::RowInsertedWithText:
+        table.insertRow(0, TableRow { QStringLiteral("Menu"), QStringLiteral("New"),
+                                      { std::nullopt, QStringLiteral("Neu") } });
+        break;
+    case Edit::ColumnReplaced: {
+        TextColumn column(table.rowCount());
+        column.setText(open, u"Auf");
+        table.setLanguageColumn(1, column);
+        break;
+    }
+    case Edit::RowOfAbsentCellsAdded:
+        table.appendRow(QStringLiteral("Menu"), QStringLiteral("New"));
+        break;
+    case Edit::Sorted:
+        table.sort(englishCollation());
+        break;
+    case Edit::TextEditedAndRestored:
+        table.setValue(open, 1, QStringLiteral("Auf"));
+        table.setValue(open, 1, QStringLiteral("\xD6\x66\x66nen"));
+        break;
+    case Edit::CopyEdited:
+        break; // below
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+void tst_SaveLayout::everyKindOfEditSinceLoadIsWritten_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("written");
+    const QStringList none;
+    const QStringList de { "de.lng" };
+    const QStringList both { "en.lng", "de.lng" };
+    QTest::newRow("a text changed") << Edit::Text << de;
+    QTest::newRow("a text removed") << Edit::TextRemoved << de;
+    QTest::newRow("a text changed through its field") << Edit::TextThroughItsField << de;
+    QTest::newRow("a key renamed changes every column with a text in its row") << Edit::KeyRenamed << both;
+    QTest::newRow("a section renamed changes every column with a text in its row") << Edit::SectionRenamed << both;
+    QTest::newRow("a row removed") << Edit::RowRemoved << both;
+    QTest::newRow("a row inserted with a text in one column") << Edit::RowInsertedWithText << de;
+    QTest::newRow("a whole column replaced") << Edit::ColumnReplaced << de;
+    QTest::newRow("a row of absent cells added changes no file") << Edit::RowOfAbsentCellsAdded << none;
+    QTest::newRow("sorting changes no file") << Edit::Sorted << none;
+    QTest::newRow("a text edited and restored changes no file") << Edit::TextEditedAndRestored << none;
+    QTest::newRow("a copy of the table edited") << Edit::CopyEdited << de;
+}
+
+// Save must not take a column for the one Load read once anything in it changed, whatever the
+// way of the change, nor write a file for changes that leave the cells as they were.
+void tst_SaveLayout::everyKindOfEditSinceLoadIsWritten()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, written);
+    LangFixture fixture;
+    fixture.write("en.lng", "; English\r\n[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
+    fixture.write("de.lng", "[Menu]\r\n; Men\xFC\r\nOpen=\xD6\x66\x66nen\r\nExit=Beenden\r\n");
+    TranslationTable loaded;
+    fixture.load(loaded, { "en.lng", "de.lng" }, Encoding::Ansi);
+    TranslationTable table = loaded;
+    if (edit == Edit::CopyEdited)
+        table.setValue(table.find("Menu", "Open"), 1, QStringLiteral("Auf"));
+    else
+        ::edit(table, edit);
+
+    const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
+                                                englishCollation());
+    QStringList expected;
+    for (const QString &name : written)
+        expected << fixture.path(name);
+    QCOMPARE(result.written, expected);
+    // Loaded again, the files hold the table's cells.
+    TranslationTable reloaded;
+    fixture.load(reloaded, { "en.lng", "de.lng" }, Encoding::Ansi);
+    table.sort(englishCollation());
+    reloaded.sort(englishCollation());
+    QStringList cells = describeRows(table);
+    cells.removeAll(QStringLiteral("Menu/New: - | -"));
+    QCOMPARE(describeRows(reloaded), cells);
+    // And Save, asked again, finds nothing left to write.
+    QCOMPARE(saveLanguageFiles(table, optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout),
+                               englishCollation()).written, QStringList());
+}
+
+// Columns longer than the pieces of rows their digests are taken in: edits restored in any
+// piece leave the files alone, an edit in one piece writes its file and only that.
+void tst_SaveLayout::columnsOfManyRowsAreToldFromTheirDigests()
+{
+    LangFixture fixture;
+    QByteArray en("; many keys\r\n");
+    QByteArray de;
+    for (int section = 0; section < 3; ++section) {
+        en += "[S" + QByteArray::number(section) + "]\r\n";
+        de += "[S" + QByteArray::number(section) + "]\r\n";
+        for (int key = 0; key < 4000; ++key) {
+            const QByteArray name = "k" + QByteArray::number(key);
+            en += name + "=text " + name + "\r\n";
+            if (key % 3 != 0)
+                de += name + "=Text " + name + "\r\n";
+        }
+    }
+    fixture.write("en.lng", en);
+    fixture.write("de.lng", de);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    const SaveOptions keep = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    const int last = table.find("S2", "k3998");
+    table.setValue(last, 0, QStringLiteral("edited"));
+    table.setValue(last, 0, QStringLiteral("text k3998"));
+    table.setValue(last, 1, QStringLiteral("edited"));
+    table.setValue(last, 1, QStringLiteral("Text k3998"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList());
+
+    table.setValue(table.find("S1", "k2000"), 1, QStringLiteral("Neu"));
+    table.setValue(last, 0, QStringLiteral("edited"));
+    table.setValue(last, 0, QStringLiteral("text k3998"));
+    QCOMPARE(saveLanguageFiles(table, keep, englishCollation()).written, QStringList { fixture.path("de.lng") });
+    const qsizetype edited = de.indexOf("k2000=Text k2000", de.indexOf("[S1]"));
+    QCOMPARE(fixture.read("de.lng"), QByteArray(de).replace(edited, 16, "k2000=Neu"));
+    QCOMPARE(fixture.read("en.lng"), en);
+}
+
+// Keeping layout, the file of an edited column that another program changed since Load is
+// written, once the user agrees, from the lines it has now: theirs stay, the table's texts win.
+void tst_SaveLayout::anEditedFileChangedOnDiskIsWrittenFromItsNewLines()
+{
+    LangFixture fixture;
+    fixture.write("en.lng", "[Menu]\r\nOpen=Open\r\nExit=Exit\r\n");
+    fixture.write("de.lng", "[Menu]\r\nOpen=Offnen\r\nExit=Beenden\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, Encoding::Ansi);
+    table.setValue(table.find("Menu", "Open"), 1, QStringLiteral("\u00D6ffnen"));
+    fixture.write("de.lng", "; checked\r\n[Menu]\r\nExit=Ende\r\nOpen=Offnen\r\nNew=Neu\r\n");
+    SaveOptions options = optionsFor(fixture, Encoding::Ansi, SaveLayout::KeepLayout);
+    QStringList asked;
+    options.confirmOverwrite = [&](const QString &question) {
+        asked << question;
+        return true;
+    };
+    const SaveResult result = saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].endsWith(QStringLiteral("since they were loaded; saving would overwrite that:\nde.lng")));
+    QCOMPARE(result.written, QStringList { fixture.path("de.lng") });
+    QCOMPARE(fixture.read("de.lng"), QByteArray("; checked\r\n[Menu]\r\nExit=Beenden\r\nOpen=\xD6\x66\x66nen\r\n"));
+    QCOMPARE(saveLanguageFiles(table, options, englishCollation()).written, QStringList());
+    QCOMPARE(asked.size(), 1);
 }
 
 void tst_SaveLayout::asksBeforeLosingCharactersOfComments()

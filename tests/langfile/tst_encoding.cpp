@@ -93,6 +93,11 @@ void tst_Encoding::missingCharactersBecomeQuestionMarks_data()
     QTest::newRow("Cyrillic in a Western page") << "windows-1252" << QStringLiteral("Жé") << QByteArray("?\xE9") << 1;
     QTest::newRow("a character beyond the BMP is one loss") << "windows-1252" << QStringLiteral("a\U0001F600b") << QByteArray("a?b") << 1;
     QTest::newRow("Cyrillic in the Cyrillic page") << "windows-1251" << QStringLiteral("Ж") << QByteArray("\xC6") << 0;
+    QTest::newRow("an ASCII start, then a missing character and one the page has")
+            << "windows-1252" << QStringLiteral("Menu Жé") << QByteArray("Menu ?\xE9") << 1;
+    QTest::newRow("ASCII alone") << "windows-1251" << QStringLiteral("[Open]=1;") << QByteArray("[Open]=1;") << 0;
+    QTest::newRow("ASCII in a page that holds it elsewhere (EBCDIC)")
+            << "IBM037" << QStringLiteral("Open") << QByteArray("\xD6\x97\x85\x95") << 0;
     QTest::newRow("Japanese in a double-byte page") << "windows-932" << QStringLiteral("日本") << QByteArray("\x93\xFA\x96\x7B") << 0;
     QTest::newRow("Cyrillic in the Japanese page") << "windows-932" << QStringLiteral("日Ѣ") << QByteArray("\x93\xFA?") << 1;
 }
@@ -170,6 +175,11 @@ void tst_Encoding::utf8EncodesEachCodeUnit_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ASCII") << "Open" << QByteArray("Open");
+    QTest::newRow("runs of ASCII of every length around other characters")
+            << QStringLiteral("Open file\u00E9abcde\u20ACfghijkl\u0080m")
+            << QByteArray("Open file\xC3\xA9" "abcde\xE2\x82\xAC" "fghijkl\xC2\x80m");
+    QTest::newRow("characters whose low byte is ASCII end a run")
+            << QStringLiteral("ab\u0141cd\u4E41efgh\u0100") << QByteArray("ab\xC5\x81" "cd\xE4\xB9\x81" "efgh\xC4\x80");
     QTest::newRow("e acute is two bytes") << QStringLiteral("é") << QByteArray("\xC3\xA9");
     QTest::newRow("euro sign is three bytes") << QStringLiteral("€") << QByteArray("\xE2\x82\xAC");
     QTest::newRow("a character beyond the BMP is two three-byte sequences")

@@ -122,6 +122,15 @@ void tst_FileLayout::keepsWhatDidNotChange_data()
     QTest::newRow("a changed value rewrites only its line, keeping the key's spelling")
             << ansi << ansi << everyKind << QStringList { "Menu/Open=Opened" }
             << QByteArray(everyKind).replace("  Open = \"Open \"  ", "  Open = Opened");
+    // Removed and set again, a key comes last in the table: the values then come in another
+    // order than the file's lines.
+    QTest::newRow("a key of another section after the line before it is not its line")
+            << ansi << ansi << QByteArray("[A]\r\nx=1\r\nk=2\r\n[B]\r\nk=3\r\n")
+            << QStringList { "-A/k", "A/k=20", "B/k=30" }
+            << QByteArray("[A]\r\nx=1\r\nk=20\r\n[B]\r\nk=30\r\n");
+    QTest::newRow("a key's later copy after the line before it is not its line")
+            << ansi << ansi << QByteArray("[A]\r\nk=1\r\nj=2\r\nk=3\r\n")
+            << QStringList { "-A/k", "A/k=10" } << QByteArray("[A]\r\nk=10\r\nj=2\r\nk=3\r\n");
     QTest::newRow("a value that needs quotes gets them")
             << ansi << ansi << QByteArray("[S]\r\nk=x\r\n") << QStringList { "S/k= y" }
             << QByteArray("[S]\r\nk=\" y\"\r\n");

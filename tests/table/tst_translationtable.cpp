@@ -42,6 +42,7 @@ private slots:
     void findFollowsEditsAndRemovals();
     void otherRowWithTheSameNamesIsFoundFromEitherRow_data();
     void otherRowWithTheSameNamesIsFoundFromEitherRow();
+    void rowsOfSameNamesFollowEdits();
     void fieldNamesAreUniqueWithoutRegardToCase_data();
     void fieldNamesStayUniqueThroughChangesOfTheFields_data();
     void fieldNamesStayUniqueThroughChangesOfTheFields();
@@ -56,7 +57,45 @@ private slots:
     void rowIdsFollowTheirRows();
     void wholeColumnFillsTheFirstRows();
     void rowsHandedInAndOutKeepTheirCells();
+    void cellsVersionsFollowTheirColumnsAndAreNeverShared();
 };
+
+// What Save relies on to leave a column's digest untaken: the version changes with the
+// column's cells, and a version of one table never stands for another table's column.
+void tst_TranslationTable::cellsVersionsFollowTheirColumnsAndAreNeverShared()
+{
+    const auto filled = [] {
+        TranslationTable table;
+        table.addLanguageField("second");
+        table.open();
+        table.setValue(table.appendRow("S", "b"), 0, QString("B"));
+        table.setValue(table.appendRow("S", "a"), 1, QString("A2"));
+        return table;
+    };
+    TranslationTable table = filled();
+    const TranslationTable same = filled();
+    QVERIFY(table.cellsVersion(0) != same.cellsVersion(0));
+    QVERIFY(table.cellsVersion(0) != table.cellsVersion(1));
+    const TranslationTable copy = table;
+    QCOMPARE(copy.cellsVersion(0), table.cellsVersion(0));
+
+    const quint64 first = table.cellsVersion(0);
+    const quint64 second = table.cellsVersion(1);
+    table.sort(QCollator(QLocale(QLocale::English)));
+    table.appendRow("S", "c");
+    table.squeeze();
+    QCOMPARE(table.cellsVersion(0), first);
+    QCOMPARE(table.cellsVersion(1), second);
+    table.setValue(0, 1, QString("A3"));
+    QCOMPARE(table.cellsVersion(0), first);
+    QVERIFY(table.cellsVersion(1) != second);
+    QCOMPARE(copy.cellsVersion(1), second);
+    table.setKey(0, "z");
+    QVERIFY(table.cellsVersion(0) != first);
+    table.close();
+    table.open();
+    QVERIFY(table.cellsVersion(0) != copy.cellsVersion(0));
+}
 
 void tst_TranslationTable::startsClosedWithThreeFields()
 {
@@ -121,6 +160,32 @@ void tst_TranslationTable::otherRowWithTheSameNamesIsFoundFromEitherRow()
     for (const QString &key : keys)
         table.appendRow("Menu", key);
     QCOMPARE(table.findOtherWithSameNames(row), other);
+    QCOMPARE(table.hasRowsOfSameNames(), other >= 0);
+}
+
+void tst_TranslationTable::rowsOfSameNamesFollowEdits()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRows({ RowNames { "A", "a" }, RowNames { "A", "b" } });
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.setKey(1, "a");
+    QVERIFY(table.hasRowsOfSameNames());
+    table.setSection(1, "B");
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.insertRow(0, TableRow { "B", "a", {} });
+    QVERIFY(table.hasRowsOfSameNames());
+    table.removeRow(2);
+    QVERIFY(!table.hasRowsOfSameNames());
+    table.appendRow("A", "a");
+    QVERIFY(table.hasRowsOfSameNames());
+    table.sort(QCollator(QLocale(QLocale::English)));
+    QVERIFY(table.hasRowsOfSameNames());
+    table.appendRows({ RowNames { "C", "c" }, RowNames { "C", "c" } });
+    table.removeRow(table.find("A", "a"));
+    QVERIFY(table.hasRowsOfSameNames());
+    table.removeRow(table.find("C", "c"));
+    QVERIFY(!table.hasRowsOfSameNames());
 }
 
 void tst_TranslationTable::findFollowsEditsAndRemovals()
