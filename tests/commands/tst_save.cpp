@@ -8,6 +8,14 @@
 
 namespace {
 
+// en.lng and de.lng, both holding `content`, loaded into the table.
+void loadTwoLike(LangFixture &fixture, TranslationTable &table, const QByteArray &content)
+{
+    fixture.write("en.lng", content);
+    fixture.write("de.lng", content);
+    fixture.load(table, { "en.lng", "de.lng" });
+}
+
 const QCollator &englishCollation()
 {
     static const QCollator collator { QLocale(QLocale::English) };
@@ -333,10 +341,8 @@ void tst_Save::refusesWhatTheLayoutCannotHold()
     QFETCH(QString, reason);
     LangFixture fixture;
     const QByteArray before = LangFixture::utf16("[A]\r\nfine=1\r\n");
-    fixture.write("en.lng", before);
-    fixture.write("de.lng", before);
     TranslationTable table;
-    fixture.load(table, { "en.lng", "de.lng" });
+    loadTwoLike(fixture, table, before);
     const int row = table.appendRow(section, key);
     table.setValue(row, 1, value);
     const QString message = saveError(table, fixture, Encoding::Unicode);
@@ -374,10 +380,8 @@ void tst_Save::refusesAKeyGivenTwice()
     QFETCH(QString, error);
     LangFixture fixture;
     const QByteArray before = LangFixture::utf16("[A]\r\nfine=1\r\n");
-    fixture.write("en.lng", before);
-    fixture.write("de.lng", before);
     TranslationTable table;
-    fixture.load(table, { "en.lng", "de.lng" });
+    loadTwoLike(fixture, table, before);
     for (QString row : rows) {
         const bool withValue = !row.endsWith(u'-');
         if (!withValue)
