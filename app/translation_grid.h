@@ -3,6 +3,7 @@
 #include <QBitArray>
 #include <QTableView>
 
+class BandPainter;
 class QHeaderView;
 class ScriptLineHeight;
 
@@ -58,6 +59,13 @@ public:
     // delegate makes it); the window has them while its row panel is hidden.
     void setWrappedEditing(bool on) { m_wrappedEditing = on; }
 
+    // Whether a screen of cells is painted in bands of rows on several threads (see
+    // BandPainter; the pixels are the same); on by default. Off, the table view paints it.
+    void setPaintedInBands(bool on) { m_paintedInBands = on; }
+    bool paintedInBands() const { return m_paintedInBands; }
+    // Paints done in bands so far (for tests).
+    int bandedPaintCount() const { return m_bandedPaints; }
+
     QModelIndex indexAt(const QPoint &point) const override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -108,6 +116,9 @@ private:
     bool isFrozenColumn(int logicalIndex) const;
     void setUpFrozenViews();
     void syncFrozenColumns();
+    // Paints the cells of the event's area as the table view does, in bands (false, with
+    // nothing painted, where the area is small or the grid is not set up the plain way).
+    bool paintInBands(QPaintEvent *event);
 
     std::function<bool()> m_rowExitCheck;
     QMetaObject::Connection m_focusFollower;
@@ -117,4 +128,7 @@ private:
     bool m_resizingColumns = false; // applyFieldWidths() is resizing every column
     std::unique_ptr<ScriptLineHeight> m_lineHeight;
     QBitArray m_measuredRows;
+    bool m_paintedInBands = true;
+    int m_bandedPaints = 0;
+    std::unique_ptr<BandPainter> m_bands;
 };
