@@ -292,15 +292,24 @@ bool TranslationGrid::paintInBands(QPaintEvent *event)
         return false;
     if (!m_bands)
         m_bands = std::make_unique<BandPainter>();
+    BandPainter::Area painting;
+    painting.background = viewport()->palette().color(viewport()->backgroundRole());
+    if (showGrid()) {
+        painting.gridColor = gridColor;
+        for (const Section &row : rows)
+            painting.gridLines.emplace_back(area.left(), row.position + row.size, area.width(), 1);
+        for (const Section &column : columns)
+            painting.gridLines.emplace_back(column.position + column.size, area.top(), 1, area.height());
+    }
+    const int bandCount = m_bands->bandCount(int(rows.size()));
+    m_bands->begin(&painter, std::move(painting), bandCount);
     const QModelIndex current = currentIndex();
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const int bandCount = m_bands->bandCount(int(rows.size()));
-    std::vector<BandPainter::Band> bands(bandCount);
     QList<QFont> fonts; // the fonts met, each found to be copyable
     for (int band = 0; band < bandCount; ++band) {
         const size_t first = rows.size() * band / bandCount;
         const size_t end = rows.size() * (band + 1) / bandCount;
-        BandPainter::Band &painted = bands[band];
+        BandPainter::Band painted;
         const int bandTop = band == 0 ? area.top() : rows[first].position;
         const int bandBottom = band == bandCount - 1 ? area.bottom() : rows[end].position - 1;
         painted.rect = QRect(area.left(), bandTop, area.width(), bandBottom - bandTop + 1);
@@ -326,28 +335,21 @@ bool TranslationGrid::paintInBands(QPaintEvent *event)
                 CellPaint paint = cells->prepare(cell, index);
                 // The table view paints the style's row panel under each cell; a cell's own
                 // opaque background leaves none of it to be seen.
-                if (paint.background.alpha() != 255)
-                    return false;
-                if (!fonts.contains(paint.font)) {
-                    if (!BandPainter::fontCanBeCopied(paint.font))
-                        return false;
+                bool paintable = paint.background.alpha() == 255;
+                if (paintable && !fonts.contains(paint.font)) {
+                    paintable = BandPainter::fontCanBeCopied(paint.font, painter.font());
                     fonts << paint.font;
+                }
+                if (!paintable) {
+                    m_bands->abandon();
+                    return false;
                 }
                 painted.cells.push_back(std::move(paint));
             }
         }
+        m_bands->add(std::move(painted));
     }
-
-    BandPainter::Area painting;
-    painting.background = viewport()->palette().color(viewport()->backgroundRole());
-    if (showGrid()) {
-        painting.gridColor = gridColor;
-        for (const Section &row : rows)
-            painting.gridLines.emplace_back(area.left(), row.position + row.size, area.width(), 1);
-        for (const Section &column : columns)
-            painting.gridLines.emplace_back(column.position + column.size, area.top(), 1, area.height());
-    }
-    m_bands->paint(&painter, painting, bands);
+    m_bands->finish();
     ++m_bandedPaints;
     return true;
 }

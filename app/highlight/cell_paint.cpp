@@ -12,7 +12,9 @@ void paintCell(QPainter *painter, const CellPaint &cell, CellTextCache &texts)
     painter->save();
     painter->setClipRect(cell.rect);
     painter->fillRect(cell.rect, cell.background);
-    painter->setFont(cell.font);
+    // Setting the font the painter has would resolve it anew, and look up its font engines.
+    if (painter->font() != cell.font)
+        painter->setFont(cell.font);
     painter->setPen(cell.text);
     texts.draw(painter, cell.rect.adjusted(CellTextMargin, CellTextMargin, 0, 0), cell.shown);
     if (cell.frame.isValid()) {
