@@ -2,8 +2,6 @@
 
 #include "translation_model.h"
 
-#include <band_painter.h>
-#include <draw_column_cell.h>
 #include <script_line_height.h>
 
 #include <QApplication>
@@ -59,7 +57,7 @@ protected:
 } // namespace
 
 TranslationGrid::TranslationGrid(QWidget *parent)
-    : QTableView(parent)
+    : BandedTableView(parent)
 {
     setVerticalHeader(new RowIndicator(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -207,151 +205,7 @@ void TranslationGrid::measureVisibleRows()
 void TranslationGrid::paintEvent(QPaintEvent *event)
 {
     measureVisibleRows();
-    if (!paintInBands(event))
-        QTableView::paintEvent(event);
-}
-
-namespace {
-
-// Fewer cells than this are painted on the window's thread alone (a cell edited, the cursor
-// moved): starting the workers would cost more than they save.
-constexpr int MinCellsInBands = 40;
-
-struct Section
-{
-    int logical;
-    int position; // in the viewport
-    int size; // without the grid line
-};
-
-// The sections of a header shown between two visual indexes, as the table view walks them.
-std::vector<Section> shownSections(const QHeaderView *header, int first, int last, int gridSize,
-    const std::function<int(int)> &position)
-{
-    std::vector<Section> sections;
-    for (int visual = first; visual <= last; ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            sections.push_back({ logical, position(logical), header->sectionSize(logical) - gridSize });
-    }
-    return sections;
-}
-
-} // namespace
-
-// The table view's own paint, cell for cell: the same area, cells, states and grid lines; the
-// cells' delegate reads each cell here, on the window's thread, and the bands are painted at
-// once. A grid set up otherwise (another delegate, alternating colours, right to left, a drag
-// under way) or a small area is left to the table view.
-bool TranslationGrid::paintInBands(QPaintEvent *event)
-{
-    auto *cells = qobject_cast<DBGrid1DrawColumnCell *>(itemDelegate());
-    const QHeaderView *across = horizontalHeader();
-    const QHeaderView *down = verticalHeader();
-    if (!m_paintedInBands || !cells || !model() || alternatingRowColors() || isRightToLeft()
-        || state() == DraggingState || across->count() == 0 || down->count() == 0)
-        return false;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor gridColor = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    // Lines of dashes, or of a colour that shows what is under it, are left to the table view.
-    if (showGrid() && (gridStyle() != Qt::SolidLine || gridColor.alpha() != 255))
-        return false;
-    const int gridSize = showGrid() ? 1 : 0;
-    QRect area = event->region().boundingRect();
-    area.setBottom(qMin(area.bottom(), down->length() - down->offset() - 1));
-    area.setRight(qMin(area.right(), across->length() - across->offset() - 1));
-    if (!area.isValid())
-        return false;
-    const int left = qMax(0, across->visualIndexAt(area.left()));
-    int right = across->visualIndexAt(area.right());
-    right = right < 0 ? across->count() - 1 : right;
-    const int top = down->visualIndexAt(area.top());
-    int bottom = down->visualIndexAt(area.bottom());
-    bottom = bottom < 0 ? down->count() - 1 : bottom;
-    if (top < 0 || top > bottom)
-        return false;
-    const std::vector<Section> columns = shownSections(across, left, right, gridSize,
-        [this](int column) { return columnViewportPosition(column); });
-    const std::vector<Section> rows = shownSections(
-        down, top, bottom, gridSize, [this](int row) { return rowViewportPosition(row); });
-    if (int(rows.size() * columns.size()) < MinCellsInBands)
-        return false;
-    for (const Section &column : columns) {
-        if (itemDelegateForColumn(column.logical))
-            return false;
-    }
-    for (const Section &row : rows) {
-        if (itemDelegateForRow(row.logical))
-            return false;
-    }
-
-    QPainter painter(viewport());
-    if (!BandPainter::targetImage(&painter))
-        return false;
-    if (!m_bands)
-        m_bands = std::make_unique<BandPainter>();
-    BandPainter::Area painting;
-    painting.background = viewport()->palette().color(viewport()->backgroundRole());
-    if (showGrid()) {
-        painting.gridColor = gridColor;
-        for (const Section &row : rows)
-            painting.gridLines.emplace_back(area.left(), row.position + row.size, area.width(), 1);
-        for (const Section &column : columns)
-            painting.gridLines.emplace_back(column.position + column.size, area.top(), 1, area.height());
-    }
-    const int bandCount = m_bands->bandCount(int(rows.size()));
-    m_bands->begin(&painter, std::move(painting), bandCount);
-    const QModelIndex current = currentIndex();
-    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    QList<QFont> fonts; // the fonts met, each found to be copyable
-    for (int band = 0; band < bandCount; ++band) {
-        const size_t first = rows.size() * band / bandCount;
-        const size_t end = rows.size() * (band + 1) / bandCount;
-        BandPainter::Band painted;
-        const int bandTop = band == 0 ? area.top() : rows[first].position;
-        const int bandBottom = band == bandCount - 1 ? area.bottom() : rows[end].position - 1;
-        painted.rect = QRect(area.left(), bandTop, area.width(), bandBottom - bandTop + 1);
-        painted.cells.reserve((end - first) * columns.size());
-        for (size_t at = first; at < end; ++at) {
-            for (const Section &column : columns) {
-                const QModelIndex index = model()->index(rows[at].logical, column.logical, rootIndex());
-                if (!index.isValid())
-                    continue;
-                // As the table view's drawCell() sets the cell up for its delegate.
-                QStyleOptionViewItem cell = option;
-                cell.rect = QRect(column.position, rows[at].position, column.size, rows[at].size);
-                if (selectionModel() && selectionModel()->isSelected(index))
-                    cell.state |= QStyle::State_Selected;
-                if (option.state & QStyle::State_Enabled) {
-                    const bool enabled = model()->flags(index) & Qt::ItemIsEnabled;
-                    if (!enabled)
-                        cell.state &= ~QStyle::State_Enabled;
-                    cell.palette.setCurrentColorGroup(enabled ? QPalette::Normal : QPalette::Disabled);
-                }
-                if (focus && index == current)
-                    cell.state |= QStyle::State_HasFocus;
-                CellPaint paint = cells->prepare(cell, index);
-                // The table view paints the style's row panel under each cell; a cell's own
-                // opaque background leaves none of it to be seen.
-                bool paintable = paint.background.alpha() == 255;
-                if (paintable && !fonts.contains(paint.font)) {
-                    paintable = BandPainter::fontCanBeCopied(paint.font, painter.font());
-                    fonts << paint.font;
-                }
-                if (!paintable) {
-                    m_bands->abandon();
-                    return false;
-                }
-                painted.cells.push_back(std::move(paint));
-            }
-        }
-        m_bands->add(std::move(painted));
-    }
-    m_bands->finish();
-    ++m_bandedPaints;
-    return true;
+    BandedTableView::paintEvent(event);
 }
 
 void TranslationGrid::measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -497,6 +351,13 @@ void TranslationGrid::currentChanged(const QModelIndex &current, const QModelInd
         verticalHeader()->viewport()->update();
 }
 
+void TranslationGrid::setPaintedInBands(bool on)
+{
+    BandedTableView::setPaintedInBands(on);
+    if (m_frozenCells)
+        m_frozenCells->setPaintedInBands(on);
+}
+
 void TranslationGrid::setNamesFrozen(bool frozen)
 {
     if (frozen == namesFrozen())
@@ -511,7 +372,8 @@ void TranslationGrid::setNamesFrozen(bool frozen)
     }
     // Scrolled by pixels, a column can be brought out from under the frozen ones exactly.
     setHorizontalScrollMode(ScrollPerPixel);
-    m_frozenCells = new QTableView(viewport());
+    m_frozenCells = new BandedTableView(viewport());
+    m_frozenCells->setPaintedInBands(paintedInBands());
     m_frozenCells->setObjectName(QStringLiteral("FrozenCells"));
     m_frozenCells->setFocusPolicy(Qt::NoFocus);
     m_frozenCells->setFrameShape(QFrame::NoFrame);

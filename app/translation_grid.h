@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QBitArray>
-#include <QTableView>
+#include <banded_table_view.h>
 
-class BandPainter;
 class QHeaderView;
 class ScriptLineHeight;
 
@@ -18,7 +17,7 @@ class ScriptLineHeight;
 // row asks the row exit check first, moving past the last row (Down, or Tab on the last cell)
 // asks for a new row, Ctrl+Delete for deleting the current row, Escape for cancelling the edits
 // of the current row.
-class TranslationGrid : public QTableView
+class TranslationGrid : public BandedTableView
 {
     Q_OBJECT
 
@@ -59,12 +58,8 @@ public:
     // delegate makes it); the window has them while its row panel is hidden.
     void setWrappedEditing(bool on) { m_wrappedEditing = on; }
 
-    // Whether a screen of cells is painted in bands of rows on several threads (see
-    // BandPainter; the pixels are the same); on by default. Off, the table view paints it.
-    void setPaintedInBands(bool on) { m_paintedInBands = on; }
-    bool paintedInBands() const { return m_paintedInBands; }
-    // Paints done in bands so far (for tests).
-    int bandedPaintCount() const { return m_bandedPaints; }
+    // The frozen names' cells follow the grid.
+    void setPaintedInBands(bool on);
 
     QModelIndex indexAt(const QPoint &point) const override;
     QRect visualRect(const QModelIndex &index) const override;
@@ -116,19 +111,13 @@ private:
     bool isFrozenColumn(int logicalIndex) const;
     void setUpFrozenViews();
     void syncFrozenColumns();
-    // Paints the cells of the event's area as the table view does, in bands (false, with
-    // nothing painted, where the area is small or the grid is not set up the plain way).
-    bool paintInBands(QPaintEvent *event);
 
     std::function<bool()> m_rowExitCheck;
     QMetaObject::Connection m_focusFollower;
-    QTableView *m_frozenCells = nullptr;
+    BandedTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
     bool m_resizingColumns = false; // applyFieldWidths() is resizing every column
     std::unique_ptr<ScriptLineHeight> m_lineHeight;
     QBitArray m_measuredRows;
-    bool m_paintedInBands = true;
-    int m_bandedPaints = 0;
-    std::unique_ptr<BandPainter> m_bands;
 };

@@ -162,11 +162,17 @@ void TestBandedPaint::bandsPaintTheSamePixels()
         cells->render(&image);
         return image;
     };
+    // The frozen names have a view of their own over the left of the cells.
+    const auto *frozen = qobject_cast<const BandedTableView *>(grid->frozenCells());
+    QVERIFY(frozen);
     const int before = grid->bandedPaintCount();
+    const int frozenBefore = frozen->bandedPaintCount();
     const QImage alone = painted(false);
     QCOMPARE(grid->bandedPaintCount(), before);
+    QCOMPARE(frozen->bandedPaintCount(), frozenBefore);
     const QImage banded = painted(true);
     QCOMPARE(grid->bandedPaintCount(), before + 1);
+    QCOMPARE(frozen->bandedPaintCount(), frozenBefore + 1);
     QCOMPARE(banded, alone);
 }
 
