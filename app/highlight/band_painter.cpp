@@ -14,6 +14,9 @@ namespace {
 constexpr int MaxThreads = 8;
 constexpr int BandsPerThread = 2;
 constexpr int MinRowsPerBand = 3;
+// A worker paints a share of each screen, not always the same rows: its lines are kept for the
+// screen painted again (the find bar's keys), in a share of the calling thread's room.
+constexpr int WorkerTextCapacity = CellTextCache::DefaultCapacity / 4;
 
 // The font a painter that starts with `base` paints in after setFont(font), as a copy that
 // shares nothing with either: changing a setting and changing it back detaches it. Every
@@ -125,7 +128,7 @@ CellTextCache &BandPainter::workerTexts()
     const std::lock_guard<std::mutex> lock(m_workerTextsLock);
     std::unique_ptr<CellTextCache> &texts = m_workerTexts[QThread::currentThread()];
     if (!texts)
-        texts = std::make_unique<CellTextCache>();
+        texts = std::make_unique<CellTextCache>(WorkerTextCapacity);
     return *texts;
 }
 

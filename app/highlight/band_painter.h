@@ -16,14 +16,14 @@
 
 class QThread;
 
-// Paints the cells of an area of a view in bands of rows at once: the band at the top on the
-// calling thread, the others on worker threads, each into an image of the target's format and
-// device pixel ratio, which are then drawn where the bands lie. Every band is painted as the
-// whole area would be (cells with paintCell(), then the grid's lines with the view's pen), so
-// the pixels are the same as painting the area on one thread.
+// Paints the cells of an area of a view in bands of rows at once, on worker threads and on the
+// calling thread (which takes the bands no worker has begun), each band into an image of the
+// target's format and device pixel ratio; the images are then drawn where the bands lie. Every
+// band is painted as the whole area would be (its background, its cells with paintCell(),
+// then the grid's lines), so the pixels are the same as painting the area on one thread.
 //
 // A font shared between threads lets them take turns throwing out each other's font engines,
-// so each worker paints with copies of its own (fontsCanBeCopied() tells whether a font can be).
+// so each worker paints with copies of its own (fontCanBeCopied() tells whether a font can be).
 class BandPainter
 {
 public:
