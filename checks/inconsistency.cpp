@@ -61,6 +61,7 @@ SharedReferenceTexts::SharedReferenceTexts(const TranslationTable &table, int re
     : m_reference(reference)
 {
     QHash<QStringView, QList<int>> rowsOfText;
+    rowsOfText.reserve(table.rowCount());
     for (int row = 0; row < table.rowCount(); ++row) {
         const CellView source = table.valueView(row, reference);
         if (source && !source->isEmpty())
