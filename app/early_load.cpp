@@ -3,6 +3,7 @@
 #include <load.h>
 #include <verbatrix_error.h>
 
+#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -10,6 +11,24 @@
 #include <chrono>
 
 namespace {
+
+// Enough of a file for the rows of a first screen.
+constexpr qint64 SampleBytes = 4096;
+
+QString startOf(const QString &path, Encoding encoding, const CodePage &codePage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(SampleBytes);
+    if (bytes.startsWith("\xFF\xFE")) {
+        return QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    }
+    if (encoding == Encoding::Utf8 || bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    return codePage.decode(bytes);
+}
 
 bool sameFiles(const QList<LanguageFile> &a, const QList<LanguageFile> &b)
 {
@@ -57,6 +76,24 @@ bool EarlyLoad::isFinished() const
 {
     return m_loaded.valid()
         && m_loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+QString EarlyLoad::scriptSample() const
+{
+    const CodePage codePage(m_codePageName);
+    QList<QChar::Script> seen { QChar::Script_Common, QChar::Script_Inherited,
+        QChar::Script_Latin, QChar::Script_Unknown };
+    QString sample;
+    for (const LanguageFile &file : m_files) {
+        for (const char32_t character : startOf(file.path, m_encoding, codePage).toUcs4()) {
+            const QChar::Script script = QChar::script(character);
+            if (seen.contains(script))
+                continue;
+            seen.append(script);
+            sample += QStringView(QChar::fromUcs4(character));
+        }
+    }
+    return sample;
 }
 
 std::optional<QStringList> EarlyLoad::takeInto(TranslationTable &table)

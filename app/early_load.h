@@ -28,6 +28,10 @@ public:
     bool isFor(const QList<LanguageFile> &files, Encoding encoding, const QString &codePageName) const;
     // Whether Load is done, so that takeInto() does not wait.
     bool isFinished() const;
+    // One character of each script other than Latin that the beginnings of the files hold,
+    // where the first rows of the table come from: the fonts the grid will need first can be
+    // loaded while Load runs. Reads a few kilobytes of each file.
+    QString scriptSample() const;
     // Waits for Load, moves the table it filled into `table` and returns Load's warnings.
     // nullopt, leaving `table` as it was, when Load failed with an Error: loading again on the
     // window's table reports it as Load does and leaves that table as Load leaves it.

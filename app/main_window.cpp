@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTime>
 
 namespace {
@@ -62,6 +63,16 @@ FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
     setup.directory = QStringLiteral(".");
     setup.confirmOverwrite = true;
     return setup;
+}
+
+// Lays the text out in the font, which loads the font's engines for the text's scripts, and
+// the fallback fonts for its characters.
+void loadFontsFor(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
 } // namespace
@@ -675,9 +686,15 @@ void TVerbatrixForm::load()
     QStringList warnings;
     // Whatever the table held is gone from here on, also when Load fails.
     DataSource1->setModified(false);
-    const std::unique_ptr<EarlyLoad> early = std::move(m_earlyLoad);
+    std::unique_ptr<EarlyLoad> early = std::move(m_earlyLoad);
+    if (early && !early->isFor(files, encoding(), m_codePage->name()))
+        early.reset();
+    // The grid's first paint loads the fonts of the scripts it shows; while Load still runs
+    // they load meanwhile.
+    if (early && !early->isFinished())
+        loadFontsFor(early->scriptSample(), TntDBGrid1->font());
     DataSource1->replaceTable([&] {
-        if (early && early->isFor(files, encoding(), m_codePage->name())) {
+        if (early) {
             if (std::optional<QStringList> loaded = early->takeInto(kbmMemTable1)) {
                 warnings = std::move(*loaded);
                 return;

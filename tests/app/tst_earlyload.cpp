@@ -62,6 +62,8 @@ private slots:
     void otherChoicesAreLoadedAgain();
     void saveTellsAFileChangedSinceTheEarlyLoad();
     void onlyTheFirstLoadTakesIt();
+    void sampleHoldsEachScriptOfTheFilesOnce_data();
+    void sampleHoldsEachScriptOfTheFilesOnce();
 };
 
 void tst_EarlyLoad::windowShowsWhatItsOwnLoadShows_data()
@@ -182,6 +184,48 @@ void tst_EarlyLoad::onlyTheFirstLoadTakesIt()
 
     QCOMPARE(window.cell("Open", 2).data().toString(), QStringLiteral("Read again"));
     QCOMPARE(window.dialogs.messages.size(), 0);
+}
+
+void tst_EarlyLoad::sampleHoldsEachScriptOfTheFilesOnce_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QString>("sample");
+    const QByteArray english = "[Menu]\r\nOpen=Open \xE2\x80\xA6\r\n";
+    QTest::newRow("UTF-8: Latin and punctuation are left out, Cyrillic once")
+        << Encoding::Utf8 << english << QByteArray("[Menu]\r\nOpen=\xD0\x9E\xD1\x82\r\n")
+        << QStringLiteral("\u041E");
+    QTest::newRow("UTF-8: kana, Han and Hangul each once, in the order they come")
+        << Encoding::Utf8 << english
+        << QByteArray("[M]\r\na=\xE3\x81\x82\xE4\xB8\xAD\xE3\x81\x84\r\nb=\xED\x95\x9C\r\n")
+        << QStringLiteral("\u3042\u4E2D\uD55C");
+    QTest::newRow("UTF-16 by its byte-order mark whatever the choice")
+        << Encoding::Ansi << QByteArray("[Menu]\r\nOpen=Open\r\n")
+        << QByteArray("\xFF\xFE\xB1\x03=\x00\xD0\x05", 8)
+        << QStringLiteral("\u03B1\u05D0");
+    QTest::newRow("ANSI in the code page")
+        << Encoding::Ansi << QByteArray("[M]\r\na=\xC0\r\n") << QByteArray("[M]\r\na=b\r\n")
+        << QStringLiteral("\u0410");
+    QTest::newRow("Latin alone") << Encoding::Utf8 << english << english << QString();
+}
+
+void tst_EarlyLoad::sampleHoldsEachScriptOfTheFilesOnce()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, translation);
+    QFETCH(QString, sample);
+    QTemporaryDir folder;
+    const QString first = folder.filePath("en.lng");
+    const QString second = folder.filePath("de.lng");
+    writeBytes(first, reference);
+    writeBytes(second, translation);
+
+    const std::unique_ptr<EarlyLoad> started = TVerbatrixForm::startLoad(
+        { first, second, folder.filePath("missing.lng") }, encoding, "windows-1251");
+
+    QCOMPARE(started->scriptSample(), sample);
 }
 
 QTEST_MAIN(tst_EarlyLoad)
