@@ -1,5 +1,5 @@
-// window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as Load
-// does and quits once the grid has painted them. What bench/compare times is the whole run,
+// window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as the
+// program loads the files on its command line and quits once the grid has painted them. What bench/compare times is the whole run,
 // as it times the whole run of verbatrix-cli export; the time from Load to the first paint goes
 // to standard error (the history of files in a git working tree is read meanwhile).
 
