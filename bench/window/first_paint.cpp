@@ -1,7 +1,8 @@
 // window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as the
-// program loads the files on its command line and quits once the grid has painted them. What bench/compare times is the whole run,
-// as it times the whole run of verbatrix-cli export; the time from Load to the first paint goes
-// to standard error (the history of files in a git working tree is read meanwhile).
+// program loads the files on its command line and quits once the grid has painted them. What
+// bench/compare times is the whole run, as it times the whole run of verbatrix-cli export; the
+// time to the first paint, from the window's Load and from the start, goes to standard error
+// (the history of files in a git working tree is read meanwhile).
 
 #include "quiet_dialogs.h"
 
