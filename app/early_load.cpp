@@ -4,6 +4,7 @@
 #include <verbatrix_error.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 
@@ -17,6 +18,9 @@ constexpr qint64 SampleBytes = 4096;
 
 QString startOf(const QString &path, Encoding encoding, const CodePage &codePage)
 {
+    // As Load, it reads no named pipe or device: one would hang it, or take bytes from Load.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -5,6 +5,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 Q_DECLARE_METATYPE(Encoding)
 
 namespace {
@@ -64,6 +68,7 @@ private slots:
     void onlyTheFirstLoadTakesIt();
     void sampleHoldsEachScriptOfTheFilesOnce_data();
     void sampleHoldsEachScriptOfTheFilesOnce();
+    void sampleReadsNoNamedPipe();
 };
 
 void tst_EarlyLoad::windowShowsWhatItsOwnLoadShows_data()
@@ -226,6 +231,31 @@ void tst_EarlyLoad::sampleHoldsEachScriptOfTheFilesOnce()
         { first, second, folder.filePath("missing.lng") }, encoding, "windows-1251");
 
     QCOMPARE(started->scriptSample(), sample);
+}
+
+// A named pipe without a writer would hang the window's thread, one with a writer would lose
+// its bytes to the sample; Load does not read it either.
+void tst_EarlyLoad::sampleReadsNoNamedPipe()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir folder;
+    const QString reference = folder.filePath("en.lng");
+    const QString pipe = folder.filePath("pipe.lng");
+    writeBytes(reference, "[Menu]\r\nOpen=\xD0\x9E\r\n");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+
+    const std::unique_ptr<EarlyLoad> started
+        = TVerbatrixForm::startLoad({ reference, pipe }, Encoding::Utf8, "windows-1252");
+
+    QCOMPARE(started->scriptSample(), QStringLiteral("\u041E"));
+    TranslationTable table;
+    const std::optional<QStringList> warnings = started->takeInto(table);
+    QVERIFY(warnings);
+    QCOMPARE(table.rowCount(), 1);
+    QVERIFY(!table.isLanguageFileReadable(1));
+#else
+    QSKIP("named pipes are POSIX");
+#endif
 }
 
 QTEST_MAIN(tst_EarlyLoad)
