@@ -82,13 +82,15 @@ bool EarlyLoad::isFinished() const
         && m_loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-QString EarlyLoad::scriptSample() const
+QString EarlyLoad::scriptSample(const std::function<bool()> &stop) const
 {
     const CodePage codePage(m_codePageName);
     QList<QChar::Script> seen { QChar::Script_Common, QChar::Script_Inherited,
         QChar::Script_Latin, QChar::Script_Unknown };
     QString sample;
     for (const LanguageFile &file : m_files) {
+        if (stop && stop())
+            break;
         for (const char32_t character : startOf(file.path, m_encoding, codePage).toUcs4()) {
             const QChar::Script script = QChar::script(character);
             if (seen.contains(script))

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -30,8 +31,8 @@ public:
     bool isFinished() const;
     // One character of each script other than Latin that the beginnings of the files hold,
     // where the first rows of the table come from: the fonts the grid will need first can be
-    // loaded while Load runs. Reads a few kilobytes of each file.
-    QString scriptSample() const;
+    // loaded while Load runs. Reads a few kilobytes of each file, none after stop() says so.
+    QString scriptSample(const std::function<bool()> &stop = {}) const;
     // Waits for Load, moves the table it filled into `table` and returns Load's warnings.
     // nullopt, leaving `table` as it was, when Load failed with an Error: loading again on the
     // window's table reports it as Load does and leaves that table as Load leaves it.

@@ -691,8 +691,11 @@ void TVerbatrixForm::load()
         early.reset();
     // The grid's first paint loads the fonts of the scripts it shows; while Load still runs
     // they load meanwhile.
-    if (early && !early->isFinished())
-        loadFontsFor(early->scriptSample(), TntDBGrid1->font());
+    if (early && !early->isFinished()) {
+        const EarlyLoad *loading = early.get();
+        loadFontsFor(loading->scriptSample([loading] { return loading->isFinished(); }),
+            TntDBGrid1->font());
+    }
     DataSource1->replaceTable([&] {
         if (early) {
             if (std::optional<QStringList> loaded = early->takeInto(kbmMemTable1)) {

@@ -69,6 +69,7 @@ private slots:
     void sampleHoldsEachScriptOfTheFilesOnce_data();
     void sampleHoldsEachScriptOfTheFilesOnce();
     void sampleReadsNoNamedPipe();
+    void sampleStopsWhenAsked();
 };
 
 void tst_EarlyLoad::windowShowsWhatItsOwnLoadShows_data()
@@ -256,6 +257,25 @@ void tst_EarlyLoad::sampleReadsNoNamedPipe()
 #else
     QSKIP("named pipes are POSIX");
 #endif
+}
+
+// The window stops sampling once Load is done: then the fonts load as the grid paints.
+void tst_EarlyLoad::sampleStopsWhenAsked()
+{
+    QTemporaryDir folder;
+    QStringList paths;
+    for (const QByteArray &text : { QByteArray("\xD0\x9E"), QByteArray("\xCE\xB1"), QByteArray("\xD7\x90") }) {
+        paths << folder.filePath(QStringLiteral("%1.lng").arg(paths.size()));
+        writeBytes(paths.last(), "[Menu]\r\nOpen=" + text + "\r\n");
+    }
+    const std::unique_ptr<EarlyLoad> started
+        = TVerbatrixForm::startLoad(paths, Encoding::Utf8, "windows-1252");
+    int asked = 0;
+
+    const QString sample = started->scriptSample([&] { return ++asked > 2; });
+
+    QCOMPARE(sample, QStringLiteral("\u041E\u03B1"));
+    QCOMPARE(started->scriptSample([] { return true; }), QString());
 }
 
 QTEST_MAIN(tst_EarlyLoad)
