@@ -2,7 +2,16 @@
 
 #include "line_syntax.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
 
 using namespace LineSyntax;
 
@@ -27,6 +36,90 @@ QLatin1StringView endingText(char ending)
     }
 }
 
+// A file is parsed in parts on several threads from this size on, in at most MostParts parts.
+constexpr qsizetype PartBytes = 256 * 1024;
+constexpr qsizetype MostParts = 4;
+
+bool isUnit(QChar unit, char ascii)
+{
+    return unit.unicode() == char16_t(ascii);
+}
+
+bool isUnit(char unit, char ascii)
+{
+    return unit == ascii;
+}
+
+// Where the parts of a long text begin: 0, then near each share of the text the start of the
+// first section line after a line feed (a line that begins with '[' after blanks). A part may
+// thus begin where the lines before it do not matter, and a text without such lines, or with
+// carriage returns alone, is one part.
+template <typename Text>
+std::vector<qsizetype> sectionStartsNear(Text text)
+{
+    std::vector<qsizetype> starts { 0 };
+    const qsizetype size = text.size();
+    const qsizetype parts = std::min(MostParts, size * qsizetype(sizeof(text[0])) / PartBytes);
+    for (qsizetype part = 1; part < parts; ++part) {
+        for (qsizetype lineFeed = indexOfUnit(text, '\n', std::max(size * part / parts, starts.back()));
+             lineFeed >= 0; lineFeed = indexOfUnit(text, '\n', lineFeed + 1)) {
+            qsizetype first = lineFeed + 1;
+            while (first < size && LineSyntax::isBlank(text[first]))
+                ++first;
+            if (first < size && isUnit(text[first], '[')) {
+                starts.push_back(lineFeed + 1);
+                break;
+            }
+        }
+    }
+    return starts;
+}
+
+// Runs work(i) for every i in [0, count): on this thread and on up to count - 1 threads of Qt's
+// global pool, each taking the next i no thread has taken. This thread waits only for items
+// other threads have begun: where the pool has no thread free (one core, or every thread busy,
+// this one included) it does them all itself. The first exception is rethrown here.
+void runInParts(size_t count, const std::function<void(size_t)> &work)
+{
+    struct Shared
+    {
+        size_t count = 0;
+        const std::function<void(size_t)> *work = nullptr; // valid while an item is not done
+        std::atomic<size_t> next { 0 };
+        std::mutex mutex;
+        std::condition_variable allDone;
+        size_t done = 0;
+        std::exception_ptr error;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    const auto takeItems = [](Shared &items) {
+        for (size_t i = items.next++; i < items.count; i = items.next++) {
+            std::exception_ptr error;
+            try {
+                (*items.work)(i);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(items.mutex);
+            if (error && !items.error)
+                items.error = error;
+            if (++items.done == items.count)
+                items.allDone.notify_all();
+        }
+    };
+    // Before the pool's other work: the file being built is what its caller waits for.
+    constexpr int Urgent = 1;
+    for (size_t helper = 1; helper < count; ++helper)
+        QThreadPool::globalInstance()->start([shared, takeItems] { takeItems(*shared); }, Urgent);
+    takeItems(*shared);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->allDone.wait(lock, [&] { return shared->done == shared->count; });
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+}
+
 bool holdsFourByteSequence(QByteArrayView bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0xF0; });
@@ -39,42 +132,35 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
     FileLayout layout;
     layout.m_bytes = bytes;
     const QByteArrayView all(bytes);
-    // Room for a line per line feed (or carriage return, in files of those alone).
-    const auto breaks = std::max(std::count(all.begin(), all.end(), '\n'),
-                                 std::count(all.begin(), all.end(), '\r')) + 1;
-    layout.m_lines.reserve(size_t(breaks));
-    layout.m_keys.reserve(size_t(breaks));
     const bool bigEndian = all.startsWith(Utf16BeMark);
     if (all.startsWith(Utf16LeMark) || bigEndian) {
         layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
         layout.m_textStart = 2;
         // The lines' texts are pieces of the decoded file itself.
-        layout.m_text = decodeUtf16(all.sliced(2), bigEndian);
-        splitLines(QStringView(layout.m_text), [&](qsizetype start, qsizetype length, char ending) {
-            layout.parseLine(Piece { start, length }, {}, start, length, ending, codePage);
-        });
+        layout.holdText(decodeUtf16(all.sliced(2), bigEndian));
+        layout.parseInParts(QStringView(layout.m_text), codePage);
     } else {
         layout.m_utf8Mark = all.startsWith(Utf8Mark);
         layout.m_textStart = layout.m_utf8Mark ? Utf8Mark.size() : 0;
         layout.m_form = readAs == Encoding::Utf8 ? Form::Utf8 : Form::Ansi;
         layout.m_singleByte = codePage.isSingleByte();
         const QByteArrayView text = all.sliced(layout.m_textStart);
-        QString line;
-        if (layout.m_singleByte)
-            layout.m_text.resize(text.size()); // a unit per byte: each line decoded in its place
-        else
+        if (layout.m_singleByte) {
+            QString units;
+            units.resize(text.size()); // a unit per byte: each line decoded in its place
+            layout.holdText(std::move(units));
+            layout.parseInParts(text, codePage);
+        } else {
             layout.m_text.reserve(text.size());
-        splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
-            const QByteArrayView lineBytes = text.sliced(start, length);
-            Piece piece { start, length };
-            if (layout.m_singleByte) {
-                codePage.decodeSingleByte(lineBytes, layout.units() + start);
-            } else {
+            layout.holdText();
+            layout.reserveLines(text.size());
+            QString line;
+            splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
+                const QByteArrayView lineBytes = text.sliced(start, length);
                 line = codePage.decode(lineBytes);
-                piece = layout.appendText(line);
-            }
-            layout.parseLine(piece, lineBytes, start, length, ending, codePage);
-        });
+                layout.parseLine(layout.appendText(line), lineBytes, start, length, ending, codePage);
+            });
+        }
     }
     layout.indexKeys();
     layout.m_finalBreak = layout.m_lines.empty() || layout.m_lines.back().ending != 0;
@@ -85,6 +171,99 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         }
     }
     return layout;
+}
+
+void FileLayout::reserveLines(qsizetype units)
+{
+    // Lines of language files are rarely shorter; more only take longer.
+    constexpr qsizetype ShortLine = 24;
+    m_lines.reserve(size_t(units / ShortLine + 1));
+    m_keys.reserve(size_t(units / ShortLine + 1));
+}
+
+void FileLayout::holdText(QString &&text)
+{
+    if (!text.isNull())
+        m_text = std::move(text);
+    m_units = reinterpret_cast<char16_t *>(m_text.data());
+}
+
+template <typename Text>
+void FileLayout::parseInParts(Text text, const CodePage &codePage)
+{
+    // Where a part can begin, a section line's start, the state of the lines before does not
+    // matter. The units of such a line are found without decoding it: the code page holds
+    // blanks and '[' as themselves.
+    const bool cuttable = sizeof(text[0]) == 2 || codePage.isAsciiCompatible();
+    const std::vector<qsizetype> starts = cuttable ? sectionStartsNear(text) : std::vector<qsizetype> { 0 };
+    if (starts.size() == 1) {
+        parseLines(text, 0, text.size(), codePage);
+        return;
+    }
+    std::vector<FileLayout> parts(starts.size());
+    for (FileLayout &part : parts) {
+        part.m_form = m_form;
+        part.m_singleByte = m_singleByte;
+        part.m_units = m_units;
+    }
+    runInParts(parts.size(), [&](size_t i) {
+        parts[i].parseLines(text, starts[i], i + 1 < starts.size() ? starts[i + 1] : text.size(), codePage);
+    });
+    join(parts);
+}
+
+template <typename Text>
+void FileLayout::parseLines(Text text, qsizetype begin, qsizetype end, const CodePage &codePage)
+{
+    reserveLines(end - begin);
+    splitLines(text.sliced(begin, end - begin), [&](qsizetype start, qsizetype length, char ending) {
+        start += begin;
+        const Piece piece { start, length };
+        if constexpr (std::is_same_v<Text, QStringView>) {
+            parseLine(piece, {}, start, length, ending, codePage);
+        } else {
+            const QByteArrayView lineBytes = text.sliced(start, length);
+            codePage.decodeSingleByte(lineBytes, units() + start);
+            parseLine(piece, lineBytes, start, length, ending, codePage);
+        }
+    });
+}
+
+void FileLayout::join(std::vector<FileLayout> &parts)
+{
+    size_t lines = 0;
+    size_t keys = 0;
+    for (const FileLayout &part : parts) {
+        lines += part.m_lines.size();
+        keys += part.m_keys.size();
+    }
+    m_lines.reserve(lines);
+    m_keys.reserve(keys);
+    for (FileLayout &part : parts) {
+        const int lineOffset = int(m_lines.size());
+        const int keyOffset = int(m_keys.size());
+        std::vector<int> sectionOf(size_t(part.m_sections.size()));
+        for (qsizetype local = 0; local < part.m_sections.size(); ++local) {
+            const Section &section = part.m_sections[local];
+            const int index = sectionIndex(section.name);
+            sectionOf[size_t(local)] = index;
+            if (section.lastHeader >= 0)
+                m_sections[index].lastHeader = section.lastHeader + lineOffset;
+            if (section.lastKey >= 0)
+                m_sections[index].lastKey = section.lastKey + lineOffset;
+        }
+        for (Line &line : part.m_lines) {
+            if (line.section >= 0)
+                line.section = sectionOf[size_t(line.section)];
+            if (line.key >= 0)
+                line.key += keyOffset;
+            m_lines.push_back(line);
+        }
+        for (KeyLine &key : part.m_keys) {
+            key.line += lineOffset;
+            m_keys.push_back(std::move(key));
+        }
+    }
 }
 
 int FileLayout::sectionIndex(QStringView name)
@@ -102,6 +281,7 @@ FileLayout::Piece FileLayout::appendText(QStringView text)
 {
     const Piece piece { m_text.size(), text.size() };
     m_text.append(text);
+    holdText();
     return piece;
 }
 
@@ -132,12 +312,12 @@ std::optional<FileLayout::Piece> FileLayout::appendUtf8(QByteArrayView bytes)
 {
     const qsizetype start = m_text.size();
     m_text.resize(start + bytes.size());
+    holdText();
     const qsizetype decoded = decodeUtf8(bytes, units() + start);
-    if (decoded < 0) {
-        m_text.resize(start);
+    m_text.resize(start + std::max<qsizetype>(decoded, 0));
+    holdText();
+    if (decoded < 0)
         return std::nullopt;
-    }
-    m_text.resize(start + decoded);
     return Piece { start, decoded };
 }
 
@@ -187,6 +367,7 @@ FileLayout::KeyLine FileLayout::keyLine(Piece piece, QByteArrayView lineBytes, i
     key.prefix = Piece { piece.start, valueBegin };
     const QStringView name = trimmedBlanks(text.first(equals));
     key.name = Piece { piece.start + (name.data() - text.data()), name.size() };
+    key.hash = nameHash(name);
     if (m_form == Form::Utf16Le || m_form == Form::Utf16Be || m_singleByte)
         key.prefixUnits = valueBegin;
     else
@@ -200,6 +381,7 @@ FileLayout::KeyLine FileLayout::keyLine(Piece piece, QByteArrayView lineBytes, i
     const QStringView value = unquoted(trimmedBlanks(restText));
     key.valueStart = value.data() - restText.data();
     key.valueLength = value.size();
+    key.fourByteUtf8 = m_form == Form::Utf8 && !key.keptBytes && holdsFourByteSequence(restBytes);
     if (key.keptBytes) {
         key.restBytes = m_singleByte ? restBytes.toByteArray() : codePage.encode(restText);
         key.valueBytes = m_singleByte ? restBytes.sliced(key.valueStart, key.valueLength).toByteArray()
@@ -208,24 +390,23 @@ FileLayout::KeyLine FileLayout::keyLine(Piece piece, QByteArrayView lineBytes, i
     return key;
 }
 
-QByteArrayView FileLayout::restBytes(const Line &line, const KeyLine &key) const
-{
-    return QByteArrayView(m_bytes).sliced(m_textStart + line.start + key.prefixUnits,
-                                          line.length - key.prefixUnits);
-}
-
-size_t FileLayout::keyHash(int section, QStringView key)
+size_t FileLayout::nameHash(QStringView key)
 {
     // Any fixed seed but 0, which takes Qt's slow hash; the hashes never leave the layout.
     constexpr size_t Seed = 0x9E3779B97F4A7C15ULL;
-    return qHash(key, Seed) ^ (size_t(section) * 0xFF51AFD7ED558CCDULL);
+    return qHash(key, Seed);
+}
+
+size_t FileLayout::sectionHash(int section)
+{
+    return size_t(section) * 0xFF51AFD7ED558CCDULL;
 }
 
 int FileLayout::firstKeyLine(int section, QStringView key) const
 {
     if (section < 0 || m_firstKey.empty())
         return -1;
-    const size_t hash = keyHash(section, key);
+    const size_t hash = nameHash(key) ^ sectionHash(section);
     const size_t mask = m_firstKey.size() - 1;
     for (size_t slot = hash & mask; m_firstKey[slot] != 0; slot = (slot + 1) & mask) {
         const KeyLine &line = m_keys[size_t(m_firstKey[slot] - 1)];
@@ -246,7 +427,7 @@ void FileLayout::indexKeys()
         KeyLine &key = m_keys[index];
         const Line &line = m_lines[size_t(key.line)];
         const QStringView name = text(key.name);
-        key.hash = keyHash(line.section, name);
+        key.hash ^= sectionHash(line.section);
         size_t slot = key.hash & mask;
         for (; m_firstKey[slot] != 0; slot = (slot + 1) & mask) {
             const KeyLine &first = m_keys[size_t(m_firstKey[slot] - 1)];
@@ -260,8 +441,7 @@ void FileLayout::indexKeys()
             continue;
         m_firstKey[slot] = int(index) + 1;
         m_keptValues += key.keptBytes;
-        if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8)
-            m_fourByteUtf8 = holdsFourByteSequence(restBytes(line, key));
+        m_fourByteUtf8 = m_fourByteUtf8 || key.fourByteUtf8;
     }
 }
 

@@ -68,8 +68,9 @@ private:
         qsizetype prefixUnits = 0; // the prefix's length in units of the form
         int line = 0;
         int first = -1; // a later copy of a key: the index of its first line, else -1
-        size_t hash = 0; // keyHash() of its section and name
+        size_t hash = 0; // nameHash() of its name, then (once indexed) with its sectionHash()
         bool keptBytes = false; // read with the ANSI fallback
+        bool fourByteUtf8 = false; // its value's bytes hold a four-byte UTF-8 sequence
         QByteArray restBytes; // when keptBytes: the bytes of rest
         QByteArray valueBytes; // when keptBytes: the bytes of the value
     };
@@ -79,26 +80,39 @@ private:
         int lastHeader = -1;
         int lastKey = -1;
     };
-    QStringView text(Piece piece) const { return QStringView(m_text).sliced(piece.start, piece.length); }
+    QStringView text(Piece piece) const { return QStringView(m_units + piece.start, piece.length); }
     QStringView value(const KeyLine &key) const
     {
         return text(key.rest).sliced(key.valueStart, key.valueLength);
     }
     Piece appendText(QStringView text);
-    char16_t *units() { return reinterpret_cast<char16_t *>(m_text.data()); }
+    char16_t *units() { return m_units; }
+    // After m_text changed: where its units now are.
+    void holdText(QString &&text = QString());
     int sectionOf(const QString &name) const { return m_sectionIndex.value(name, -1); }
-    static size_t keyHash(int section, QStringView key);
+    static size_t nameHash(QStringView key);
+    static size_t sectionHash(int section);
     // The index into m_keys of the first line of the key, or -1 (also for section -1).
     int firstKeyLine(int section, QStringView key) const;
     // Once every line is read (m_text no longer grows): tells later copies of keys from first
     // ones and indexes the first ones by name.
     void indexKeys();
 
+    // Lines [begin, end) of text (the decoded UTF-16 file, or the bytes of a single-byte code
+    // page: each line decoded in its place in the layout's units) into this layout; in parts,
+    // on several threads, when the text is long. parseLines: begin and end at line starts.
+    template <typename Text>
+    void parseInParts(Text text, const CodePage &codePage);
+    template <typename Text>
+    void parseLines(Text text, qsizetype begin, qsizetype end, const CodePage &codePage);
+    // Room for the lines of a text of so many units.
+    void reserveLines(qsizetype units);
+    // Appends the lines, keys and sections of parts that follow each other in the file.
+    void join(std::vector<FileLayout> &parts);
     // piece: the line's text in m_text; lineBytes: its bytes, null in a UTF-16 file.
     void parseLine(Piece piece, QByteArrayView lineBytes, qsizetype start, qsizetype length,
                    char ending, const CodePage &codePage);
     KeyLine keyLine(Piece piece, QByteArrayView lineBytes, int index, const CodePage &codePage);
-    QByteArrayView restBytes(const Line &line, const KeyLine &key) const;
     // The value text of a stretch of a line, decoded in the code page in piece: in UTF-8 form
     // decoded as UTF-8 where it is valid (in its place in a single-byte code page, else
     // appended), else the piece; keptBytes tells the fallback. bytes: the stretch's bytes, or
@@ -122,11 +136,13 @@ private:
     bool m_inSection = false;
     int m_currentSection = -1;
     QString m_text; // the pieces
+    // m_text's units; a part parsed on another thread shares those of the layout it is for.
+    char16_t *m_units = nullptr;
     std::vector<Line> m_lines;
     std::vector<KeyLine> m_keys;
     QList<Section> m_sections;
     QHash<QString, int> m_sectionIndex;
-    // The first line of each key by keyHash(): open addressing, index into m_keys + 1, 0 free.
+    // The first line of each key by its hash: open addressing, index into m_keys + 1, 0 free.
     std::vector<int> m_firstKey;
 };
 
