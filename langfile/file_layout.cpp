@@ -2,15 +2,7 @@
 
 #include "line_syntax.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <type_traits>
 
 using namespace LineSyntax;
@@ -36,90 +28,6 @@ QLatin1StringView endingText(char ending)
     }
 }
 
-// A file is parsed in parts on several threads from this size on, in at most MostParts parts.
-constexpr qsizetype PartBytes = 256 * 1024;
-constexpr qsizetype MostParts = 4;
-
-bool isUnit(QChar unit, char ascii)
-{
-    return unit.unicode() == char16_t(ascii);
-}
-
-bool isUnit(char unit, char ascii)
-{
-    return unit == ascii;
-}
-
-// Where the parts of a long text begin: 0, then near each share of the text the start of the
-// first section line after a line feed (a line that begins with '[' after blanks). A part may
-// thus begin where the lines before it do not matter, and a text without such lines, or with
-// carriage returns alone, is one part.
-template <typename Text>
-std::vector<qsizetype> sectionStartsNear(Text text)
-{
-    std::vector<qsizetype> starts { 0 };
-    const qsizetype size = text.size();
-    const qsizetype parts = std::min(MostParts, size * qsizetype(sizeof(text[0])) / PartBytes);
-    for (qsizetype part = 1; part < parts; ++part) {
-        for (qsizetype lineFeed = indexOfUnit(text, '\n', std::max(size * part / parts, starts.back()));
-             lineFeed >= 0; lineFeed = indexOfUnit(text, '\n', lineFeed + 1)) {
-            qsizetype first = lineFeed + 1;
-            while (first < size && LineSyntax::isBlank(text[first]))
-                ++first;
-            if (first < size && isUnit(text[first], '[')) {
-                starts.push_back(lineFeed + 1);
-                break;
-            }
-        }
-    }
-    return starts;
-}
-
-// Runs work(i) for every i in [0, count): on this thread and on up to count - 1 threads of Qt's
-// global pool, each taking the next i no thread has taken. This thread waits only for items
-// other threads have begun: where the pool has no thread free (one core, or every thread busy,
-// this one included) it does them all itself. The first exception is rethrown here.
-void runInParts(size_t count, const std::function<void(size_t)> &work)
-{
-    struct Shared
-    {
-        size_t count = 0;
-        const std::function<void(size_t)> *work = nullptr; // valid while an item is not done
-        std::atomic<size_t> next { 0 };
-        std::mutex mutex;
-        std::condition_variable allDone;
-        size_t done = 0;
-        std::exception_ptr error;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->count = count;
-    shared->work = &work;
-    const auto takeItems = [](Shared &items) {
-        for (size_t i = items.next++; i < items.count; i = items.next++) {
-            std::exception_ptr error;
-            try {
-                (*items.work)(i);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> lock(items.mutex);
-            if (error && !items.error)
-                items.error = error;
-            if (++items.done == items.count)
-                items.allDone.notify_all();
-        }
-    };
-    // Before the pool's other work: the file being built is what its caller waits for.
-    constexpr int Urgent = 1;
-    for (size_t helper = 1; helper < count; ++helper)
-        QThreadPool::globalInstance()->start([shared, takeItems] { takeItems(*shared); }, Urgent);
-    takeItems(*shared);
-    std::unique_lock<std::mutex> lock(shared->mutex);
-    shared->allDone.wait(lock, [&] { return shared->done == shared->count; });
-    if (shared->error)
-        std::rethrow_exception(shared->error);
-}
-
 bool holdsFourByteSequence(QByteArrayView bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0xF0; });
@@ -137,8 +45,8 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
         layout.m_textStart = 2;
         // The lines' texts are pieces of the decoded file itself.
-        layout.holdText(decodeUtf16(all.sliced(2), bigEndian));
-        layout.parseInParts(QStringView(layout.m_text), codePage);
+        layout.m_text = decodeUtf16(all.sliced(2), bigEndian);
+        layout.parseLines(QStringView(layout.m_text), codePage);
     } else {
         layout.m_utf8Mark = all.startsWith(Utf8Mark);
         layout.m_textStart = layout.m_utf8Mark ? Utf8Mark.size() : 0;
@@ -146,13 +54,10 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         layout.m_singleByte = codePage.isSingleByte();
         const QByteArrayView text = all.sliced(layout.m_textStart);
         if (layout.m_singleByte) {
-            QString units;
-            units.resize(text.size()); // a unit per byte: each line decoded in its place
-            layout.holdText(std::move(units));
-            layout.parseInParts(text, codePage);
+            layout.m_text.resize(text.size()); // a unit per byte: each line decoded in its place
+            layout.parseLines(text, codePage);
         } else {
             layout.m_text.reserve(text.size());
-            layout.holdText();
             layout.reserveLines(text.size());
             QString line;
             splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
@@ -181,43 +86,11 @@ void FileLayout::reserveLines(qsizetype units)
     m_keys.reserve(size_t(units / ShortLine + 1));
 }
 
-void FileLayout::holdText(QString &&text)
-{
-    if (!text.isNull())
-        m_text = std::move(text);
-    m_units = reinterpret_cast<char16_t *>(m_text.data());
-}
-
 template <typename Text>
-void FileLayout::parseInParts(Text text, const CodePage &codePage)
+void FileLayout::parseLines(Text text, const CodePage &codePage)
 {
-    // Where a part can begin, a section line's start, the state of the lines before does not
-    // matter. The units of such a line are found without decoding it: the code page holds
-    // blanks and '[' as themselves.
-    const bool cuttable = sizeof(text[0]) == 2 || codePage.isAsciiCompatible();
-    const std::vector<qsizetype> starts = cuttable ? sectionStartsNear(text) : std::vector<qsizetype> { 0 };
-    if (starts.size() == 1) {
-        parseLines(text, 0, text.size(), codePage);
-        return;
-    }
-    std::vector<FileLayout> parts(starts.size());
-    for (FileLayout &part : parts) {
-        part.m_form = m_form;
-        part.m_singleByte = m_singleByte;
-        part.m_units = m_units;
-    }
-    runInParts(parts.size(), [&](size_t i) {
-        parts[i].parseLines(text, starts[i], i + 1 < starts.size() ? starts[i + 1] : text.size(), codePage);
-    });
-    join(parts);
-}
-
-template <typename Text>
-void FileLayout::parseLines(Text text, qsizetype begin, qsizetype end, const CodePage &codePage)
-{
-    reserveLines(end - begin);
-    splitLines(text.sliced(begin, end - begin), [&](qsizetype start, qsizetype length, char ending) {
-        start += begin;
+    reserveLines(text.size());
+    splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
         const Piece piece { start, length };
         if constexpr (std::is_same_v<Text, QStringView>) {
             parseLine(piece, {}, start, length, ending, codePage);
@@ -227,43 +100,6 @@ void FileLayout::parseLines(Text text, qsizetype begin, qsizetype end, const Cod
             parseLine(piece, lineBytes, start, length, ending, codePage);
         }
     });
-}
-
-void FileLayout::join(std::vector<FileLayout> &parts)
-{
-    size_t lines = 0;
-    size_t keys = 0;
-    for (const FileLayout &part : parts) {
-        lines += part.m_lines.size();
-        keys += part.m_keys.size();
-    }
-    m_lines.reserve(lines);
-    m_keys.reserve(keys);
-    for (FileLayout &part : parts) {
-        const int lineOffset = int(m_lines.size());
-        const int keyOffset = int(m_keys.size());
-        std::vector<int> sectionOf(size_t(part.m_sections.size()));
-        for (qsizetype local = 0; local < part.m_sections.size(); ++local) {
-            const Section &section = part.m_sections[local];
-            const int index = sectionIndex(section.name);
-            sectionOf[size_t(local)] = index;
-            if (section.lastHeader >= 0)
-                m_sections[index].lastHeader = section.lastHeader + lineOffset;
-            if (section.lastKey >= 0)
-                m_sections[index].lastKey = section.lastKey + lineOffset;
-        }
-        for (Line &line : part.m_lines) {
-            if (line.section >= 0)
-                line.section = sectionOf[size_t(line.section)];
-            if (line.key >= 0)
-                line.key += keyOffset;
-            m_lines.push_back(line);
-        }
-        for (KeyLine &key : part.m_keys) {
-            key.line += lineOffset;
-            m_keys.push_back(std::move(key));
-        }
-    }
 }
 
 int FileLayout::sectionIndex(QStringView name)
@@ -281,7 +117,6 @@ FileLayout::Piece FileLayout::appendText(QStringView text)
 {
     const Piece piece { m_text.size(), text.size() };
     m_text.append(text);
-    holdText();
     return piece;
 }
 
@@ -312,10 +147,8 @@ std::optional<FileLayout::Piece> FileLayout::appendUtf8(QByteArrayView bytes)
 {
     const qsizetype start = m_text.size();
     m_text.resize(start + bytes.size());
-    holdText();
     const qsizetype decoded = decodeUtf8(bytes, units() + start);
     m_text.resize(start + std::max<qsizetype>(decoded, 0));
-    holdText();
     if (decoded < 0)
         return std::nullopt;
     return Piece { start, decoded };

@@ -80,15 +80,13 @@ private:
         int lastHeader = -1;
         int lastKey = -1;
     };
-    QStringView text(Piece piece) const { return QStringView(m_units + piece.start, piece.length); }
+    QStringView text(Piece piece) const { return QStringView(m_text).sliced(piece.start, piece.length); }
     QStringView value(const KeyLine &key) const
     {
         return text(key.rest).sliced(key.valueStart, key.valueLength);
     }
     Piece appendText(QStringView text);
-    char16_t *units() { return m_units; }
-    // After m_text changed: where its units now are.
-    void holdText(QString &&text = QString());
+    char16_t *units() { return reinterpret_cast<char16_t *>(m_text.data()); }
     int sectionOf(const QString &name) const { return m_sectionIndex.value(name, -1); }
     static size_t nameHash(QStringView key);
     static size_t sectionHash(int section);
@@ -98,17 +96,12 @@ private:
     // ones and indexes the first ones by name.
     void indexKeys();
 
-    // Lines [begin, end) of text (the decoded UTF-16 file, or the bytes of a single-byte code
-    // page: each line decoded in its place in the layout's units) into this layout; in parts,
-    // on several threads, when the text is long. parseLines: begin and end at line starts.
+    // The lines of text: the decoded UTF-16 file, or the bytes of a single-byte code page, each
+    // line decoded in its place in m_text.
     template <typename Text>
-    void parseInParts(Text text, const CodePage &codePage);
-    template <typename Text>
-    void parseLines(Text text, qsizetype begin, qsizetype end, const CodePage &codePage);
+    void parseLines(Text text, const CodePage &codePage);
     // Room for the lines of a text of so many units.
     void reserveLines(qsizetype units);
-    // Appends the lines, keys and sections of parts that follow each other in the file.
-    void join(std::vector<FileLayout> &parts);
     // piece: the line's text in m_text; lineBytes: its bytes, null in a UTF-16 file.
     void parseLine(Piece piece, QByteArrayView lineBytes, qsizetype start, qsizetype length,
                    char ending, const CodePage &codePage);
@@ -136,8 +129,6 @@ private:
     bool m_inSection = false;
     int m_currentSection = -1;
     QString m_text; // the pieces
-    // m_text's units; a part parsed on another thread shares those of the layout it is for.
-    char16_t *m_units = nullptr;
     std::vector<Line> m_lines;
     std::vector<KeyLine> m_keys;
     QList<Section> m_sections;
