@@ -49,7 +49,8 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+        // A run of ASCII, then longer sequences (the words of a non-Latin text) among single
+        // ASCII bytes.
 #if defined(__SSE2__)
         // Sixteen bytes at once, each widened to its unit. The units written beyond the run's
         // end lie within the room: no sequence gives more units than it has bytes.
@@ -71,8 +72,17 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
         }
         for (; i < size && in[i] < 0x80; ++i)
             *out++ = in[i];
-        while (i < size && in[i] >= 0x80) {
+        // The words of a non-Latin text come with single ASCII bytes between them (blanks,
+        // punctuation), taken here; the runs above only from eight ASCII bytes on.
+        while (i < size) {
             const uchar lead = in[i];
+            if (lead < 0x80) {
+                if (i + 8 <= size && eightAscii(in + i))
+                    break;
+                *out++ = lead;
+                ++i;
+                continue;
+            }
             // Two- and three-byte sequences (all of Latin, Cyrillic and CJK text) on their own
             // paths.
             if (lead >= 0xC2 && lead <= 0xDF) {
