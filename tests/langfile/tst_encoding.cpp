@@ -303,6 +303,12 @@ void tst_Encoding::mapsBytesToTheirCharactersAndBack_data()
         << "windows-1257" << QByteArray("\x80\xFF") << QStringLiteral("\u20AC\u02D9");
     QTest::newRow("byte windows-1253 leaves undefined stays a byte of its own")
         << "windows-1253" << QByteArray("\xFF\xE1") << loneByte(0xFF) + QStringLiteral("\u03B1");
+    QTest::newRow("Cyrillic of windows-1251 among long runs of ASCII")
+        << "windows-1251" << QByteArray("Caption0123456789ab\xCE\xF2\xEA\xF0\xFB\xF2\xFC" "0123456789abcdefXYZ")
+        << QStringLiteral("Caption0123456789abОткрыть0123456789abcdefXYZ");
+    QTest::newRow("a byte beyond ASCII at the end of sixteen ASCII bytes in windows-1252")
+        << "windows-1252" << QByteArray("0123456789abcde\xE9" "0123456789abcdef\x80")
+        << QStringLiteral("0123456789abcdeé0123456789abcdef€");
     // Qt's converter for windows-932 swaps these controls; Windows does not.
     QTest::newRow("controls 1A 1C 7F alone in windows-932")
         << "windows-932" << QByteArray("\x1A\x1C\x7F") << QStringLiteral("\x1A\x1C\x7F");
