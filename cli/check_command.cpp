@@ -47,6 +47,22 @@ Diagnostic rowDiagnostic(int row, int line, const Finding &finding)
     return diagnostic;
 }
 
+// What a finding's printed form says besides its names and message.
+struct FindingHead
+{
+    int line;
+    bool inReference;
+    int check; // the check's index in allChecks(), or CheckCount: outdated
+    bool error;
+};
+
+FindingHead headOf(const Diagnostic &diagnostic)
+{
+    return { diagnostic.line, diagnostic.inReference,
+        diagnostic.outdated ? CheckCount : int(diagnostic.finding.check),
+        diagnostic.severity() == Severity::Error };
+}
+
 // A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
 // UTF-8 and shown as it is, so it is taken without a copy.
 class TerminalUtf8
@@ -84,6 +100,24 @@ private:
     bool m_ascii;
     QByteArray m_shown;
 };
+
+// A part of a JSON string, without the quotes.
+void appendJsonPart(QByteArray &out, QStringView text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(),
+        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\'; });
+    if (plain) {
+        const qsizetype start = out.size();
+        out.resize(start + text.size());
+        std::transform(text.begin(), text.end(), out.data() + start,
+            [](QChar c) { return char(c.unicode()); });
+        return;
+    }
+    const qsizetype start = out.size();
+    appendJsonString(out, text);
+    out.remove(start, 1);
+    out.chop(1);
+}
 
 // A row's section and key as a finding shows them: "[SECTION] KEY" in the text form,
 // "SECTION", "key": "KEY" (JSON strings) in the JSON form.
@@ -188,6 +222,10 @@ class FindingForm
 public:
     FindingForm(bool json, const QString &reference, const QString &language) : m_json(json)
     {
+        // A key the file lacks: the line names the reference's file, so the message names the
+        // one checked.
+        m_missing = shownMessage(
+            QStringLiteral("the reference has this key, %1 lacks it").arg(language));
         for (const Check check : allChecks())
             m_checkNames[int(check)] = checkName(check).toUtf8();
         m_checkNames[CheckCount] = "outdated";
@@ -204,27 +242,60 @@ public:
 
     bool isJson() const { return m_json; }
 
-    // One finding, whose names (appendNames()) and message are given as shown; a JSON object
-    // begins with ",\n  ".
-    void append(QByteArray &out, const Diagnostic &diagnostic, QByteArrayView names,
-        QByteArrayView message) const
+    // What a finding shows before its message, whose names (appendNames()) are given as shown;
+    // a JSON object begins with ",\n  ". Its message follows as shownMessage() makes it, then
+    // appendTail().
+    void appendHead(QByteArray &out, const FindingHead &head, QByteArrayView names) const
     {
         char digits[16];
         const QByteArrayView line(
-            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
+            digits, std::to_chars(digits, digits + sizeof digits, head.line).ptr - digits);
         if (m_json) {
             appendParts(out,
-                { ",\n  {\"file\": ", fileOf(diagnostic), ", \"line\": ", line,
-                    ", \"severity\": ", severityOf(diagnostic), ", \"language\": ", m_file,
-                    ", \"section\": ", names, ", \"check\": ", checkOf(diagnostic),
-                    ", \"message\": ", message, "}" });
+                { ",\n  {\"file\": ", fileOf(head), ", \"line\": ", line,
+                    ", \"severity\": ", severityOf(head), ", \"language\": ", m_file,
+                    ", \"section\": ", names, ", \"check\": ", m_checkNames[head.check],
+                    ", \"message\": " });
         } else {
             // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
             appendParts(out,
-                { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic), ": ", names,
-                    ": ", checkOf(diagnostic), ": ", message, "\n" });
+                { fileOf(head), ":", line, ": ", severityOf(head), ": ", names, ": ",
+                    m_checkNames[head.check], ": " });
         }
     }
+    void appendTail(QByteArray &out) const { out += m_json ? '}' : '\n'; }
+
+    // A message written in pieces as shownMessage() shows the whole: a JSON string's quotes,
+    // then each piece.
+    void appendMessageStart(QByteArray &out) const
+    {
+        if (m_json)
+            out += '"';
+    }
+    void appendMessageEnd(QByteArray &out) const { appendMessageStart(out); }
+    // Words of the message's own, printable ASCII: the text form shows them as they are.
+    void appendWords(QByteArray &out, QLatin1String words) const
+    {
+        if (!m_json) {
+            out.append(words.data(), words.size());
+            return;
+        }
+        for (const char c : words) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+    }
+    void appendText(QByteArray &out, QStringView text) const
+    {
+        if (m_json)
+            appendJsonPart(out, text);
+        else
+            TerminalUtf8(text).appendTo(out);
+    }
+
+    // The message of a key the file lacks, as shown.
+    QByteArrayView missingMessage() const { return m_missing; }
 
     // A message as this form shows it.
     QByteArray shownMessage(QStringView message) const
@@ -258,27 +329,23 @@ private:
             to = std::copy(part.begin(), part.end(), to);
     }
 
-    const QByteArray &fileOf(const Diagnostic &diagnostic) const
+    const QByteArray &fileOf(const FindingHead &head) const
     {
-        return diagnostic.inReference ? m_reference : m_file;
+        return head.inReference ? m_reference : m_file;
     }
-    // Quoted in the JSON form, as are the severities.
-    const QByteArray &checkOf(const Diagnostic &diagnostic) const
+    // Quoted in the JSON form, as are the checks' names.
+    QByteArrayView severityOf(const FindingHead &head) const
     {
-        return m_checkNames[diagnostic.outdated ? CheckCount : int(diagnostic.finding.check)];
-    }
-    QByteArrayView severityOf(const Diagnostic &diagnostic) const
-    {
-        const bool error = diagnostic.severity() == Severity::Error;
         if (m_json)
-            return error ? "\"error\"" : "\"warning\"";
-        return error ? "error" : "warning";
+            return head.error ? "\"error\"" : "\"warning\"";
+        return head.error ? "error" : "warning";
     }
 
     bool m_json;
     QByteArray m_file; // the file checked, as printed
     QByteArray m_reference;
     std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
+    QByteArray m_missing;
 };
 
 // Findings of one file, printed as they are found: all of a file's findings, or those of a
@@ -295,20 +362,37 @@ public:
     // A finding whose message is given as the form shows it.
     void add(const Diagnostic &diagnostic, QByteArrayView message)
     {
-        const qsizetype start = m_out.size();
         QByteArray names;
         if (diagnostic.row < 0)
             appendNames(names, m_form.isJson(), diagnostic.section, diagnostic.key);
-        m_form.append(m_out, diagnostic, diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row],
-            message);
-        m_placed.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
-        m_errors += diagnostic.severity() == Severity::Error;
+        begin(headOf(diagnostic), diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row]);
+        m_out += message;
+        end();
+    }
+
+    // A finding of a table's row whose message is then written into out() as the form shows it
+    // (FindingForm::appendMessageStart() and the rest), then end().
+    void begin(const FindingHead &head, int row) { begin(head, (*m_labels)[row]); }
+    QByteArray &out() { return m_out; }
+    const FindingForm &form() const { return m_form; }
+    void end()
+    {
+        m_form.appendTail(m_out);
+        m_placed.push_back({ m_head.inReference, m_head.line, m_start, m_out.size() - m_start });
+        m_errors += m_head.error;
     }
 
     qsizetype errors() const { return m_errors; }
 
 private:
     friend class FileFindings;
+
+    void begin(const FindingHead &head, QByteArrayView names)
+    {
+        m_start = m_out.size();
+        m_head = head;
+        m_form.appendHead(m_out, head, names);
+    }
 
     // Findings in a row often share their message (the same text, not a copy: the messages of
     // inconsistent translations, fixed messages): it is shown once while it is the same.
@@ -336,6 +420,8 @@ private:
     QByteArray m_out; // the findings as found
     std::vector<Placed> m_placed; // where each one stands in m_out
     qsizetype m_errors = 0;
+    qsizetype m_start = 0; // of the finding being written
+    FindingHead m_head {};
     QString m_lastMessage; // holds the text, so that no other takes its place meanwhile
     QByteArray m_lastShown;
 };
@@ -535,20 +621,71 @@ void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
     }
 }
 
+// checkCell()'s findings of a row, each written into a part as its pieces come: no finding and no
+// message text of its own.
+class CellFindingWriter final : public FindingWriter
+{
+public:
+    explicit CellFindingWriter(FindingsPart &part) : m_part(part), m_form(part.form()) { }
+
+    // The row whose findings follow, and the lines of its key in the file and the reference.
+    void setRow(int row, int line, int referenceLine)
+    {
+        m_row = row;
+        m_line = line;
+        m_referenceLine = referenceLine;
+    }
+
+    void begin(Check check) override
+    {
+        // A key the file lacks stands at its line in the reference, with a message of its own.
+        m_missing = check == Check::Missing;
+        m_part.begin({ m_missing ? m_referenceLine : m_line, m_missing, int(check),
+                         checkSeverity(check) == Severity::Error },
+            m_row);
+        if (m_missing)
+            m_part.out() += m_form.missingMessage();
+        else
+            m_form.appendMessageStart(m_part.out());
+    }
+    void words(QLatin1String words) override
+    {
+        if (!m_missing)
+            m_form.appendWords(m_part.out(), words);
+    }
+    void text(QStringView text) override
+    {
+        if (!m_missing)
+            m_form.appendText(m_part.out(), text);
+    }
+    void end() override
+    {
+        if (!m_missing)
+            m_form.appendMessageEnd(m_part.out());
+        m_part.end();
+    }
+
+private:
+    FindingsPart &m_part;
+    const FindingForm &m_form;
+    int m_row = -1;
+    int m_line = 0;
+    int m_referenceLine = 0;
+    bool m_missing = false;
+};
+
 // The findings of the cells of rows [first, end) of one later language and its outdated
 // translations, after the keys the file gives again where the rows are the first ones. Cells
 // the project accepts give none.
 FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
 {
     const TranslationTable &table = input.table;
-    const QString &name = input.loaded.names[language];
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
-    // The line names the reference's file, so the message names the one checked.
-    const QString missing = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
+    CellFindingWriter found(findings);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     for (int row = first; row < end; ++row) {
@@ -556,17 +693,9 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
         const CellView text = table.valueView(row, language);
         if (input.isAccepted(language, row))
             continue;
-        // Most cells pass: their findings are not made, and neither is a list.
-        const QList<Finding> found = checkCell(ReferenceCell(reference), text, checks);
-        for (const Finding &finding : found) {
-            Diagnostic diagnostic = rowDiagnostic(row, lines[row], finding);
-            if (finding.check == Check::Missing) {
-                diagnostic.inReference = true;
-                diagnostic.line = referenceLines[row];
-                diagnostic.finding.message = missing;
-            }
-            findings.add(diagnostic);
-        }
+        // Most cells pass: their findings are not made. Those found go straight into the output.
+        found.setRow(row, lines[row], referenceLines[row]);
+        checkCell(ReferenceCell(reference), text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
