@@ -384,6 +384,22 @@ public:
 
     qsizetype errors() const { return m_errors; }
 
+    // Puts the findings in the order they are printed in (inFileOrder()), on the thread that
+    // made them, so that the file's parts need only be merged.
+    void sortByLine()
+    {
+        if (!std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
+            std::stable_sort(m_placed.begin(), m_placed.end(), inFileOrder<Placed>);
+    }
+
+    // Those in the file by line, then the keys it lacks, which stand at their line in the
+    // reference.
+    template <typename Finding>
+    static bool inFileOrder(const Finding &a, const Finding &b)
+    {
+        return a.inReference != b.inReference ? b.inReference : a.line < b.line;
+    }
+
 private:
     friend class FileFindings;
 
@@ -426,6 +442,60 @@ private:
     QByteArray m_lastShown;
 };
 
+// Sorts items that are runs of sorted items (the same as a stable sort of them): neighbouring runs
+// are merged until one is left.
+template <typename Item, typename Less>
+void mergeSortedRuns(std::vector<Item> &items, const Less &less)
+{
+    std::vector<size_t> starts { 0 }; // of each run, then the end
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (less(items[i], items[i - 1]))
+            starts.push_back(i);
+    }
+    starts.push_back(items.size());
+    while (starts.size() > 2) {
+        std::vector<size_t> merged { 0 };
+        for (size_t run = 0; run + 1 < starts.size(); run += 2) {
+            if (run + 2 < starts.size()) {
+                std::inplace_merge(items.begin() + starts[run], items.begin() + starts[run + 1],
+                    items.begin() + starts[run + 2], less);
+            }
+            merged.push_back(starts[std::min(run + 2, starts.size() - 1)]);
+        }
+        starts = std::move(merged);
+    }
+}
+
+// Standard output written in blocks of many small pieces.
+class OutputBlocks
+{
+public:
+    OutputBlocks() { m_block.reserve(BlockSize); }
+    ~OutputBlocks() { flush(); }
+
+    void write(QByteArrayView bytes)
+    {
+        if (m_block.size() + bytes.size() > BlockSize)
+            flush();
+        if (bytes.size() >= BlockSize)
+            writeOut(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        else
+            m_block.append(bytes);
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 256 * 1024;
+
+    void flush()
+    {
+        if (!m_block.isEmpty())
+            writeOut(m_block);
+        m_block.truncate(0);
+    }
+
+    QByteArray m_block;
+};
+
 // The findings of one file, of its parts in the order they were made, printed in their order:
 // those in the file by line, then the keys it lacks, which stand at their line in the
 // reference.
@@ -435,15 +505,18 @@ public:
     void add(FindingsPart &&part)
     {
         m_errors += part.errors();
+        m_count += qsizetype(part.m_placed.size());
         m_parts.push_back(std::move(part));
     }
 
     qsizetype errors() const { return m_errors; }
+    qsizetype count() const { return m_count; }
 
-    // The findings in order are runs of what the parts hold, most of them long, which are
-    // written without being copied together first. Returns how many findings were written; the
-    // first JSON object gets no comma when it opens the list.
-    qsizetype write(bool firstInList) const
+    // Prints the findings in order. They are runs of what the parts hold, each part's in order
+    // already (FindingsPart::sortByLine()): the parts' runs are merged, and the findings that
+    // follow each other in a part's output are written in blocks. The first JSON object gets no
+    // comma when it opens the list.
+    void write(bool firstInList) const
     {
         struct Placed
         {
@@ -463,26 +536,25 @@ public:
                 placed.push_back({ piece.inReference, piece.line,
                     part->m_out.constData() + piece.start, piece.size });
         }
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
-            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
-        });
+        mergeSortedRuns(placed, FindingsPart::inFileOrder<Placed>);
         bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form.isJson();
+        OutputBlocks out;
         for (auto run = placed.begin(); run != placed.end();) {
             auto end = run + 1;
             qsizetype size = run->size;
             while (end != placed.end() && end->start == run->start + size)
                 size += (end++)->size;
             const qsizetype skip = comma ? 1 : 0;
-            writeOut(QByteArray::fromRawData(run->start + skip, size - skip));
+            out.write(QByteArrayView(run->start + skip, size - skip));
             comma = false;
             run = end;
         }
-        return qsizetype(placed.size());
     }
 
 private:
     std::vector<FindingsPart> m_parts;
     qsizetype m_errors = 0;
+    qsizetype m_count = 0;
 };
 
 QStringList checkNames()
@@ -789,7 +861,7 @@ std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
     return pieces;
 }
 
-FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+FindingsPart unsortedFindingsOf(const CheckInput &input, const WorkPiece &piece)
 {
     switch (piece.kind) {
     case WorkPiece::Cells:
@@ -800,6 +872,13 @@ FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
         break;
     }
     return fileFindings(input, piece.language);
+}
+
+FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+{
+    FindingsPart findings = unsortedFindingsOf(input, piece);
+    findings.sortByLine();
+    return findings;
 }
 
 // Prints the findings file by file, the pieces of work done on worker threads.
@@ -813,11 +892,16 @@ FindingCounts printFindings(const CheckInput &input)
     }
     FindingCounts total;
     FileFindings file;
+    // A file's findings are put in order and written on a thread of their own while the next
+    // file is checked, file after file.
+    std::future<void> printing;
     const std::vector<WorkPiece> pieces
         = workPieces(input.table.languageCount(), input.table.rowCount());
-    // Four pieces per thread are started (about two languages), so that a thread that finishes
-    // one goes on with the next while the one whose turn it is is still being checked.
-    const qsizetype ahead = 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // Two pieces per thread are started (about a language), so that a thread that finishes one
+    // goes on with the next while the one whose turn it is is still being checked. Four took 5 MB
+    // more peak memory at 40 x 25,000 and were no faster, since this thread only hands the
+    // pieces on.
+    const qsizetype ahead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     parallelInOrder(
         qsizetype(pieces.size()), ahead,
         [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
@@ -825,11 +909,20 @@ FindingCounts printFindings(const CheckInput &input)
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
-            total.count += file.write(total.count == 0);
+            const bool firstInList = total.count == 0;
+            total.count += file.count();
             total.errors += file.errors();
+            if (printing.valid())
+                printing.get(); // the file before is printed (and freed) first
+            printing = std::async(std::launch::async, [file = std::move(file), firstInList]() mutable {
+                const FileFindings findings = std::move(file); // freed once printed
+                findings.write(firstInList);
+            });
             file = FileFindings();
         },
         AheadOfThreads::Allowed);
+    if (printing.valid())
+        printing.get();
     if (input.json)
         writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
             + QByteArray::number(total.errors) + ", \"warnings\": "
