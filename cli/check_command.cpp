@@ -354,8 +354,8 @@ class FindingsPart
 {
 public:
     // A file's parts are put together by their `order`, whatever order they were made in.
-    FindingsPart(FindingForm form, const RowLabels &labels, int order)
-        : m_form(std::move(form)), m_labels(&labels), m_order(order)
+    FindingsPart(const FindingForm &form, const RowLabels &labels, int order)
+        : m_form(&form), m_labels(&labels), m_order(order)
     { }
 
     void add(const Diagnostic &diagnostic) { add(diagnostic, shownMessage(diagnostic.finding.message)); }
@@ -364,7 +364,7 @@ public:
     {
         QByteArray names;
         if (diagnostic.row < 0)
-            appendNames(names, m_form.isJson(), diagnostic.section, diagnostic.key);
+            appendNames(names, m_form->isJson(), diagnostic.section, diagnostic.key);
         begin(headOf(diagnostic), diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row]);
         m_out += message;
         end();
@@ -374,10 +374,10 @@ public:
     // (FindingForm::appendMessageStart() and the rest), then end().
     void begin(const FindingHead &head, int row) { begin(head, (*m_labels)[row]); }
     QByteArray &out() { return m_out; }
-    const FindingForm &form() const { return m_form; }
+    const FindingForm &form() const { return *m_form; }
     void end()
     {
-        m_form.appendTail(m_out);
+        m_form->appendTail(m_out);
         m_placed.push_back({ m_head.inReference, m_head.line, m_start, m_out.size() - m_start });
         m_errors += m_head.error;
     }
@@ -388,8 +388,13 @@ public:
     // made them, so that the file's parts need only be merged.
     void sortByLine()
     {
-        if (!std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
-            std::stable_sort(m_placed.begin(), m_placed.end(), inFileOrder<Placed>);
+        if (std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
+            return;
+        // Where they stand in the output keeps the order of findings at the same line, as a
+        // stable sort would, without its buffer.
+        std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) {
+            return inFileOrder(a, b) || (!inFileOrder(b, a) && a.start < b.start);
+        });
     }
 
     // Those in the file by line, then the keys it lacks, which stand at their line in the
@@ -407,7 +412,7 @@ private:
     {
         m_start = m_out.size();
         m_head = head;
-        m_form.appendHead(m_out, head, names);
+        m_form->appendHead(m_out, head, names);
     }
 
     // Findings in a row often share their message (the same text, not a copy: the messages of
@@ -417,7 +422,7 @@ private:
         if (message.constData() != m_lastMessage.constData()
             || message.size() != m_lastMessage.size()) {
             m_lastMessage = message;
-            m_lastShown = m_form.shownMessage(message);
+            m_lastShown = m_form->shownMessage(message);
         }
         return m_lastShown;
     }
@@ -430,7 +435,7 @@ private:
         qsizetype size;
     };
 
-    FindingForm m_form;
+    const FindingForm *m_form; // of the file, shared by its parts
     const RowLabels *m_labels;
     int m_order;
     QByteArray m_out; // the findings as found
@@ -537,7 +542,7 @@ public:
                     part->m_out.constData() + piece.start, piece.size });
         }
         mergeSortedRuns(placed, FindingsPart::inFileOrder<Placed>);
-        bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form.isJson();
+        bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form->isJson();
         OutputBlocks out;
         for (auto run = placed.begin(); run != placed.end();) {
             auto end = run + 1;
@@ -664,6 +669,7 @@ struct CheckInput
     const QList<QList<SpellingFinding>> &spelling;
     const ProjectCheckRules &project;
     const RowLabels &labels;
+    const std::vector<FindingForm> &forms; // by language
     // Of the reference, found while the first rows are checked: only the inconsistent check
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
@@ -678,8 +684,7 @@ struct CheckInput
     // finds, then the inconsistent translations.
     FindingsPart findingsOf(int language, int order) const
     {
-        return FindingsPart(
-            FindingForm(json, loaded.names[0], loaded.names[language]), labels, order);
+        return FindingsPart(forms[size_t(language)], labels, order);
     }
 };
 
@@ -1006,8 +1011,11 @@ int runCheck(const QStringList &args)
     const std::shared_future<SharedReferenceTexts> sharedTexts
         = std::async(std::launch::async, [&table] { return SharedReferenceTexts(table, 0); });
     const RowLabels labels(table, json);
+    std::vector<FindingForm> forms;
+    for (const QString &name : loaded.names)
+        forms.emplace_back(json, loaded.names[0], name);
     const FindingCounts found = printFindings(
-        { table, loaded, checks, history, spelling, project, labels, sharedTexts, json });
+        { table, loaded, checks, history, spelling, project, labels, forms, sharedTexts, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
