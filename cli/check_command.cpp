@@ -388,6 +388,9 @@ public:
     // made them, so that the file's parts need only be merged.
     void sortByLine()
     {
+        // The part waits for its turn: it holds no room it does not use meanwhile.
+        m_out.squeeze();
+        m_placed.shrink_to_fit();
         if (std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
             return;
         // Where they stand in the output keeps the order of findings at the same line, as a
