@@ -185,11 +185,10 @@ public:
 
     // inconsistentMessage() as the form shows it, made from the rows' names shown: the rows
     // it names are separated by ASCII, so each one's form is that of the whole message.
-    // Into `shown`, whose room is used again.
-    void showInconsistentMessage(QByteArray &shown, const OtherRows &others) const
+    // Appended to `shown`.
+    void appendInconsistentMessage(QByteArray &shown, const OtherRows &others) const
     {
         const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
-        shown.truncate(0);
         if (m_json)
             shown += '"';
         shown += InconsistentMessageStart;
@@ -201,8 +200,11 @@ public:
             shown += names[row];
         }
         if (others.count > OtherRows::Named) {
+            char digits[24];
+            const char *end
+                = std::to_chars(digits, digits + sizeof digits, others.count - OtherRows::Named).ptr;
             shown += " and ";
-            shown += QByteArray::number(others.count - OtherRows::Named);
+            shown.append(digits, end - digits);
             shown += " more";
         }
         if (m_json)
@@ -276,12 +278,13 @@ public:
     // Words of the message's own, printable ASCII: the text form shows them as they are.
     void appendWords(QByteArray &out, QLatin1String words) const
     {
-        if (!m_json) {
+        const auto escaped = [](char c) { return c == '"' || c == '\\'; };
+        if (!m_json || std::none_of(words.begin(), words.end(), escaped)) {
             out.append(words.data(), words.size());
             return;
         }
         for (const char c : words) {
-            if (c == '"' || c == '\\')
+            if (escaped(c))
                 out += '\\';
             out += c;
         }
@@ -418,8 +421,8 @@ private:
         m_form->appendHead(m_out, head, names);
     }
 
-    // Findings in a row often share their message (the same text, not a copy: the messages of
-    // inconsistent translations, fixed messages): it is shown once while it is the same.
+    // Findings in a row may share their message (the same text, not a copy): it is shown once
+    // while it is the same.
     QByteArrayView shownMessage(const QString &message)
     {
         if (message.constData() != m_lastMessage.constData()
@@ -811,19 +814,16 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
-    // The rows of one translation of a group come one after the other, with one message.
-    std::optional<OtherRows> shownFor;
-    QByteArray shown;
-    const Finding inconsistent { Check::Inconsistent, {} };
+    // Most of the messages name rows of their own: each is written straight into the output.
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
-            if (shownFor != others) {
-                input.labels.showInconsistentMessage(shown, others);
-                shownFor = others;
-            }
-            findings.add(rowDiagnostic(row, lines[row], inconsistent), shown);
+            findings.begin({ lines[row], false, int(Check::Inconsistent),
+                               checkSeverity(Check::Inconsistent) == Severity::Error },
+                row);
+            input.labels.appendInconsistentMessage(findings.out(), others);
+            findings.end();
         });
     return findings;
 }
