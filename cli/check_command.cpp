@@ -683,8 +683,11 @@ struct CheckInput
 
     bool isAccepted(int language, int row) const
     {
-        return project.isAccepted(loaded.files[language].path, table.row(row),
-            table.valueView(row, 0), table.valueView(row, language));
+        return isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+    }
+    bool isAccepted(int language, int row, CellView reference, CellView text) const
+    {
+        return project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
     // finds, then the inconsistent translations.
@@ -774,7 +777,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (input.isAccepted(language, row))
+        if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
         found.setRow(row, lines[row], referenceLines[row]);
