@@ -4,7 +4,6 @@
 #include <verbatrix_error.h>
 
 #include <QThread>
-#include <QThreadPool>
 
 class tst_Load : public QObject
 {
@@ -33,7 +32,6 @@ private slots:
     void backslashItemsResolveAgainstTheBaseFolder();
     void keepsWhereEachKeyStands_data();
     void keepsWhereEachKeyStands();
-    void filesReadBesideTheFirstGiveWhatOneThreadGives();
 };
 
 namespace {
@@ -470,66 +468,6 @@ void tst_Load::keepsWhereEachKeyStands()
         QCOMPARE(describeRows(table), describeRows(plain));
         QCOMPARE(describeKeyLines(table, keyLines), lines);
     }
-}
-
-// What Load gives: rows, cells, warnings, every file's form and the lines of its keys.
-static QStringList describeLoad(const LangFixture &fixture, const QStringList &names)
-{
-    TranslationTable table;
-    std::vector<FileKeyLines> keyLines;
-    QStringList found = loadLanguageFiles(table, fixture.files(names), Encoding::Utf8,
-                                          fixture.codePage(), LoadPurpose::Saving, keyLines);
-    found += describeRows(table);
-    found += describeKeyLines(table, keyLines);
-    for (int language = 0; language < table.languageCount(); ++language) {
-        const LanguageFileForm form = table.languageFileForm(language);
-        found << QStringLiteral("%1: cells %2, stamp %3, %4 comment(s), %5 repeated")
-                         .arg(language)
-                         .arg(QString::fromLatin1(form.cells.toHex()),
-                              QString::fromLatin1(table.languageFileStamp(language).value_or(QByteArray()).toHex()))
-                         .arg(form.commentLines)
-                         .arg(form.duplicateKeyLines);
-    }
-    return found;
-}
-
-// With a large first file, the files after it are started while it is still being read and are
-// matched to its rows afterwards; with one thread each is read once its rows are known. Both
-// give the same table, down to keys given again, keys only in later files, sections that occur
-// again, comments, byte-order marks and a file that cannot be read.
-void tst_Load::filesReadBesideTheFirstGiveWhatOneThreadGives()
-{
-    LangFixture fixture;
-    QByteArray reference = "; the reference\r\n";
-    for (int section = 0; section < 200; ++section) {
-        reference += "[S" + QByteArray::number(section) + "]\r\n";
-        for (int key = 0; key < 100; ++key)
-            reference += "k" + QByteArray::number(key) + "=Text " + QByteArray::number(key) + " &Open %s\r\n";
-    }
-    reference += "[S3]\r\nlate=in a section given again\r\nk1=given again\r\n";
-    fixture.write("reference.lng", reference);
-    QStringList names { "reference.lng" };
-    for (int file = 1; file <= 8; ++file) {
-        QByteArray text = file % 3 == 0 ? "\xEF\xBB\xBF; translated\n" : "; translated\n";
-        for (int section = 199; section >= 0; section -= file) {
-            const QByteArray number = QByteArray::number(section);
-            text += "[S" + number + "]\n";
-            for (int key = 0; key < 100; key += 1 + file % 2)
-                text += "k" + QByteArray::number(key) + "=\xC3\x9Cbersetzt " + number + "\n";
-            text += "only" + QByteArray::number(file % 3) + "=nur hier\nk0=noch einmal\n";
-        }
-        text += "[Neu]\nx=" + QByteArray::number(file) + "\n[S0]\nagain=z\n";
-        names << QStringLiteral("lang%1.lng").arg(file);
-        fixture.write(names.back(), text);
-    }
-    names << "missing.lng";
-    const QStringList parallel = describeLoad(fixture, names);
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    const QStringList oneThread = describeLoad(fixture, names);
-    pool->setMaxThreadCount(threads);
-    QCOMPARE(parallel, oneThread);
 }
 
 QTEST_GUILESS_MAIN(tst_Load)

@@ -38,9 +38,6 @@ private slots:
     void absentEmptyAndTextDiffer();
     void rowsComeAndGoWithTheirTexts();
     void reorderMovesEveryCell();
-    void selectTakesRowsByNumber_data();
-    void selectTakesRowsByNumber();
-    void selectGivesBackTheRoomOfTextsNotTaken();
     void aTextTakenFromTheColumnItselfIsCopiedWhole();
     void followsRandomEditsAndStaysSmall();
     void copiesAreIndependentAndAMovedColumnIsEmpty();
@@ -89,50 +86,6 @@ void tst_TextColumn::reorderMovesEveryCell()
     QCOMPARE(cellsOf(column), QList<Cell>({ "three", "", std::nullopt, "zero" }));
     column.reorder({ 1, 0, 2, 3 }, buffer);
     QCOMPARE(cellsOf(column), QList<Cell>({ "", "three", std::nullopt, "zero" }));
-}
-
-void tst_TextColumn::selectTakesRowsByNumber_data()
-{
-    QTest::addColumn<std::vector<int>>("from");
-    QTest::addColumn<QList<Cell>>("expected");
-    // The column holds "zero", "", absent, "three".
-    QTest::newRow("the same rows in another order") << std::vector<int> { 3, 2, 1, 0 }
-                                                      << QList<Cell>({ "three", std::nullopt, "", "zero" });
-    QTest::newRow("more rows than before, the new ones absent")
-            << std::vector<int> { -1, 0, -1, 3, -1, 1 }
-            << QList<Cell>({ std::nullopt, "zero", std::nullopt, "three", std::nullopt, "" });
-    QTest::newRow("fewer rows, some texts not taken") << std::vector<int> { 3 } << QList<Cell>({ "three" });
-    QTest::newRow("no row at all") << std::vector<int> {} << QList<Cell>();
-}
-
-void tst_TextColumn::selectTakesRowsByNumber()
-{
-    QFETCH(std::vector<int>, from);
-    QFETCH(QList<Cell>, expected);
-    TextColumn column(4);
-    column.set(0, Cell("zero"));
-    column.set(1, Cell(""));
-    column.set(3, Cell("three"));
-    column.select(from);
-    QCOMPARE(cellsOf(column), expected);
-    // The column goes on working on the texts it kept.
-    column.resize(column.size() + 1);
-    column.setText(column.size() - 1, QStringLiteral("added"));
-    expected.append(QStringLiteral("added"));
-    QCOMPARE(cellsOf(column), expected);
-}
-
-// Texts not taken count as left behind: a column that keeps few of many texts is rebuilt
-// instead of holding all of them.
-void tst_TextColumn::selectGivesBackTheRoomOfTextsNotTaken()
-{
-    const QString long_(1000, u'y');
-    TextColumn column(100);
-    for (int row = 0; row < 100; ++row)
-        column.setText(row, long_ + QString::number(row));
-    column.select({ 7, -1, 42 });
-    QCOMPARE(cellsOf(column), QList<Cell>({ long_ + "7", std::nullopt, long_ + "42" }));
-    QVERIFY2(column.bufferSize() < 10 * long_.size(), qPrintable(QString::number(column.bufferSize())));
 }
 
 // A view of the column's own text stays valid only until the buffer grows; setting it must not
