@@ -13,8 +13,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -159,24 +157,6 @@ public:
         }
         const int firstLine = knownRow >= 0 ? m_lines.byRow[knownRow] : m_addedLines.value(names);
         m_lines.repeated.append({ std::move(names.first), std::move(names.second), line, firstLine });
-    }
-
-    // For a file read before the known rows were there: the lines of the names they hold.
-    void matchKnownRows(const KnownRows &knownRows)
-    {
-        if (!m_keep)
-            return;
-        m_lines.byRow.resize(knownRows.count());
-        for (auto added = m_addedLines.begin(); added != m_addedLines.end();) {
-            const Names &names = added.key();
-            const int row = knownRows.find(names.first, qHash(names.first), names.second, knownRows.count());
-            if (row < 0) {
-                ++added;
-                continue;
-            }
-            m_lines.byRow[row] = added.value();
-            added = m_addedLines.erase(added);
-        }
     }
 
     // Once the file's names without a known row have rows of their own.
@@ -456,43 +436,6 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     return result;
 }
 
-// A file read before the known rows were there, as if all its names were new: the values of
-// the known rows move into the known column (their characters stay where they are), the other
-// names stay added in their order.
-void matchKnownRows(ReadFile &read, const KnownRows &knownRows)
-{
-    read.lines.matchKnownRows(knownRows);
-    if (!read.leftAsItIs.isEmpty()) {
-        read.known = TextColumn();
-        return;
-    }
-    std::vector<int> entryOfRow(size_t(knownRows.count()), -1);
-    QList<RowNames> addedNames;
-    std::vector<CellsDigest::NameHashes> addedHashes;
-    TextColumn addedTexts;
-    int row = -1;
-    for (qsizetype entry = 0; entry < read.addedNames.size(); ++entry) {
-        RowNames &names = read.addedNames[entry];
-        const CellsDigest::NameHashes hashes = read.addedHashes[size_t(entry)];
-        const int found = knownRows.find(names.section, hashes.section, names.key, row + 1);
-        if (found >= 0) {
-            row = found;
-            entryOfRow[size_t(found)] = int(entry);
-            continue;
-        }
-        addedTexts.insert(addedTexts.size());
-        addedTexts.setText(addedTexts.size() - 1, *read.addedTexts.view(int(entry)));
-        addedNames.append(std::move(names));
-        addedHashes.push_back(hashes);
-    }
-    addedTexts.squeeze();
-    read.known = std::move(read.addedTexts);
-    read.known.select(entryOfRow);
-    read.addedNames = std::move(addedNames);
-    read.addedHashes = std::move(addedHashes);
-    read.addedTexts = std::move(addedTexts);
-}
-
 // The rows after the known ones, which the files after the first add, found by the hashes of
 // their names that the workers took: the table's own index of every row would be built on the
 // merging thread while the workers wait for it.
@@ -588,50 +531,40 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
         table.setLanguageFile(0, QString());
         return warnings;
     }
-    // The first file makes most rows; the others are read and matched in parallel and merged
-    // in list order, so rows, cells and warnings come out as a plain loop gives them. Files
-    // started while the first one is still being read are read as if all their names were new
-    // and matched once its rows are known, so no thread waits for the first file alone.
-    std::promise<void> firstRead;
-    const std::shared_future<void> knownRowsReady = firstRead.get_future().share();
-    KnownRows knownRows;
-    const auto readFirst = [&] {
-        try {
-            ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
-            knownRows = KnownRows(first.addedNames, first.addedHashes);
-            firstRead.set_value();
-            return first;
-        } catch (...) {
-            firstRead.set_exception(std::current_exception());
-            throw;
-        }
-    };
-    const auto readOther = [&](qsizetype i) {
-        if (knownRowsReady.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            knownRowsReady.get();
-            return readFile(files[i], encoding, codePage, knownRows, lines != nullptr, purpose);
-        }
-        ReadFile read = readFile(files[i], encoding, codePage, KnownRows(), lines != nullptr, purpose);
-        knownRowsReady.get();
-        matchKnownRows(read, knownRows);
-        return read;
-    };
-    AddedRows addedRows(0);
+    // The first file makes most rows; the others are then read and matched in parallel and
+    // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
+    // The first file's rows go into the table while the other files are read.
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
+    const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
+    AddedRows addedRows(knownRows.count());
     const auto merge = [&](int language, ReadFile &&read) {
-        if (language == 0)
-            addedRows = AddedRows(int(read.addedNames.size()));
         KeyLineNotes notes = std::move(read.lines);
         mergeFile(table, language, files[language], std::move(read), purpose, addedRows, warnings);
         if (lines)
             notes.moveInto(table, (*lines)[language]);
     };
+    bool firstMerged = false;
+    const auto mergeFirst = [&] {
+        if (!std::exchange(firstMerged, true))
+            merge(0, std::move(first));
+    };
     const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    // Where a file fails, the table holds what the files before it gave, as in a plain loop.
-    parallelInOrder(
-            files.size(), ReadingAheadPerThread * threads,
-            [&](qsizetype i) { return i == 0 ? readFirst() : readOther(i); },
-            [&](qsizetype i, ReadFile &&read) { merge(int(i), std::move(read)); },
-            AheadOfThreads::Allowed);
+    try {
+        parallelInOrder(
+                files.size() - 1, ReadingAheadPerThread * threads,
+                [&](qsizetype i) {
+                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr, purpose);
+                },
+                [&](qsizetype i, ReadFile &&read) {
+                    mergeFirst();
+                    merge(int(i + 1), std::move(read));
+                },
+                AheadOfThreads::Allowed);
+    } catch (...) {
+        mergeFirst(); // the table holds what the files before the failing one gave, as before
+        throw;
+    }
+    mergeFirst();
     // Each file's column was squeezed by its worker; what is left is the room the rows' slots
     // keep for the rows added after it. A table only read is thrown away soon, and room never
     // written takes no memory: not worth a copy of every column.

@@ -124,23 +124,6 @@ void TextColumn::reorder(const std::vector<int> &order, ReorderBuffer &buffer)
     m_slots.swap(buffer);
 }
 
-void TextColumn::select(const std::vector<int> &from)
-{
-    qsizetype held = 0;
-    for (const Slot &slot : m_slots)
-        held += slotLength(slot);
-    std::vector<Slot> taken(from.size());
-    for (size_t row = 0; row < from.size(); ++row) {
-        if (from[row] < 0)
-            continue;
-        taken[row] = m_slots[size_t(from[row])];
-        held -= slotLength(taken[row]);
-    }
-    m_slots = std::move(taken);
-    m_garbage += held;
-    compactIfWasteful();
-}
-
 void TextColumn::reserve(qsizetype characters)
 {
     if (characters > m_capacity)

@@ -53,9 +53,6 @@ public:
     void resize(int rows);
     // Row i becomes what row order[i] was; order holds every row once.
     void reorder(const std::vector<int> &order, ReorderBuffer &buffer);
-    // Row i becomes what row from[i] was, or absent where from[i] is negative; a row is taken
-    // at most once, and the texts of rows not taken are left behind.
-    void select(const std::vector<int> &from);
     // Room for this many characters in all, so that filling the column needs no reallocation.
     void reserve(qsizetype characters);
     // Gives back the room the buffer keeps for growing; the buffer shrinks where it lies.
