@@ -172,8 +172,10 @@ QByteArray currentStamp(const QString &path)
     return currentStamp(path, room);
 }
 
-// Rooms to read files into, each used by one thread at a time and kept for the next file.
-class ReadingRooms
+// Rooms to read files into and to build files in, each used by one thread at a time and kept
+// for the next file: a Save takes fresh memory (and the system's work of mapping it in and
+// out again) only for as many files as are read or built at once.
+class FileRooms
 {
 public:
     QByteArray take()
@@ -198,7 +200,7 @@ private:
 
 // The targets whose file is no longer what `expected` says; the files are read on worker
 // threads. beforeCheck runs for each on this thread first.
-QList<size_t> changedOnDisk(const std::vector<Target> &targets,
+QList<size_t> changedOnDisk(const std::vector<Target> &targets, FileRooms &rooms,
                             const std::function<void(const QString &)> &beforeCheck = nullptr)
 {
     if (beforeCheck) {
@@ -206,7 +208,6 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets,
             beforeCheck(target.path);
     }
     QList<size_t> changed;
-    ReadingRooms rooms;
     parallelInOrder(
             qsizetype(targets.size()), OnePerThread,
             [&](qsizetype i) {
@@ -249,7 +250,7 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
 class StampsBeingRead
 {
 public:
-    explicit StampsBeingRead(const std::vector<Target> &targets)
+    StampsBeingRead(const std::vector<Target> &targets, FileRooms &rooms) : m_rooms(rooms)
     {
         for (const Target &target : targets) {
             auto promise = std::make_shared<std::promise<QByteArray>>();
@@ -290,8 +291,45 @@ public:
     }
 
 private:
-    ReadingRooms m_rooms;
+    FileRooms &m_rooms;
     std::vector<std::future<QByteArray>> m_stamps; // by target
+};
+
+// The sorted rewrite's order of the rows, found on a worker thread while Save checks the table
+// and asks its questions, which only read it too; the rows are put in that order only once
+// Save goes ahead. The worker sorts with a collator of its own, alike to the one given.
+class RowOrderBeingFound
+{
+public:
+    RowOrderBeingFound(const TranslationTable &table, const QCollator &collator)
+    {
+        QCollator own(collator.locale());
+        own.setCaseSensitivity(collator.caseSensitivity());
+        own.setNumericMode(collator.numericMode());
+        own.setIgnorePunctuation(collator.ignorePunctuation());
+        auto promise = std::make_shared<std::promise<std::vector<int>>>();
+        m_order = promise->get_future();
+        QThreadPool::globalInstance()->start([promise, &table, own = std::move(own)] {
+            try {
+                promise->set_value(table.sortedOrder(own));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+    }
+    // The task refers to the table.
+    ~RowOrderBeingFound()
+    {
+        if (m_order.valid())
+            m_order.wait();
+    }
+    RowOrderBeingFound(const RowOrderBeingFound &) = delete;
+    RowOrderBeingFound &operator=(const RowOrderBeingFound &) = delete;
+
+    std::vector<int> take() { return m_order.get(); }
+
+private:
+    std::future<std::vector<int>> m_order;
 };
 
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
@@ -468,7 +506,7 @@ private:
 // section with no name twice, as FileBytes takes them.
 QByteArray sortedBytes(const TranslationTable &table, const Target &target,
                        const QByteArray &current, const CodePage &codePage,
-                       const EncodedNames &names)
+                       const EncodedNames &names, QByteArray room)
 {
     const bool keepBytes = target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
     const std::optional<FileLayout> layout = keepBytes
@@ -476,7 +514,7 @@ QByteArray sortedBytes(const TranslationTable &table, const Target &target,
             : std::nullopt;
     FileBytes bytes(target.encoding, codePage,
                     target.form.fourByteUtf8 && target.encoding == Encoding::Utf8,
-                    current.size() + current.size() / 8);
+                    current.size() + current.size() / 8, std::move(room));
     int section = -1;
     for (int row = 0; row < table.rowCount(); ++row) {
         const std::optional<QStringView> value = table.valueView(row, target.language);
@@ -616,22 +654,29 @@ struct SortedNames
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
                   const CodePage &sharedCodePage, const CurrentFile &current,
-                  const SortedNames *names);
+                  const SortedNames *names, FileRooms *rooms = nullptr);
 
-// names: for the sorted rewrite.
+// names: for the sorted rewrite. The file is read into a room of `rooms`, and its new bytes
+// built in one, which the caller gives back.
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
-                    const CodePage &sharedCodePage, const SortedNames *names)
+                    const CodePage &sharedCodePage, const SortedNames *names, FileRooms &rooms)
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
-    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, currentFile(target.path), names);
+    CurrentFile current;
+    QByteArray room = rooms.take();
+    const CurrentFileIn read = currentFileIn(target.path, room);
+    room.truncate(read.size);
+    current = CurrentFile { read.exists, read.readError, std::move(room) };
+    const auto giveBackRoom = qScopeGuard([&] { rooms.giveBack(std::move(current.bytes)); });
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, current, names, &rooms);
     built.cells = target.cells;
     return built;
 }
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
                   const CodePage &sharedCodePage, const CurrentFile &current,
-                  const SortedNames *names)
+                  const SortedNames *names, FileRooms *rooms)
 {
     if (!current.readError.isEmpty())
         throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
@@ -640,7 +685,8 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
     const WorkerCodePage worker(sharedCodePage);
     BuiltFile built;
     built.bytes = layout == SaveLayout::Sorted
-            ? sortedBytes(table, target, current.bytes, worker.codePage(), names->of(target.encoding))
+            ? sortedBytes(table, target, current.bytes, worker.codePage(), names->of(target.encoding),
+                          rooms ? rooms->take() : QByteArray())
             : keptLayoutBytes(table, target, current.bytes, worker.codePage(), &built.lost);
     if (current.exists && built.bytes == current.bytes)
         return {};
@@ -805,7 +851,11 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
-    StampsBeingRead stamps(targets);
+    FileRooms rooms;
+    std::optional<RowOrderBeingFound> sortedOrder;
+    if (options.layout == SaveLayout::Sorted)
+        sortedOrder.emplace(table, collator);
+    StampsBeingRead stamps(targets, rooms);
     takeColumnDigests(table, targets);
     // Keeping layout, the columns still as read are not written (unless their files changed on
     // disk since Load, see below).
@@ -843,7 +893,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     result.layout = *layout;
     SortedNames sortedNames;
     if (*layout == SaveLayout::Sorted) {
-        table.sort(collator);
+        table.reorderRows(sortedOrder->take());
         for (const Target &target : targets) {
             std::optional<EncodedNames> &names = target.encoding == Encoding::Unicode
                     ? sortedNames.utf16 : sortedNames.inCodePage;
@@ -874,7 +924,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
                 BuiltFile file = ahead ? std::move(*ahead)
                                        : builtFile(table, targets[i], *layout, *options.codePage,
-                                                   &sortedNames);
+                                                   &sortedNames, rooms);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
@@ -886,7 +936,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                         }
                     });
                 }
-                file.bytes = QByteArray();
+                rooms.giveBack(std::move(file.bytes));
                 return file;
             },
             [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
@@ -920,8 +970,8 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<Target> toReplace;
     for (const size_t i : pendingTarget)
         toReplace.push_back(targets[i]);
-    for (QList<size_t> changed = changedOnDisk(toReplace, options.beforeLastCheck); !changed.isEmpty();
-         changed = changedOnDisk(toReplace)) {
+    for (QList<size_t> changed = changedOnDisk(toReplace, rooms, options.beforeLastCheck);
+         !changed.isEmpty(); changed = changedOnDisk(toReplace, rooms)) {
         const QString question = changedQuestion(toReplace, changed, QStringLiteral("while they were being saved"));
         if (!options.confirmOverwrite)
             throw Error(question + QStringLiteral("\nNo file was saved."));

@@ -560,8 +560,8 @@ QByteArray FileStoreWriter::toBytes() const
 }
 
 FileBytes::FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8,
-                     qsizetype expectedSize)
-    : m_encoder(encoding, codePage, fourByteUtf8)
+                     qsizetype expectedSize, QByteArray room)
+    : m_encoder(encoding, codePage, fourByteUtf8), m_bytes(std::move(room))
 {
     m_bytes.resize(std::max<qsizetype>(expectedSize, 64));
     if (encoding == Encoding::Unicode)

@@ -211,9 +211,10 @@ class FileBytes
 {
 public:
     // A UNICODE file begins with FF FE. fourByteUtf8: see LineSyntax::LineEncoder. expectedSize:
-    // the room taken at first (it grows as needed).
+    // the room taken at first (it grows as needed), in `room` where that has it: the bytes of
+    // an earlier file, whose memory take() hands on.
     FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8 = false,
-              qsizetype expectedSize = 0);
+              qsizetype expectedSize = 0, QByteArray room = {});
 
     void startSection(QStringView name);
     void appendKey(QStringView key, QStringView value);

@@ -336,6 +336,11 @@ void TranslationTable::setCell(int row, int field, const Cell &value)
 
 void TranslationTable::sort(const QCollator &collator)
 {
+    reorderRows(sortedOrder(collator));
+}
+
+std::vector<int> TranslationTable::sortedOrder(const QCollator &collator) const
+{
     // One sort key per distinct name: sections and keys repeat, and comparing keys is cheap.
     QHash<QString, int> nameIds;
     nameIds.reserve(m_rows.size());
@@ -389,7 +394,12 @@ void TranslationTable::sort(const QCollator &collator)
     for (size_t rank = 0; rank < sections.size(); ++rank)
         std::stable_sort(order.begin() + sectionStart[rank], order.begin() + sectionStart[rank + 1],
                          [&](int a, int b) { return nameLess(keyIds[a], keyIds[b]); });
+    return order;
+}
 
+void TranslationTable::reorderRows(const std::vector<int> &order)
+{
+    Q_ASSERT(order.size() == size_t(m_rows.size()));
     QList<StoredRow> sorted;
     sorted.reserve(m_rows.size());
     for (const int row : order)

@@ -160,6 +160,10 @@ public:
     // Ascending by section, then by key, each by the collator; ties are broken by the exact
     // text so that equal names end up next to each other. Stable otherwise.
     void sort(const QCollator &collator);
+    // sort() in two steps: the order it puts the rows in (order[i] is the row that comes i-th),
+    // which only reads the table, and the rows put in an order.
+    std::vector<int> sortedOrder(const QCollator &collator) const;
+    void reorderRows(const std::vector<int> &order);
 
     // Throws Error "Field 'key' must have a value" for a row without a key.
     static void requireKey(const QString &key);

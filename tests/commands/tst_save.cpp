@@ -154,6 +154,8 @@ private slots:
     void emptyColumnLeavesOnlyTheMarkOrAnEmptyFile();
     void doesNothingBeforeTheFirstLoad();
     void leavesTheTableSorted();
+    void sortsByTheCollatorGiven_data();
+    void sortsByTheCollatorGiven();
     void refusesWhatTheLayoutCannotHold_data();
     void refusesWhatTheLayoutCannotHold();
     void refusesAKeyGivenTwice_data();
@@ -385,6 +387,40 @@ void tst_Save::leavesTheTableSorted()
     fixture.load(table, { "en.lng" });
     save(table, fixture, Encoding::Unicode);
     QCOMPARE(describeRows(table), (QStringList { "A/a: \"3\"", "A/b: \"2\"", "Z/z: \"1\"" }));
+}
+
+void tst_Save::sortsByTheCollatorGiven_data()
+{
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("digits one by one, small letters first")
+            << false << true << QByteArray("[S]\r\nk10=a\r\nk2=b\r\nx=c\r\nX=d\r\n");
+    QTest::newRow("numbers by their value")
+            << true << true << QByteArray("[S]\r\nk2=b\r\nk10=a\r\nx=c\r\nX=d\r\n");
+    QTest::newRow("case left aside, then the exact text")
+            << false << false << QByteArray("[S]\r\nk10=a\r\nk2=b\r\nX=d\r\nx=c\r\n");
+}
+
+// The sorted order is found beside Save's checks, with a collator of its own: it must sort as
+// the one given does.
+void tst_Save::sortsByTheCollatorGiven()
+{
+    QFETCH(bool, numeric);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QByteArray, saved);
+    LangFixture fixture;
+    fixture.write("en.lng", "[S]\r\nX=d\r\nx=c\r\nk2=b\r\nk10=a\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Ansi);
+    QCollator collator { QLocale(QLocale::English) };
+    collator.setNumericMode(numeric);
+    collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    SaveOptions options;
+    options.encoding = Encoding::Ansi;
+    options.codePage = &fixture.codePage();
+    saveLanguageFiles(table, options, collator);
+    QCOMPARE(fixture.read("en.lng"), saved);
 }
 
 void tst_Save::refusesWhatTheLayoutCannotHold_data()
