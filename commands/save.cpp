@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,41 +296,45 @@ private:
     std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
-// The sorted rewrite's order of the rows, found on a worker thread while Save checks the table
-// and asks its questions, which only read it too; the rows are put in that order only once
-// Save goes ahead. The worker sorts with a collator of its own, alike to the one given.
+// The sorted rewrite's order of the rows, found on a thread of its own while Save checks the
+// table and asks its questions, which only read it too; the rows are put in that order only
+// once Save goes ahead. Its groups of sections are sorted on the worker threads (the thread
+// waits for them, which a worker must not: with one core the pool has only one thread).
 class RowOrderBeingFound
 {
 public:
     RowOrderBeingFound(const TranslationTable &table, const QCollator &collator)
+        : m_order(m_found.get_future()),
+          m_thread([this, &table, own = alikeCollator(collator)] {
+              try {
+                  m_found.set_value(table.sortedOrder(own, onWorkers));
+              } catch (...) {
+                  m_found.set_exception(std::current_exception());
+              }
+          })
     {
-        QCollator own(collator.locale());
-        own.setCaseSensitivity(collator.caseSensitivity());
-        own.setNumericMode(collator.numericMode());
-        own.setIgnorePunctuation(collator.ignorePunctuation());
-        auto promise = std::make_shared<std::promise<std::vector<int>>>();
-        m_order = promise->get_future();
-        QThreadPool::globalInstance()->start([promise, &table, own = std::move(own)] {
-            try {
-                promise->set_value(table.sortedOrder(own));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        });
     }
-    // The task refers to the table.
-    ~RowOrderBeingFound()
-    {
-        if (m_order.valid())
-            m_order.wait();
-    }
+    ~RowOrderBeingFound() { m_thread.join(); }
     RowOrderBeingFound(const RowOrderBeingFound &) = delete;
     RowOrderBeingFound &operator=(const RowOrderBeingFound &) = delete;
 
     std::vector<int> take() { return m_order.get(); }
 
 private:
+    static void onWorkers(int count, const std::function<void(int)> &job)
+    {
+        parallelInOrder(
+                count, OnePerThread,
+                [&](qsizetype i) {
+                    job(int(i));
+                    return true;
+                },
+                [](qsizetype, bool) {});
+    }
+
+    std::promise<std::vector<int>> m_found;
     std::future<std::vector<int>> m_order;
+    std::thread m_thread; // last: it uses the others
 };
 
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
