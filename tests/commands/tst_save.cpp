@@ -191,6 +191,9 @@ void tst_Save::writesSortedFilesByteExact_data()
     QTest::newRow("a file without a whole section goes on with the next one it has")
             << "[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3" << "[C]\r\nc=z\r\n[A]\r\na=x"
             << "[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n" << "[A]\r\na=x\r\n[C]\r\nc=z\r\n";
+    QTest::newRow("tabs and other control characters below a line break are kept")
+            << "[S]\r\nk=x\t\x0B\x0C" "0123456789\ty" << "[S]\r\nk=\x01\x02\x03\x04\x05\x06\x07\x08\x0E"
+            << "[S]\r\nk=x\t\x0B\x0C" "0123456789\ty\r\n" << "[S]\r\nk=\x01\x02\x03\x04\x05\x06\x07\x08\x0E\r\n";
     QTest::newRow("values the reader would change are quoted")
             << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y" << "[S]\r\na=\"\"\"\""
             << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y\r\n" << "[S]\r\na=\"\"\"\"\r\n";
@@ -432,6 +435,10 @@ void tst_Save::refusesWhatTheLayoutCannotHold_data()
     QTest::newRow("line break in a value") << "S" << "k" << "two\r\nlines" << "the value cannot";
     QTest::newRow("lone line feed in a value") << "S" << "k" << "a\nb" << "the value cannot";
     QTest::newRow("NUL in a value") << "S" << "k" << QStringLiteral("a") + QChar(0) << "the value cannot";
+    QTest::newRow("line feed deep in a long value") << "S" << "k" << "0123456789abcdefghij\nklmnop" << "the value cannot";
+    QTest::newRow("carriage return ending a long value") << "S" << "k" << "0123456789abcdef\r" << "the value cannot";
+    QTest::newRow("NUL after a tab in a long value")
+            << "S" << "k" << QStringLiteral("0123456789\tabcdef") + QChar(0) + QStringLiteral("xyz") << "the value cannot";
     QTest::newRow("equals sign in a key") << "S" << "a=b" << "v" << "the key name cannot";
     QTest::newRow("key beginning with a bracket") << "S" << "[k" << "v" << "the key name cannot";
     QTest::newRow("key beginning with a semicolon") << "S" << ";k" << "v" << "the key name cannot";
