@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "design_font.h"
 #include "dialogs.h"
+#include "early_load.h"
 #include "main_window.h"
 
 #include <window_project.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -60,6 +62,24 @@ std::optional<int> answerCommandLine(StartupCommandLine &commandLine)
     return std::nullopt;
 }
 
+// Starts Load of the files the command line names, before the application is made; none when
+// the command line names none, opens a project or is wrong (the application's own options,
+// which it takes out of the arguments, make it wrong here).
+std::unique_ptr<EarlyLoad> startEarlyLoad(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    StartupCommandLine commandLine;
+    if (!commandLine.parse(arguments))
+        return nullptr;
+    const QStringList files = commandLine.files();
+    if (files.isEmpty() || (files.size() == 1 && WindowProject::isProjectFile(files.first())))
+        return nullptr;
+    return TVerbatrixForm::startLoad(files,
+        commandLine.encoding().value_or(TVerbatrixForm::DefaultEncoding), commandLine.codePageName());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +90,7 @@ int main(int argc, char *argv[])
         StartupCommandLine commandLine;
         return answerCommandLine(commandLine).value_or(ExitOk);
     }
+    std::unique_ptr<EarlyLoad> early = startEarlyLoad(argc, argv);
     QApplication app(argc, argv);
     describeApplication();
     StartupCommandLine commandLine;
@@ -98,7 +119,7 @@ int main(int argc, char *argv[])
             given.placeholderPatterns = commandLine.placeholderPatterns();
         form.openProject(files.first(), given);
     } else if (!files.isEmpty()) {
-        form.openFiles(files);
+        form.openFiles(files, std::move(early));
     }
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "design_font.h"
+#include "early_load.h"
 #include "form_parts.h"
 #include "row_editing.h"
 #include "save_questions.h"
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTime>
 
 namespace {
@@ -61,6 +63,16 @@ FileDialogSetup projectDialog(FileDialogSetup::Mode mode)
     setup.directory = QStringLiteral(".");
     setup.confirmOverwrite = true;
     return setup;
+}
+
+// Lays the text out in the font, which loads the font's engines for the text's scripts, and
+// the fallback fonts for its characters.
+void loadFontsFor(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
 } // namespace
@@ -94,6 +106,7 @@ TVerbatrixForm::~TVerbatrixForm()
     // the workflow sits between them.
     delete m_workflow->panel;
     m_workflow->reference.setColumnFindings({});
+    m_workflow->reference.setColumnMarkTest({});
     m_workflow->reference.setSpellingFindings({});
     m_workflow->reference.setMisspeltTest({});
     delete m_memory;
@@ -191,7 +204,7 @@ void TVerbatrixForm::createComponents()
     cmbxEncode->setObjectName(QStringLiteral("cmbxEncode"));
     cmbxEncode->addItems(
         { QStringLiteral("ANSI"), QStringLiteral("UNICODE"), QStringLiteral("UTF-8") });
-    cmbxEncode->setCurrentIndex(int(Encoding::Unicode));
+    cmbxEncode->setCurrentIndex(int(DefaultEncoding));
     TntDBGrid1 = new TranslationGrid(this);
     TntDBGrid1->setObjectName(QStringLiteral("TntDBGrid1"));
     Button5 = button(QStringLiteral("Button5"), QStringLiteral("New file"), this);
@@ -205,6 +218,9 @@ void TVerbatrixForm::createComponents()
     auto *inconsistencies = new InconsistencyMarks(&kbmMemTable1, DataSource1, &m_workflow->reference, m_memory);
     m_workflow->reference.setColumnFindings(
         [inconsistencies](const QModelIndex &index) { return inconsistencies->findings(index); });
+    // An inconsistent finding earns a mark.
+    m_workflow->reference.setColumnMarkTest(
+        [inconsistencies](const QModelIndex &index) { return inconsistencies->isInconsistent(index); });
     m_workflow->titles->addMenuSection(
         [this](QMenu *menu, int column) { m_memoryCommands->addToTitleMenu(menu, column); });
     m_statusBar = new StatusLine(this);
@@ -403,13 +419,37 @@ WindowProject::Setup TVerbatrixForm::projectSetup() const
 
 void TVerbatrixForm::openFiles(const QStringList &paths)
 {
+    openFiles(paths, nullptr);
+}
+
+void TVerbatrixForm::openFiles(const QStringList &paths, std::unique_ptr<EarlyLoad> early)
+{
     if (paths.size() == 1 && WindowProject::isProjectFile(paths.first())) {
         openProject(paths.first());
         return;
     }
     ListBox1->clear();
     appendToList(paths);
+    m_earlyLoad = std::move(early);
+    const auto dropEarlyLoad = qScopeGuard([this] { m_earlyLoad.reset(); });
     Button2Click();
+}
+
+std::unique_ptr<EarlyLoad> TVerbatrixForm::startLoad(
+    const QStringList &paths, Encoding encoding, const QString &codePageName)
+{
+    // The items are absolute paths, which need no folder to resolve against.
+    return std::make_unique<EarlyLoad>(
+        languageFiles(listItemsFor(paths), QString()), encoding, codePageName);
+}
+
+QStringList TVerbatrixForm::listItemsFor(const QStringList &paths)
+{
+    QStringList items;
+    items.reserve(paths.size());
+    for (const QString &path : paths)
+        items << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return items;
 }
 
 void TVerbatrixForm::setEncoding(Encoding encoding)
@@ -646,8 +686,25 @@ void TVerbatrixForm::load()
     QStringList warnings;
     // Whatever the table held is gone from here on, also when Load fails.
     DataSource1->setModified(false);
-    DataSource1->replaceTable(
-        [&] { warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage); });
+    std::unique_ptr<EarlyLoad> early = std::move(m_earlyLoad);
+    if (early && !early->isFor(files, encoding(), m_codePage->name()))
+        early.reset();
+    // The grid's first paint loads the fonts of the scripts it shows; while Load still runs
+    // they load meanwhile.
+    if (early && !early->isFinished()) {
+        const EarlyLoad *loading = early.get();
+        loadFontsFor(loading->scriptSample([loading] { return loading->isFinished(); }),
+            TntDBGrid1->font());
+    }
+    DataSource1->replaceTable([&] {
+        if (early) {
+            if (std::optional<QStringList> loaded = early->takeInto(kbmMemTable1)) {
+                warnings = std::move(*loaded);
+                return;
+            }
+        }
+        warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage);
+    });
     m_statusBar->clearMessage();
     m_statusBar->clearNote();
     m_workflow->history.clear();
@@ -711,6 +768,6 @@ QStringList TVerbatrixForm::listItems() const
 
 void TVerbatrixForm::appendToList(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        ListBox1->addItem(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    for (const QString &item : listItemsFor(paths))
+        ListBox1->addItem(item);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class EarlyLoad;
 class EditHistory;
 class MemoryTool;
 class QMenu;
@@ -54,6 +55,8 @@ class TVerbatrixForm : public QWidget
     Q_OBJECT
 
 public:
+    // The encoding choice the window opens with.
+    static constexpr Encoding DefaultEncoding = Encoding::Unicode;
     // Client area at 96 dpi.
     static constexpr QSize ClientSize { 587, 332 };
     // The row panel shows in the space between the file list and the grid from this height on.
@@ -65,8 +68,14 @@ public:
     ~TVerbatrixForm() override;
 
     // Replaces the file list by these files (full paths) and loads them; one project file
-    // (NAME.vbxproj) opens that project instead.
+    // (NAME.vbxproj) opens that project instead. Where `early` loads the same files with the
+    // window's choices, Load takes its table.
     void openFiles(const QStringList &paths);
+    void openFiles(const QStringList &paths, std::unique_ptr<EarlyLoad> early);
+    // Begins Load of these paths as openFiles() loads them with these choices, on a thread of
+    // its own; made before the application (EarlyLoad), for openFiles() to take.
+    static std::unique_ptr<EarlyLoad> startLoad(
+        const QStringList &paths, Encoding encoding, const QString &codePageName);
     // What the window's command line gave, which wins over a project's settings.
     struct GivenChoices
     {
@@ -184,6 +193,8 @@ private:
     Encoding encoding() const;
     QStringList listItems() const;
     void appendToList(const QStringList &paths);
+    // The file list's items for these paths, as appendToList() puts them there.
+    static QStringList listItemsFor(const QStringList &paths);
 
 
     StatusLine *m_statusBar = nullptr;
@@ -194,6 +205,8 @@ private:
     std::unique_ptr<RowEditing> m_rows;
     Dialogs &m_dialogs;
     std::unique_ptr<CodePage> m_codePage;
+    // Given by openFiles(), taken by the Load it starts.
+    std::unique_ptr<EarlyLoad> m_earlyLoad;
     Anchoring m_anchoring { ClientSize };
     bool m_shown = false;
 };

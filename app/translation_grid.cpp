@@ -57,7 +57,7 @@ protected:
 } // namespace
 
 TranslationGrid::TranslationGrid(QWidget *parent)
-    : QTableView(parent)
+    : BandedTableView(parent)
 {
     setVerticalHeader(new RowIndicator(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -205,7 +205,7 @@ void TranslationGrid::measureVisibleRows()
 void TranslationGrid::paintEvent(QPaintEvent *event)
 {
     measureVisibleRows();
-    QTableView::paintEvent(event);
+    BandedTableView::paintEvent(event);
 }
 
 void TranslationGrid::measureTexts(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -351,6 +351,13 @@ void TranslationGrid::currentChanged(const QModelIndex &current, const QModelInd
         verticalHeader()->viewport()->update();
 }
 
+void TranslationGrid::setPaintedInBands(bool on)
+{
+    BandedTableView::setPaintedInBands(on);
+    if (m_frozenCells)
+        m_frozenCells->setPaintedInBands(on);
+}
+
 void TranslationGrid::setNamesFrozen(bool frozen)
 {
     if (frozen == namesFrozen())
@@ -365,7 +372,8 @@ void TranslationGrid::setNamesFrozen(bool frozen)
     }
     // Scrolled by pixels, a column can be brought out from under the frozen ones exactly.
     setHorizontalScrollMode(ScrollPerPixel);
-    m_frozenCells = new QTableView(viewport());
+    m_frozenCells = new BandedTableView(viewport());
+    m_frozenCells->setPaintedInBands(paintedInBands());
     m_frozenCells->setObjectName(QStringLiteral("FrozenCells"));
     m_frozenCells->setFocusPolicy(Qt::NoFocus);
     m_frozenCells->setFrameShape(QFrame::NoFrame);

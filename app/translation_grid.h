@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QBitArray>
-#include <QTableView>
+#include <banded_table_view.h>
 
 class QHeaderView;
 class ScriptLineHeight;
@@ -17,7 +17,7 @@ class ScriptLineHeight;
 // row asks the row exit check first, moving past the last row (Down, or Tab on the last cell)
 // asks for a new row, Ctrl+Delete for deleting the current row, Escape for cancelling the edits
 // of the current row.
-class TranslationGrid : public QTableView
+class TranslationGrid : public BandedTableView
 {
     Q_OBJECT
 
@@ -57,6 +57,9 @@ public:
     // Whether F2 and a double click open a wrapped editor on a cell its text does not fit (the
     // delegate makes it); the window has them while its row panel is hidden.
     void setWrappedEditing(bool on) { m_wrappedEditing = on; }
+
+    // The frozen names' cells follow the grid.
+    void setPaintedInBands(bool on);
 
     QModelIndex indexAt(const QPoint &point) const override;
     QRect visualRect(const QModelIndex &index) const override;
@@ -111,7 +114,7 @@ private:
 
     std::function<bool()> m_rowExitCheck;
     QMetaObject::Connection m_focusFollower;
-    QTableView *m_frozenCells = nullptr;
+    BandedTableView *m_frozenCells = nullptr;
     QHeaderView *m_frozenTitles = nullptr;
     bool m_wrappedEditing = false;
     bool m_resizingColumns = false; // applyFieldWidths() is resizing every column

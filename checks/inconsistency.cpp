@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 // Found by QHash through the type's namespace.
 static size_t qHash(const OtherRows &others, size_t seed = 0)
@@ -60,15 +61,36 @@ bool isTranslation(CellView reference, CellView text)
 SharedReferenceTexts::SharedReferenceTexts(const TranslationTable &table, int reference)
     : m_reference(reference)
 {
-    QHash<QStringView, QList<int>> rowsOfText;
-    for (int row = 0; row < table.rowCount(); ++row) {
+    // Most texts are one row's: the rows of a text are chained from its first row, and a list
+    // is made only for a text that more rows have.
+    const int rowCount = table.rowCount();
+    QHash<QStringView, int> firstRows; // row + 1
+    firstRows.reserve(rowCount);
+    std::vector<int> nextRow(size_t(rowCount), -1); // the next row of the same text
+    std::vector<int> lastRow(size_t(rowCount), -1); // of a first row: its text's last row so far
+    std::vector<int> rowsOfText(size_t(rowCount), 0); // of a first row: its text's rows
+    for (int row = 0; row < rowCount; ++row) {
         const CellView source = table.valueView(row, reference);
-        if (source && !source->isEmpty())
-            rowsOfText[*source].append(row);
+        if (!source || source->isEmpty())
+            continue;
+        int &firstPlusOne = firstRows[*source];
+        if (firstPlusOne == 0)
+            firstPlusOne = row + 1;
+        const int first = firstPlusOne - 1;
+        if (first != row)
+            nextRow[size_t(lastRow[size_t(first)])] = row;
+        lastRow[size_t(first)] = row;
+        ++rowsOfText[size_t(first)];
     }
-    for (QList<int> &rows : rowsOfText) {
-        if (rows.size() > 1)
-            m_groups.append(std::move(rows));
+    for (const int firstPlusOne : std::as_const(firstRows)) {
+        const int first = firstPlusOne - 1;
+        if (rowsOfText[size_t(first)] < 2)
+            continue;
+        QList<int> rows;
+        rows.reserve(rowsOfText[size_t(first)]);
+        for (int row = first; row >= 0; row = nextRow[size_t(row)])
+            rows.append(row);
+        m_groups.append(std::move(rows));
     }
 }
 

@@ -768,6 +768,7 @@ int runCheck(const QStringList &args)
     validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
     QList<CheckSet> checks = enabledChecks(parser, names);
+    SpellingDictionaries dictionaries = SpellingDictionaries::start(parser, names, checks);
 
     TranslationTable table;
     LoadedFiles loaded = loadFilesWithKeyLines(table, parser, names, FileRequirement::AllReadable);
@@ -776,7 +777,7 @@ int runCheck(const QStringList &args)
     for (int file = 0; file < checks.size(); ++file)
         checks[file] = project.checksFor(checks[file], loaded.files[file].path);
     const QList<QList<SpellingFinding>> spelling
-        = spellingFindings(parser, table, loaded, checks, loaded.warnings);
+        = spellingFindings(parser, table, loaded, checks, loaded.warnings, dictionaries);
     removeRepeatedKeyWarnings(loaded.warnings, loaded, checks);
     printWarnings(loaded.warnings);
     const bool json = format == u"json";

@@ -5,17 +5,19 @@
 #include <dictionary_folders.h>
 #include <language_code.h>
 #include <parallel_in_order.h>
+#include <search_order.h>
 #include <spell_checker.h>
 #include <translation_table.h>
 #include <user_words.h>
 #include <verbatrix_error.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThreadPool>
 
-#include <atomic>
+#include <future>
 #include <map>
 
 namespace {
@@ -45,12 +47,13 @@ QString dictionaryForLanguage(const QString &language)
 }
 
 // --dictionary FILE=LANG, by file index.
-QHash<int, QString> dictionaryOverrides(const QCommandLineParser &parser, const LoadedFiles &loaded)
+QHash<int, QString> dictionaryOverrides(
+    const QCommandLineParser &parser, const QList<LanguageFile> &files)
 {
     QHash<int, QString> overrides;
     for (const QString &value : parser.values(DictionaryName)) {
         const qsizetype equals = value.lastIndexOf(u'=');
-        const int file = equals > 0 ? indexOfFile(loaded.files, value.left(equals)) : -1;
+        const int file = equals > 0 ? indexOfFile(files, value.left(equals)) : -1;
         if (equals <= 0 || equals == value.size() - 1)
             throw UsageError { QStringLiteral("--dictionary takes FILE=LANG, not \"%1\"").arg(value) };
         if (file < 0)
@@ -61,8 +64,8 @@ QHash<int, QString> dictionaryOverrides(const QCommandLineParser &parser, const 
     }
     // A project's dictionaries stand for the files --dictionary does not name.
     if (const Project *project = commandLineProject(parser)) {
-        for (int file = 0; file < loaded.files.size(); ++file) {
-            const auto dictionary = project->dictionaries.constFind(loaded.files[file].path);
+        for (int file = 0; file < files.size(); ++file) {
+            const auto dictionary = project->dictionaries.constFind(files[file].path);
             if (!overrides.contains(file) && dictionary != project->dictionaries.cend())
                 overrides.insert(file, *dictionary);
         }
@@ -84,36 +87,72 @@ DictionaryChoice chooseDictionary(const QString &name, const std::optional<QStri
     return { affPath, {} };
 }
 
+// What spell-checks each file (by index), every file against the dictionary its name tells
+// or --dictionary names, unless `checks` (by file index) switch spelling off for it.
+QList<DictionaryChoice> dictionaryChoices(const QCommandLineParser &parser,
+    const QStringList &names, const QList<LanguageFile> &files, const QList<CheckSet> &checks)
+{
+    const QHash<int, QString> overrides = dictionaryOverrides(parser, files);
+    QList<DictionaryChoice> choices;
+    for (int file = 0; file < files.size(); ++file) {
+        const auto override = overrides.constFind(file);
+        if (!checks[file].isEnabled(Check::Spelling))
+            choices << DictionaryChoice {};
+        else
+            choices << chooseDictionary(names[file],
+                override == overrides.cend() ? std::nullopt : std::optional<QString>(*override));
+    }
+    return choices;
+}
+
+bool isSpellingAsked(const QCommandLineParser &parser)
+{
+    return parser.isSet(SpellingName) || parser.isSet(DictionaryName);
+}
+
 using Dictionaries = std::map<QString, std::shared_ptr<const SpellDictionary>>;
 
-// Loads each dictionary once, however many files it checks, all of them in parallel; a
-// dictionary that fails to load leaves its files with the reason.
-Dictionaries loadDictionaries(QList<DictionaryChoice> &choices)
+LoadedDictionary loadDictionary(const QString &affPath)
+{
+    try {
+        return { std::make_shared<const SpellDictionary>(
+                     SpellDictionary::load(affPath, SuggestionSearch::TypingErrors)),
+            {} };
+    } catch (const Error &error) {
+        return { nullptr, error.message() };
+    }
+}
+
+// Loads each dictionary once, however many files it checks: those started early are waited
+// for, the others loaded in parallel. A dictionary that fails to load leaves its files with
+// the reason.
+Dictionaries loadDictionaries(QList<DictionaryChoice> &choices, SpellingDictionaries &preload)
 {
     QStringList paths;
     for (const DictionaryChoice &choice : choices) {
         if (!choice.affPath.isEmpty() && !paths.contains(choice.affPath))
             paths << choice.affPath;
     }
+    QList<LoadedDictionary> loaded(paths.size());
+    QList<qsizetype> notStarted;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!preload.take(paths[i], loaded[i]))
+            notStarted << i;
+    }
+    parallelInOrder(
+        notStarted.size(), OnePerThread,
+        [&](qsizetype i) { return loadDictionary(paths[notStarted[i]]); },
+        [&](qsizetype i, LoadedDictionary &&dictionary) {
+            loaded[notStarted[i]] = std::move(dictionary);
+        });
     Dictionaries dictionaries;
     QHash<QString, QString> failures;
-    parallelInOrder(
-        paths.size(), OnePerThread,
-        [&](qsizetype i) -> std::pair<std::shared_ptr<const SpellDictionary>, QString> {
-            try {
-                return { std::make_shared<const SpellDictionary>(SpellDictionary::load(
-                             paths[i], SuggestionSearch::TypingErrors)),
-                    {} };
-            } catch (const Error &error) {
-                return { nullptr, error.message() };
-            }
-        },
-        [&](qsizetype i, const std::pair<std::shared_ptr<const SpellDictionary>, QString> &loaded) {
-            if (loaded.first)
-                dictionaries[paths[i]] = loaded.first;
-            else
-                failures.insert(paths[i], loaded.second);
-        });
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (loaded[i].dictionary)
+            dictionaries[paths[i]] = loaded[i].dictionary;
+        else
+            failures.insert(paths[i], loaded[i].whyNot);
+    }
     for (DictionaryChoice &choice : choices) {
         if (failures.contains(choice.affPath))
             choice = { {}, failures.value(choice.affPath) };
@@ -158,6 +197,20 @@ ColumnMisspellings columnMisspellings(
 using DictionaryWord = std::pair<const SpellDictionary *, QString>;
 using Suggestions = std::map<DictionaryWord, QStringList>;
 
+SearchOrder searchOrder(const QList<DictionaryWord> &words)
+{
+    QList<const SpellDictionary *> dictionaries;
+    QList<int> dictionaryOf;
+    QList<qsizetype> lengthOf;
+    for (const auto &[dictionary, word] : words) {
+        if (!dictionaries.contains(dictionary))
+            dictionaries << dictionary;
+        dictionaryOf << int(dictionaries.indexOf(dictionary));
+        lengthOf << word.size();
+    }
+    return SearchOrder(dictionaryOf, lengthOf);
+}
+
 Suggestions suggestionsFor(const QList<DictionaryWord> &words)
 {
     // Each thread takes the next word whenever it is free: a search takes from under a
@@ -165,12 +218,16 @@ Suggestions suggestionsFor(const QList<DictionaryWord> &words)
     // the slowest.
     QList<QStringList> found(words.size());
     QStringList *results = found.data();
-    std::atomic<qsizetype> next { 0 };
+    SearchOrder order = searchOrder(words);
     parallelInOrder(
         QThreadPool::globalInstance()->maxThreadCount(), OnePerThread,
         [&](qsizetype) {
-            for (qsizetype i = next++; i < words.size(); i = next++)
+            QElapsedTimer timer;
+            for (qsizetype i = order.next(); i >= 0; i = order.next()) {
+                timer.start();
                 results[i] = words[i].first->suggestions(words[i].second);
+                order.searched(i, timer.nsecsElapsed());
+            }
             return true;
         },
         [](qsizetype, bool) {});
@@ -217,24 +274,57 @@ QString spellingHelp()
         "replaced), the likeliest first.");
 }
 
+SpellingDictionaries::SpellingDictionaries() = default;
+SpellingDictionaries::SpellingDictionaries(SpellingDictionaries &&) noexcept = default;
+SpellingDictionaries::~SpellingDictionaries() = default;
+
+SpellingDictionaries SpellingDictionaries::start(
+    const QCommandLineParser &parser, const QStringList &names, const QList<CheckSet> &checks)
+{
+    SpellingDictionaries preload;
+    if (!isSpellingAsked(parser))
+        return preload;
+    QList<DictionaryChoice> choices;
+    try {
+        choices = dictionaryChoices(parser, names, commandLineFiles(names), checks);
+    } catch (...) {
+        // A wrong --dictionary, a missing spelling module: spellingFindings() meets the same
+        // fault where it always did, after the files are read.
+        return preload;
+    }
+    for (const DictionaryChoice &choice : choices) {
+        if (!choice.affPath.isEmpty() && !preload.m_loading.count(choice.affPath))
+            preload.m_loading[choice.affPath] = std::async(
+                std::launch::async, [path = choice.affPath] { return loadDictionary(path); });
+    }
+    return preload;
+}
+
+bool SpellingDictionaries::take(const QString &affPath, LoadedDictionary &loaded)
+{
+    const auto loading = m_loading.find(affPath);
+    if (loading == m_loading.end())
+        return false;
+    loaded = loading->second.get();
+    m_loading.erase(loading);
+    return true;
+}
+
+void SpellingDictionaries::letGo(std::shared_ptr<const SpellDictionary> dictionary)
+{
+    m_lettingGo.push_back(std::async(std::launch::async,
+        [dictionary = std::move(dictionary)]() mutable { dictionary.reset(); }));
+}
+
 QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
     const TranslationTable &table, const LoadedFiles &loaded, const QList<CheckSet> &checks,
-    QStringList &warnings)
+    QStringList &warnings, SpellingDictionaries &kept)
 {
     QList<QList<SpellingFinding>> findings(loaded.files.size());
-    if (!parser.isSet(SpellingName) && !parser.isSet(DictionaryName))
+    if (!isSpellingAsked(parser))
         return findings;
-    const QHash<int, QString> overrides = dictionaryOverrides(parser, loaded);
-    QList<DictionaryChoice> choices;
-    for (int file = 0; file < loaded.files.size(); ++file) {
-        const auto override = overrides.constFind(file);
-        if (!checks[file].isEnabled(Check::Spelling))
-            choices << DictionaryChoice {};
-        else
-            choices << chooseDictionary(loaded.names[file],
-                override == overrides.cend() ? std::nullopt : std::optional<QString>(*override));
-    }
-    const Dictionaries dictionaries = loadDictionaries(choices);
+    QList<DictionaryChoice> choices = dictionaryChoices(parser, loaded.names, loaded.files, checks);
+    Dictionaries dictionaries = loadDictionaries(choices, kept);
     for (int file = 0; file < choices.size(); ++file) {
         if (!choices[file].whyNone.isEmpty())
             warnings << QStringLiteral("%1 is not spell-checked: %2")
@@ -280,5 +370,8 @@ QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
                         message(word, dictionary, suggestions.at({ &dictionary, word.text })) } });
         }
     }
+    parts.clear();
+    for (auto &[path, dictionary] : dictionaries)
+        kept.letGo(std::move(dictionary));
     return findings;
 }

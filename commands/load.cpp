@@ -436,10 +436,35 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     return result;
 }
 
+// The rows after the known ones, which the files after the first add, found by the hashes of
+// their names that the workers took: the table's own index of every row would be built on the
+// merging thread while the workers wait for it.
+class AddedRows
+{
+public:
+    explicit AddedRows(int firstRow) : m_firstRow(firstRow) { }
+
+    int findOrAppend(TranslationTable &table, const RowNames &names, CellsDigest::NameHashes hashes)
+    {
+        const int found = m_slots.find(hashes, [&](int number) {
+            const RowNames &row = table.row(m_firstRow + number);
+            return row.key == names.key && row.section == names.section;
+        });
+        if (found >= 0)
+            return m_firstRow + found;
+        m_slots.append(hashes);
+        return table.appendRow(names.section, names.key);
+    }
+
+private:
+    int m_firstRow;
+    NameSlots m_slots; // by row - m_firstRow
+};
+
 // Names without a known row become rows at the end, in list order and file order, unless an
 // earlier file added them already.
 void mergeFile(TranslationTable &table, int language, const LanguageFile &file, ReadFile &&read,
-               LoadPurpose purpose, QStringList &warnings)
+               LoadPurpose purpose, AddedRows &addedRows, QStringList &warnings)
 {
     table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
     if (purpose == LoadPurpose::Saving)
@@ -454,9 +479,8 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     }
     table.setLanguageColumn(language, std::move(read.known));
     for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
-        const RowNames &names = read.addedNames[i];
-        table.setValue(table.findOrAppendRow(names.section, names.key), language,
-                       read.addedTexts.cell(int(i)));
+        table.setValue(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]),
+                       language, read.addedTexts.cell(int(i)));
     }
 }
 
@@ -512,9 +536,10 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     // The first file's rows go into the table while the other files are read.
     ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
+    AddedRows addedRows(knownRows.count());
     const auto merge = [&](int language, ReadFile &&read) {
         KeyLineNotes notes = std::move(read.lines);
-        mergeFile(table, language, files[language], std::move(read), purpose, warnings);
+        mergeFile(table, language, files[language], std::move(read), purpose, addedRows, warnings);
         if (lines)
             notes.moveInto(table, (*lines)[language]);
     };
@@ -540,7 +565,11 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
         throw;
     }
     mergeFirst();
-    table.squeeze();
+    // Each file's column was squeezed by its worker; what is left is the room the rows' slots
+    // keep for the rows added after it. A table only read is thrown away soon, and room never
+    // written takes no memory: not worth a copy of every column.
+    if (purpose == LoadPurpose::Saving)
+        table.squeeze();
     noteCellsVersions(table);
     if (lines) {
         for (FileKeyLines &file : *lines)

@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <future>
@@ -35,6 +36,8 @@ namespace {
 // Threads that sync the temporary files: the device takes a few syncs at once, and each
 // thread mostly waits for it.
 constexpr int SyncingThreads = 8;
+// Threads that read the files again to see that they are still what Load read.
+constexpr int ReadingThreads = 4;
 
 QString columnName(const TranslationTable &table, int language)
 {
@@ -246,30 +249,34 @@ bool confirmed(const QString &question, const std::function<bool(const QString &
     return confirm(question);
 }
 
-// The stamps of the targets' files as they are now, read on worker threads while Save checks
-// the table's names and values.
+// The stamps of the targets' files as they are now, read while Save checks the table's names
+// and values: on a few worker threads, file after file in list order, which is done before the
+// checks are and leaves the other threads to the checks and the files being built.
 class StampsBeingRead
 {
 public:
-    StampsBeingRead(const std::vector<Target> &targets, FileRooms &rooms) : m_rooms(rooms)
+    explicit StampsBeingRead(const std::vector<Target> &targets) : m_reading(std::make_shared<Reading>())
     {
         for (const Target &target : targets) {
-            auto promise = std::make_shared<std::promise<QByteArray>>();
-            m_stamps.push_back(promise->get_future());
-            QThreadPool::globalInstance()->start([this, promise, path = target.path] {
-                try {
-                    // The room goes back before the stamp is told: once it is, this object may go.
-                    QByteArray room = m_rooms.take();
-                    QByteArray stamp = currentStamp(path, room);
-                    m_rooms.giveBack(std::move(room));
-                    promise->set_value(std::move(stamp));
-                } catch (...) {
-                    promise->set_exception(std::current_exception());
+            m_reading->paths.push_back(target.path);
+            m_reading->stamps.emplace_back();
+            m_stamps.push_back(m_reading->stamps.back().get_future());
+        }
+        const size_t readers = std::min(targets.size(), size_t(ReadingThreads));
+        for (size_t reader = 0; reader < readers; ++reader) {
+            QThreadPool::globalInstance()->start([reading = m_reading] {
+                QByteArray room; // kept from file to file
+                for (size_t i = reading->next++; i < reading->paths.size(); i = reading->next++) {
+                    try {
+                        reading->stamps[i].set_value(currentStamp(reading->paths[i], room));
+                    } catch (...) {
+                        reading->stamps[i].set_exception(std::current_exception());
+                    }
                 }
             });
         }
     }
-    // Tasks still running refer to the rooms.
+    // Every file read (the readers own what they use).
     ~StampsBeingRead()
     {
         for (const std::future<QByteArray> &stamp : m_stamps) {
@@ -292,7 +299,13 @@ public:
     }
 
 private:
-    FileRooms &m_rooms;
+    struct Reading
+    {
+        std::vector<QString> paths; // by target
+        std::vector<std::promise<QByteArray>> stamps;
+        std::atomic<size_t> next { 0 }; // the next target to read
+    };
+    std::shared_ptr<Reading> m_reading;
     std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
@@ -703,16 +716,18 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
 // Keeping layout, the files of the columns edited since Load are built while Save checks the
 // table and asks its questions (the table does not change until they are written). A file built
 // ahead stands only if the file it was built from is still what Save expects when its turn
-// comes; else, or if building it failed, it is built again then, as any other.
+// comes; else, or if building it failed, it is built again then, as any other. Built before the
+// columns' digests are taken, so a column whose cells changed and came back (which its digest
+// tells) is built too; it is not taken then.
 class BuiltAhead
 {
 public:
     BuiltAhead(const TranslationTable &table, const std::vector<Target> &targets,
-               const std::vector<bool> &asRead, const CodePage &sharedCodePage)
+               const CodePage &sharedCodePage)
         : m_files(targets.size()), m_done(targets.size())
     {
         for (size_t i = 0; i < targets.size(); ++i) {
-            if (asRead[i])
+            if (!mayBeWritten(table, targets[i]))
                 continue;
             auto promise = std::make_shared<std::promise<File>>();
             m_files[i] = promise->get_future();
@@ -744,7 +759,7 @@ public:
     std::optional<BuiltFile> take(size_t i, const Target &target)
     {
         File &done = m_done[i];
-        if (!done.usable || done.from != target.expected)
+        if (!done.usable || done.from != target.expected || isAsRead(target))
             return std::nullopt;
         done.usable = false;
         BuiltFile file = std::move(done.file);
@@ -753,6 +768,16 @@ public:
     }
 
 private:
+    // Not as read at the column's version of Load: its digest, not taken yet, may still tell
+    // it is.
+    static bool mayBeWritten(const TranslationTable &table, const Target &target)
+    {
+        Target atLoad = target;
+        atLoad.cells = target.form.cells;
+        return target.form.cells.isEmpty()
+                || target.form.cellsVersion != table.cellsVersion(target.language) || !isAsRead(atLoad);
+    }
+
     struct File
     {
         bool usable = false;
@@ -860,17 +885,18 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::optional<RowOrderBeingFound> sortedOrder;
     if (options.layout == SaveLayout::Sorted)
         sortedOrder.emplace(table, collator);
-    StampsBeingRead stamps(targets, rooms);
+    const bool keepLayout = options.layout == SaveLayout::KeepLayout;
+    // Started first: a file built ahead is what the rest of Save waits for.
+    std::optional<BuiltAhead> builtAhead;
+    if (keepLayout)
+        builtAhead.emplace(table, targets, *options.codePage);
+    StampsBeingRead stamps(targets);
     takeColumnDigests(table, targets);
     // Keeping layout, the columns still as read are not written (unless their files changed on
     // disk since Load, see below).
-    const bool keepLayout = options.layout == SaveLayout::KeepLayout;
     std::vector<bool> asRead;
     for (const Target &target : targets)
         asRead.push_back(keepLayout && isAsRead(target));
-    std::optional<BuiltAhead> builtAhead;
-    if (keepLayout)
-        builtAhead.emplace(table, targets, asRead, *options.codePage);
     SaveChecks checks(table, *options.codePage); // the rows stay as they are until the sort below
     checkColumns(checks, columnsOf(targets, [&](size_t i) { return !asRead[i]; }));
     // Judged for the sorted rewrite, which makes every file the other way makes.

@@ -108,9 +108,14 @@ char *writeJsonString(char *bytes, QStringView text)
         const qsizetype plain = writePlainJson(bytes, units + i, size - i);
         i += plain;
         bytes += plain;
-        for (; i < size && !isPlainAscii<0x20, u'"', u'\\'>(units[i]); ++i) {
+        for (; i < size; ++i) {
             const char16_t unit = units[i];
-            if (unit < 0x80) {
+            if (isPlainAscii<0x20, u'"', u'\\'>(unit)) {
+                // A single blank or mark between the words of a non-Latin text; runs go above.
+                if (i + 1 == size || isPlainAscii<0x20, u'"', u'\\'>(units[i + 1]))
+                    break;
+                *bytes++ = char(unit);
+            } else if (unit < 0x80) {
                 const char escape = jsonEscapes.letter[unit];
                 if (escape == 'u') {
                     bytes = hexEscaped(bytes, unit);

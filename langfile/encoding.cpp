@@ -83,7 +83,8 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+        // A run of ASCII, then longer sequences (the words of a non-Latin text) among single
+        // ASCII bytes.
 #if defined(__SSE2__)
         // Sixteen bytes at once, each widened to its unit. The units written beyond the run's
         // end lie within the room: no sequence gives more units than it has bytes.
@@ -105,8 +106,17 @@ char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
         }
         for (; i < size && in[i] < 0x80; ++i)
             *out++ = in[i];
-        while (i < size && in[i] >= 0x80) {
+        // The words of a non-Latin text come with single ASCII bytes between them (blanks,
+        // punctuation), taken here; the runs above only from eight ASCII bytes on.
+        while (i < size) {
             const uchar lead = in[i];
+            if (lead < 0x80) {
+                if (i + 8 <= size && eightAscii(in + i))
+                    break;
+                *out++ = lead;
+                ++i;
+                continue;
+            }
             // Two- and three-byte sequences (all of Latin, Cyrillic and CJK text) on their own
             // paths.
             if (lead >= 0xC2 && lead <= 0xDF) {
@@ -341,8 +351,26 @@ void CodePage::decodeSingleByte(QByteArrayView bytes, QString &text) const
 void CodePage::decodeSingleByte(QByteArrayView bytes, char16_t *out) const
 {
     Q_ASSERT(m_singleByte);
-    for (const char byte : bytes)
-        *out++ = m_toUnicode[uchar(byte)];
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Names are mostly ASCII, which such a page holds as itself: sixteen bytes widened at once.
+    if (m_asciiCompatible) {
+        for (; i + 16 <= size; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            if (_mm_movemask_epi8(chunk) != 0) {
+                for (int k = 0; k < 16; ++k)
+                    out[i + k] = m_toUnicode[in[i + k]];
+                continue;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = m_toUnicode[in[i]];
 }
 
 QByteArray CodePage::encode(QStringView text, int *lossCount) const

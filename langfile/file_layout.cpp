@@ -3,6 +3,7 @@
 #include "line_syntax.h"
 
 #include <algorithm>
+#include <type_traits>
 
 using namespace LineSyntax;
 
@@ -39,37 +40,32 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
     FileLayout layout;
     layout.m_bytes = bytes;
     const QByteArrayView all(bytes);
-    // Room for a line per line feed (or carriage return, in files of those alone).
-    const auto breaks = std::max(std::count(all.begin(), all.end(), '\n'),
-                                 std::count(all.begin(), all.end(), '\r')) + 1;
-    layout.m_lines.reserve(size_t(breaks));
-    layout.m_keys.reserve(size_t(breaks));
     const bool bigEndian = all.startsWith(Utf16BeMark);
     if (all.startsWith(Utf16LeMark) || bigEndian) {
         layout.m_form = bigEndian ? Form::Utf16Be : Form::Utf16Le;
         layout.m_textStart = 2;
-        const QString text = decodeUtf16(all.sliced(2), bigEndian);
-        layout.m_text.reserve(text.size());
-        splitLines(QStringView(text), [&](qsizetype start, qsizetype length, char ending) {
-            layout.parseLine(QStringView(text).sliced(start, length), {}, start, length, ending,
-                             codePage);
-        });
+        // The lines' texts are pieces of the decoded file itself.
+        layout.m_text = decodeUtf16(all.sliced(2), bigEndian);
+        layout.parseLines(QStringView(layout.m_text), codePage);
     } else {
         layout.m_utf8Mark = all.startsWith(Utf8Mark);
         layout.m_textStart = layout.m_utf8Mark ? Utf8Mark.size() : 0;
         layout.m_form = readAs == Encoding::Utf8 ? Form::Utf8 : Form::Ansi;
         layout.m_singleByte = codePage.isSingleByte();
         const QByteArrayView text = all.sliced(layout.m_textStart);
-        layout.m_text.reserve(text.size());
-        QString line;
-        splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
-            const QByteArrayView lineBytes = text.sliced(start, length);
-            if (layout.m_singleByte)
-                codePage.decodeSingleByte(lineBytes, line);
-            else
+        if (layout.m_singleByte) {
+            layout.m_text.resize(text.size()); // a unit per byte: each line decoded in its place
+            layout.parseLines(text, codePage);
+        } else {
+            layout.m_text.reserve(text.size());
+            layout.reserveLines(text.size());
+            QString line;
+            splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
+                const QByteArrayView lineBytes = text.sliced(start, length);
                 line = codePage.decode(lineBytes);
-            layout.parseLine(line, lineBytes, start, length, ending, codePage);
-        });
+                layout.parseLine(layout.appendText(line), lineBytes, start, length, ending, codePage);
+            });
+        }
     }
     layout.indexKeys();
     layout.m_finalBreak = layout.m_lines.empty() || layout.m_lines.back().ending != 0;
@@ -80,6 +76,30 @@ FileLayout FileLayout::parse(const QByteArray &bytes, Encoding readAs, const Cod
         }
     }
     return layout;
+}
+
+void FileLayout::reserveLines(qsizetype units)
+{
+    // Lines of language files are rarely shorter; more only take longer.
+    constexpr qsizetype ShortLine = 24;
+    m_lines.reserve(size_t(units / ShortLine + 1));
+    m_keys.reserve(size_t(units / ShortLine + 1));
+}
+
+template <typename Text>
+void FileLayout::parseLines(Text text, const CodePage &codePage)
+{
+    reserveLines(text.size());
+    splitLines(text, [&](qsizetype start, qsizetype length, char ending) {
+        const Piece piece { start, length };
+        if constexpr (std::is_same_v<Text, QStringView>) {
+            parseLine(piece, {}, start, length, ending, codePage);
+        } else {
+            const QByteArrayView lineBytes = text.sliced(start, length);
+            codePage.decodeSingleByte(lineBytes, units() + start);
+            parseLine(piece, lineBytes, start, length, ending, codePage);
+        }
+    });
 }
 
 int FileLayout::sectionIndex(QStringView name)
@@ -100,34 +120,41 @@ FileLayout::Piece FileLayout::appendText(QStringView text)
     return piece;
 }
 
-FileLayout::Piece FileLayout::appendValueText(QStringView decoded, QByteArrayView bytes,
-                                              const CodePage &codePage, bool *keptBytes)
+FileLayout::Piece FileLayout::valueText(Piece piece, QByteArrayView bytes, const CodePage &codePage,
+                                        bool *keptBytes)
 {
-    if (m_form != Form::Utf8 || isAscii(decoded))
-        return appendText(decoded);
-    const QByteArray encoded = bytes.isNull() ? codePage.encode(decoded) : QByteArray();
-    if (const std::optional<Piece> piece = appendUtf8(bytes.isNull() ? QByteArrayView(encoded) : bytes))
-        return *piece;
+    if (m_form != Form::Utf8 || isAscii(text(piece)))
+        return piece;
+    if (m_singleByte) {
+        // The piece has a unit per byte: room to decode the bytes as UTF-8 in its place.
+        Q_ASSERT(bytes.size() == piece.length);
+        char16_t *out = units() + piece.start;
+        const qsizetype decoded = decodeUtf8(bytes, out);
+        if (decoded >= 0)
+            return Piece { piece.start, decoded };
+        codePage.decodeSingleByte(bytes, out);
+    } else {
+        const QByteArray encoded = bytes.isNull() ? codePage.encode(text(piece)) : QByteArray();
+        if (const std::optional<Piece> utf8 = appendUtf8(bytes.isNull() ? QByteArrayView(encoded) : bytes))
+            return *utf8;
+    }
     if (keptBytes)
         *keptBytes = true;
-    return appendText(decoded);
+    return piece;
 }
 
 std::optional<FileLayout::Piece> FileLayout::appendUtf8(QByteArrayView bytes)
 {
-    // Decoded in place: the room parse() reserved takes every line's text.
     const qsizetype start = m_text.size();
     m_text.resize(start + bytes.size());
-    const qsizetype units = decodeUtf8(bytes, reinterpret_cast<char16_t *>(m_text.data()) + start);
-    if (units < 0) {
-        m_text.resize(start);
+    const qsizetype decoded = decodeUtf8(bytes, units() + start);
+    m_text.resize(start + std::max<qsizetype>(decoded, 0));
+    if (decoded < 0)
         return std::nullopt;
-    }
-    m_text.resize(start + units);
-    return Piece { start, units };
+    return Piece { start, decoded };
 }
 
-void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype start,
+void FileLayout::parseLine(Piece piece, QByteArrayView lineBytes, qsizetype start,
                            qsizetype length, char ending, const CodePage &codePage)
 {
     const int index = int(m_lines.size());
@@ -136,84 +163,118 @@ void FileLayout::parseLine(QStringView text, QByteArrayView lineBytes, qsizetype
     line.length = length;
     line.ending = ending;
     line.section = m_currentSection;
+    const QStringView text = this->text(piece);
     const QStringView trimmed = trimmedBlanks(text);
     const LineKind kind = trimmed.isEmpty() ? LineKind::NoEquals : lineKind(trimmed);
     if (trimmed.isEmpty()) {
         line.kind = Kind::Blank;
-        line.text = appendText(text);
+        line.text = piece;
     } else if (kind == LineKind::Section) {
         line.kind = Kind::Section;
-        line.text = appendText(text);
+        line.text = piece;
         m_currentSection = line.section = sectionIndex(sectionName(trimmed));
         m_sections[m_currentSection].lastHeader = index;
         m_inSection = true;
     } else if (kind != LineKind::Key || !m_inSection) {
         line.kind = kind == LineKind::Comment ? Kind::Comment : Kind::Other;
-        line.text = appendValueText(text, lineBytes, codePage, nullptr);
+        line.text = valueText(piece, lineBytes, codePage, nullptr);
     } else {
         line.kind = Kind::Key;
         line.key = int(m_keys.size());
-        m_keys.push_back(keyLine(text, lineBytes, index, codePage));
+        m_keys.push_back(keyLine(piece, lineBytes, index, codePage));
         m_sections[m_currentSection].lastKey = index;
     }
     m_lines.push_back(std::move(line));
 }
 
-FileLayout::KeyLine FileLayout::keyLine(QStringView text, QByteArrayView lineBytes, int index,
+FileLayout::KeyLine FileLayout::keyLine(Piece piece, QByteArrayView lineBytes, int index,
                                         const CodePage &codePage)
 {
     KeyLine key;
     key.line = index;
+    const QStringView text = this->text(piece);
     const qsizetype equals = text.indexOf(u'=');
     qsizetype valueBegin = equals + 1;
     while (valueBegin < text.size() && isBlank(text[valueBegin]))
         ++valueBegin;
-    const QStringView prefix = text.first(valueBegin);
-    key.prefix = appendText(prefix);
+    key.prefix = Piece { piece.start, valueBegin };
     const QStringView name = trimmedBlanks(text.first(equals));
-    key.name = Piece { key.prefix.start + (name.data() - text.data()), name.size() };
-    const QStringView rest = text.sliced(valueBegin);
+    key.name = Piece { piece.start + (name.data() - text.data()), name.size() };
+    key.hash = nameHash(name);
     if (m_form == Form::Utf16Le || m_form == Form::Utf16Be || m_singleByte)
         key.prefixUnits = valueBegin;
     else
-        key.prefixUnits = qMin(codePage.encode(prefix).size(), lineBytes.size());
+        key.prefixUnits = qMin(codePage.encode(text.first(valueBegin)).size(), lineBytes.size());
     const QByteArrayView restBytes =
             lineBytes.isNull() ? QByteArrayView() : lineBytes.sliced(key.prefixUnits);
-    key.rest = appendValueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage,
-                               &key.keptBytes);
+    // The text may move from here on (a piece appended): only pieces are kept.
+    const Piece rest { piece.start + valueBegin, piece.length - valueBegin };
+    key.rest = valueText(rest, m_singleByte ? restBytes : QByteArrayView(), codePage, &key.keptBytes);
     const QStringView restText = this->text(key.rest);
     const QStringView value = unquoted(trimmedBlanks(restText));
     key.valueStart = value.data() - restText.data();
     key.valueLength = value.size();
+    key.fourByteUtf8 = m_form == Form::Utf8 && !key.keptBytes && holdsFourByteSequence(restBytes);
     if (key.keptBytes) {
-        key.restBytes = m_singleByte ? restBytes.toByteArray() : codePage.encode(rest);
+        key.restBytes = m_singleByte ? restBytes.toByteArray() : codePage.encode(restText);
         key.valueBytes = m_singleByte ? restBytes.sliced(key.valueStart, key.valueLength).toByteArray()
                                       : codePage.encode(value);
     }
     return key;
 }
 
-QByteArrayView FileLayout::restBytes(const Line &line, const KeyLine &key) const
+size_t FileLayout::nameHash(QStringView key)
 {
-    return QByteArrayView(m_bytes).sliced(m_textStart + line.start + key.prefixUnits,
-                                          line.length - key.prefixUnits);
+    // Any fixed seed but 0, which takes Qt's slow hash; the hashes never leave the layout.
+    constexpr size_t Seed = 0x9E3779B97F4A7C15ULL;
+    return qHash(key, Seed);
+}
+
+size_t FileLayout::sectionHash(int section)
+{
+    return size_t(section) * 0xFF51AFD7ED558CCDULL;
+}
+
+int FileLayout::firstKeyLine(int section, QStringView key) const
+{
+    if (section < 0 || m_firstKey.empty())
+        return -1;
+    const size_t hash = nameHash(key) ^ sectionHash(section);
+    const size_t mask = m_firstKey.size() - 1;
+    for (size_t slot = hash & mask; m_firstKey[slot] != 0; slot = (slot + 1) & mask) {
+        const KeyLine &line = m_keys[size_t(m_firstKey[slot] - 1)];
+        if (line.hash == hash && m_lines[size_t(line.line)].section == section && text(line.name) == key)
+            return m_firstKey[slot] - 1;
+    }
+    return -1;
 }
 
 void FileLayout::indexKeys()
 {
-    m_firstKey.reserve(qsizetype(m_keys.size()));
+    size_t slotCount = 16;
+    while (slotCount < 2 * m_keys.size())
+        slotCount *= 2;
+    m_firstKey.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
     for (size_t index = 0; index < m_keys.size(); ++index) {
         KeyLine &key = m_keys[index];
         const Line &line = m_lines[size_t(key.line)];
-        int &first = m_firstKey[KeyName { line.section, text(key.name) }];
-        if (first > 0) {
-            key.first = first - 1;
-            continue;
+        const QStringView name = text(key.name);
+        key.hash ^= sectionHash(line.section);
+        size_t slot = key.hash & mask;
+        for (; m_firstKey[slot] != 0; slot = (slot + 1) & mask) {
+            const KeyLine &first = m_keys[size_t(m_firstKey[slot] - 1)];
+            if (first.hash == key.hash && m_lines[size_t(first.line)].section == line.section
+                && text(first.name) == name) {
+                key.first = m_firstKey[slot] - 1;
+                break;
+            }
         }
-        first = int(index) + 1;
+        if (key.first >= 0)
+            continue;
+        m_firstKey[slot] = int(index) + 1;
         m_keptValues += key.keptBytes;
-        if (m_form == Form::Utf8 && !key.keptBytes && !m_fourByteUtf8)
-            m_fourByteUtf8 = holdsFourByteSequence(restBytes(line, key));
+        m_fourByteUtf8 = m_fourByteUtf8 || key.fourByteUtf8;
     }
 }
 
@@ -305,7 +366,17 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
     // Length of the line break the last line written ended in; 0 for none (the last line of a
     // file without a final line break), -1 before the first line.
     qsizetype lastBreak = -1;
+    // Lines written as they stand in the file, one after the other: their units, appended at
+    // once before anything else is.
+    qsizetype runStart = -1;
+    qsizetype runEnd = -1;
+    const auto flushRun = [&] {
+        if (runStart >= 0)
+            out += layout.unitsBytes(runStart, runEnd - runStart);
+        runStart = -1;
+    };
     const auto beginLine = [&] {
+        flushRun();
         if (lastBreak == 0)
             out += newLine;
     };
@@ -332,40 +403,49 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
         const std::optional<QStringView> value = key ? m_values[key->first < 0 ? line.key : key->first]
                                                      : std::nullopt;
         if (!key || value) {
-            beginLine();
             const bool changed = key && key->first < 0 && *value != layout.value(*key);
-            if (changed) {
-                if (same)
-                    out += layout.unitsBytes(line.start, key->prefixUnits);
-                else
-                    encoder.appendName(out, layout.text(key->prefix), 0);
-                const bool quoted = needsQuotes(*value);
-                if (quoted)
-                    encoder.appendAscii(out, QLatin1StringView("\""));
-                encoder.appendValue(out, *value);
-                if (quoted)
-                    encoder.appendAscii(out, QLatin1StringView("\""));
-            } else if (same) {
-                out += layout.unitsBytes(line.start, line.length);
-            } else if (key) {
-                // The table holds a first line's names and value; a later copy is the file's.
-                int *loss = key->first < 0 ? nullptr : lostCharacters;
-                encoder.appendName(out, layout.text(key->prefix), 0, loss);
-                if (key->keptBytes && encoding != Encoding::Unicode)
-                    out += key->restBytes;
-                else
-                    encoder.appendValue(out, layout.text(key->rest), loss);
-            } else if (line.kind == FileLayout::Kind::Section) {
-                encoder.appendName(out, layout.text(line.text), 0, lostCharacters);
+            if (same && !changed) {
+                if (lastBreak == 0)
+                    beginLine();
+                if (runStart < 0 || runEnd != line.start) {
+                    flushRun();
+                    runStart = line.start;
+                }
+                runEnd = line.start + line.length + endingUnits(line.ending);
+                lastBreak = endingUnits(line.ending) * layout.unitSize();
             } else {
-                encoder.appendValue(out, layout.text(line.text), lostCharacters);
-            }
-            if (same) {
-                endLine(layout.unitsBytes(line.start + line.length, endingUnits(line.ending)));
-            } else {
-                lineBreak.clear();
-                encoder.appendAscii(lineBreak, endingText(line.ending));
-                endLine(lineBreak);
+                beginLine();
+                if (changed) {
+                    if (same)
+                        out += layout.unitsBytes(line.start, key->prefixUnits);
+                    else
+                        encoder.appendName(out, layout.text(key->prefix), 0);
+                    const bool quoted = needsQuotes(*value);
+                    if (quoted)
+                        encoder.appendAscii(out, QLatin1StringView("\""));
+                    encoder.appendValue(out, *value);
+                    if (quoted)
+                        encoder.appendAscii(out, QLatin1StringView("\""));
+                } else if (key) {
+                    // The table holds a first line's names and value; a later copy is the file's.
+                    int *loss = key->first < 0 ? nullptr : lostCharacters;
+                    encoder.appendName(out, layout.text(key->prefix), 0, loss);
+                    if (key->keptBytes && encoding != Encoding::Unicode)
+                        out += key->restBytes;
+                    else
+                        encoder.appendValue(out, layout.text(key->rest), loss);
+                } else if (line.kind == FileLayout::Kind::Section) {
+                    encoder.appendName(out, layout.text(line.text), 0, lostCharacters);
+                } else {
+                    encoder.appendValue(out, layout.text(line.text), lostCharacters);
+                }
+                if (same) {
+                    endLine(layout.unitsBytes(line.start + line.length, endingUnits(line.ending)));
+                } else {
+                    lineBreak.clear();
+                    encoder.appendAscii(lineBreak, endingText(line.ending));
+                    endLine(lineBreak);
+                }
             }
         }
         if (anchorOf[index] >= 0) {
@@ -382,6 +462,7 @@ QByteArray LayoutEdit::bytes(Encoding encoding, const CodePage &codePage, bool f
         for (const Added &added : section.keys)
             appendAdded(added);
     }
+    flushRun();
     if (!layout.m_finalBreak && lastBreak > 0)
         out.chop(lastBreak);
     // A UTF-16 file's odd last byte, which the reader ignores.

@@ -68,7 +68,9 @@ private:
         qsizetype prefixUnits = 0; // the prefix's length in units of the form
         int line = 0;
         int first = -1; // a later copy of a key: the index of its first line, else -1
+        size_t hash = 0; // nameHash() of its name, then (once indexed) with its sectionHash()
         bool keptBytes = false; // read with the ANSI fallback
+        bool fourByteUtf8 = false; // its value's bytes hold a four-byte UTF-8 sequence
         QByteArray restBytes; // when keptBytes: the bytes of rest
         QByteArray valueBytes; // when keptBytes: the bytes of the value
     };
@@ -78,34 +80,37 @@ private:
         int lastHeader = -1;
         int lastKey = -1;
     };
-    // A key by its section's index and its name, a view of m_text.
-    using KeyName = std::pair<int, QStringView>;
-
     QStringView text(Piece piece) const { return QStringView(m_text).sliced(piece.start, piece.length); }
     QStringView value(const KeyLine &key) const
     {
         return text(key.rest).sliced(key.valueStart, key.valueLength);
     }
     Piece appendText(QStringView text);
+    char16_t *units() { return reinterpret_cast<char16_t *>(m_text.data()); }
     int sectionOf(const QString &name) const { return m_sectionIndex.value(name, -1); }
+    static size_t nameHash(QStringView key);
+    static size_t sectionHash(int section);
     // The index into m_keys of the first line of the key, or -1 (also for section -1).
-    int firstKeyLine(int section, QStringView key) const
-    {
-        return m_firstKey.value(KeyName { section, key }) - 1;
-    }
+    int firstKeyLine(int section, QStringView key) const;
     // Once every line is read (m_text no longer grows): tells later copies of keys from first
     // ones and indexes the first ones by name.
     void indexKeys();
 
-    // lineBytes: the line's bytes, null in a UTF-16 file.
-    void parseLine(QStringView text, QByteArrayView lineBytes, qsizetype start,
-                   qsizetype length, char ending, const CodePage &codePage);
-    KeyLine keyLine(QStringView text, QByteArrayView lineBytes, int index, const CodePage &codePage);
-    QByteArrayView restBytes(const Line &line, const KeyLine &key) const;
-    // Appends the value text of a stretch of a line: in UTF-8 form decoded as UTF-8 where it
-    // is valid, else in the code page; keptBytes tells the fallback.
-    Piece appendValueText(QStringView decoded, QByteArrayView bytes, const CodePage &codePage,
-                          bool *keptBytes);
+    // The lines of text: the decoded UTF-16 file, or the bytes of a single-byte code page, each
+    // line decoded in its place in m_text.
+    template <typename Text>
+    void parseLines(Text text, const CodePage &codePage);
+    // Room for the lines of a text of so many units.
+    void reserveLines(qsizetype units);
+    // piece: the line's text in m_text; lineBytes: its bytes, null in a UTF-16 file.
+    void parseLine(Piece piece, QByteArrayView lineBytes, qsizetype start, qsizetype length,
+                   char ending, const CodePage &codePage);
+    KeyLine keyLine(Piece piece, QByteArrayView lineBytes, int index, const CodePage &codePage);
+    // The value text of a stretch of a line, decoded in the code page in piece: in UTF-8 form
+    // decoded as UTF-8 where it is valid (in its place in a single-byte code page, else
+    // appended), else the piece; keptBytes tells the fallback. bytes: the stretch's bytes, or
+    // null to take the piece encoded in the code page.
+    Piece valueText(Piece piece, QByteArrayView bytes, const CodePage &codePage, bool *keptBytes);
     // nullopt (and nothing appended) where the bytes are not valid UTF-8.
     std::optional<Piece> appendUtf8(QByteArrayView bytes);
     int sectionIndex(QStringView name);
@@ -128,7 +133,8 @@ private:
     std::vector<KeyLine> m_keys;
     QList<Section> m_sections;
     QHash<QString, int> m_sectionIndex;
-    QHash<KeyName, int> m_firstKey; // -> index into m_keys + 1
+    // The first line of each key by its hash: open addressing, index into m_keys + 1, 0 free.
+    std::vector<int> m_firstKey;
 };
 
 // The new contents of one file: told the value of every key its column holds, in row order,

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 // The pieces of a language file's line that reading and writing share.
 namespace LineSyntax {
 
@@ -115,23 +117,41 @@ inline QStringView sectionName(QStringView trimmedLine)
     return trimmedBlanks(trimmedLine.sliced(1, close - 1));
 }
 
+inline qsizetype indexOfUnit(QByteArrayView bytes, char unit, qsizetype from)
+{
+    return bytes.indexOf(unit, from);
+}
+
+inline qsizetype indexOfUnit(QStringView text, char unit, qsizetype from)
+{
+    return text.indexOf(QLatin1Char(unit), from);
+}
+
 // Hands each line of text (QStringView or QByteArrayView) to take(start, length, ending), the
 // line break (0 none, else its character: '\n', '\r', or 'c' for CRLF) not counted in length.
 template <typename Text, typename Take>
 void splitLines(Text text, const Take &take)
 {
+    // The next LF and CR from the line's start on, each searched again only once passed (Qt
+    // searches many units at once): -1 where there is none.
+    const qsizetype size = text.size();
+    qsizetype nextLf = -2;
+    qsizetype nextCr = -2;
+    const auto nextOf = [&](qsizetype &next, char unit, qsizetype pos) {
+        if (next != -1 && next < pos)
+            next = indexOfUnit(text, unit, pos);
+        return next < 0 ? size : next;
+    };
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
+    while (pos < size) {
+        const qsizetype end = std::min(nextOf(nextLf, '\n', pos), nextOf(nextCr, '\r', pos));
         char ending = 0;
         qsizetype next = end;
-        if (next < text.size() && text[next] == '\r') {
+        if (next < size && text[next] == '\r') {
             ending = '\r';
             ++next;
         }
-        if (next < text.size() && text[next] == '\n') {
+        if (next < size && text[next] == '\n') {
             ending = ending == '\r' ? 'c' : '\n';
             ++next;
         }

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -56,8 +58,20 @@ SpellDictionary SpellDictionary::load(const QString &affPath, SuggestionSearch s
 
 bool SpellDictionary::isCorrect(QStringView word) const
 {
-    const QByteArray utf8 = word.toUtf8();
-    return m_dictionary->spell(std::string_view(utf8.constData(), size_t(utf8.size())));
+    // Text of whole letters, nearly every word, is encoded into a buffer each thread keeps,
+    // since the search for suggestions looks up some hundreds of candidates per word; toUtf8()
+    // encodes the rest, which writes a lone surrogate as the encoder would not.
+    const bool wholeLetters
+        = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSurrogate(); });
+    if (!wholeLetters) {
+        const QByteArray utf8 = word.toUtf8();
+        return m_dictionary->spell(std::string_view(utf8.constData(), size_t(utf8.size())));
+    }
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    thread_local std::string utf8;
+    utf8.resize(size_t(encoder.requiredSpace(word.size())));
+    const char *end = encoder.appendToBuffer(utf8.data(), word);
+    return m_dictionary->spell(std::string_view(utf8.data(), size_t(end - utf8.data())));
 }
 
 QStringList SpellDictionary::suggestions(QStringView word, int limit) const

@@ -1,9 +1,10 @@
 #include "typing_error_search.h"
 
 #include <QHash>
-#include <QSet>
+#include <QStringView>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -18,14 +19,66 @@ enum class Capitals { AsWritten, First, All };
 
 using Letters = QList<uint>;
 
-QString text(const Letters &letters)
+void appendLetter(QString &text, uint letter)
+{
+    if (QChar::requiresSurrogates(letter)) {
+        text += QChar(QChar::highSurrogate(letter));
+        text += QChar(QChar::lowSurrogate(letter));
+    } else {
+        text += QChar(char16_t(letter));
+    }
+}
+
+QString lettersText(const Letters &letters)
 {
     QString text;
     text.reserve(letters.size());
     for (const uint letter : letters)
-        text += QChar::fromUcs4(letter);
+        appendLetter(text, letter);
     return text;
 }
+
+// The word a search makes its candidates of, by letters (code points), and where each letter
+// starts in its text, so that a candidate is two pieces of the text and the letters between.
+class SearchedWord
+{
+public:
+    explicit SearchedWord(const QString &word)
+        : m_letters(word.toUcs4())
+        , m_text(lettersText(m_letters))
+    {
+        m_starts.reserve(m_letters.size() + 1);
+        qsizetype at = 0;
+        for (const uint letter : m_letters) {
+            m_starts << at;
+            at += QChar::requiresSurrogates(letter) ? 2 : 1;
+        }
+        m_starts << at;
+    }
+
+    const QString &text() const { return m_text; }
+    const Letters &letters() const { return m_letters; }
+    qsizetype size() const { return m_letters.size(); }
+    uint operator[](qsizetype i) const { return m_letters[i]; }
+
+    // The word with its letters [from, to) replaced by `replacement`, built in `out`, whose
+    // capacity is kept from candidate to candidate.
+    const QString &edited(
+        QString &out, qsizetype from, qsizetype to, std::initializer_list<uint> replacement) const
+    {
+        out.resize(0);
+        out += QStringView(m_text).first(m_starts[from]);
+        for (const uint letter : replacement)
+            appendLetter(out, letter);
+        out += QStringView(m_text).sliced(m_starts[to]);
+        return out;
+    }
+
+private:
+    Letters m_letters;
+    QString m_text;
+    QList<qsizetype> m_starts;
+};
 
 Capitals capitalsOf(const Letters &word)
 {
@@ -40,18 +93,17 @@ Capitals capitalsOf(const Letters &word)
     return Capitals::AsWritten;
 }
 
-QString withFirstLetter(const QString &word, bool capital)
+QString withFirstLetter(QString word, bool capital)
 {
     if (word.isEmpty())
         return word;
     if (!word[0].isSurrogate()) {
-        QString changed = word;
-        changed[0] = capital ? word[0].toUpper() : word[0].toLower();
-        return changed;
+        word[0] = capital ? word[0].toUpper() : word[0].toLower();
+        return word;
     }
     Letters letters = word.toUcs4();
     letters[0] = capital ? QChar::toUpper(letters[0]) : QChar::toLower(letters[0]);
-    return text(letters);
+    return lettersText(letters);
 }
 
 // The candidates tried so far and those the dictionary knows.
@@ -66,7 +118,9 @@ public:
         , m_isCorrect(isCorrect)
         , m_limit(limit)
     {
-        m_tried.insert(word.toString());
+        // A search tries some hundreds of candidates, a word of mixed case twice as many.
+        m_candidates.reserve(1024);
+        m_candidates.insert(word.toString(), Candidate { true, false, false });
     }
 
     // The word in the case candidates are made in.
@@ -83,6 +137,8 @@ public:
     // Capital TRY letters go to the first position of a word searched as it is written; the
     // other words get their capitals from the search.
     bool takesCapitalTryLetters() const { return m_capitals == Capitals::AsWritten; }
+    // Where the kinds of candidates build theirs, one after the other.
+    QString &buffer() { return m_buffer; }
 
     // Looks a candidate up unless it was; true once `limit` are found. Left out unlooked:
     // a candidate the spell check would split or shorten where the word has no split
@@ -93,12 +149,16 @@ public:
         const QString written = m_capitals == Capitals::All ? candidate.toUpper()
             : m_capitals == Capitals::First                 ? withFirstLetter(candidate, true)
                                                             : candidate;
-        const qsizetype tried = m_tried.size();
-        m_tried.insert(written);
-        if (m_tried.size() == tried || written.isEmpty()
-            || breakCount(written, m_breaks) > m_wordBreaks || isCapitalOfFound(written))
+        auto entry = m_candidates.find(written);
+        if (entry == m_candidates.end())
+            entry = m_candidates.insert(written, Candidate {});
+        else if (entry->tried)
             return isDone();
-        if (isCorrect(written))
+        entry->tried = true;
+        if (written.isEmpty() || breakCount(written, m_breaks) > m_wordBreaks
+            || isCapitalOfFound(written))
+            return isDone();
+        if (written.contains(u' ') ? areCorrect(written) : lookUp(*entry, written))
             m_found << written;
         return isDone();
     }
@@ -106,31 +166,41 @@ public:
     QStringList found() const { return m_found; }
 
 private:
+    // A candidate tried, or a word looked up (a candidate or one of a candidate's words).
+    struct Candidate
+    {
+        bool tried = false;
+        bool lookedUp = false;
+        bool correct = false;
+    };
+
     bool isCapitalOfFound(const QString &candidate) const
     {
         return !m_found.isEmpty() && candidate[0].isUpper()
             && m_found.contains(withFirstLetter(candidate, false));
     }
-    bool isCorrect(const QString &candidate)
+    bool areCorrect(const QString &candidate)
     {
-        if (!candidate.contains(u' '))
-            return lookUp(candidate);
         const QStringList words = candidate.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
             return false;
         for (const QString &word : words) {
-            if (!lookUp(word))
+            auto entry = m_candidates.find(word);
+            if (entry == m_candidates.end())
+                entry = m_candidates.insert(word, Candidate {});
+            if (!lookUp(*entry, word))
                 return false;
         }
         return true;
     }
     // Each word is looked up once, whether a candidate or one of a candidate's words.
-    bool lookUp(const QString &word)
+    bool lookUp(Candidate &entry, const QString &word)
     {
-        auto known = m_known.constFind(word);
-        if (known == m_known.cend())
-            known = m_known.insert(word, m_isCorrect(word));
-        return *known;
+        if (!entry.lookedUp) {
+            entry.correct = m_isCorrect(word);
+            entry.lookedUp = true;
+        }
+        return entry.correct;
     }
 
     Capitals m_capitals;
@@ -140,9 +210,9 @@ private:
     int m_wordBreaks;
     const std::function<bool(const QString &)> &m_isCorrect;
     int m_limit;
-    QSet<QString> m_tried;
-    QHash<QString, bool> m_known;
+    QHash<QString, Candidate> m_candidates;
     QStringList m_found;
+    QString m_buffer;
 };
 
 bool replacements(const QString &word, const TypingErrorTables &tables, Search &search)
@@ -222,19 +292,17 @@ bool twoSimilarLetters(const QString &word, const QList<SimilarLetter> &letters,
     return false;
 }
 
-bool swappedNeighbours(const Letters &word, Search &search)
+bool swappedNeighbours(const SearchedWord &word, Search &search)
 {
     for (qsizetype i = 0; i + 1 < word.size(); ++i) {
-        Letters candidate = word;
-        std::swap(candidate[i], candidate[i + 1]);
-        if (search.tryCandidate(text(candidate)))
+        if (search.tryCandidate(word.edited(search.buffer(), i, i + 2, { word[i + 1], word[i] })))
             return true;
     }
     return false;
 }
 
 // The letters beside each of the word's letters on the keyboard, in the letter's case.
-bool keyboardNeighbours(const Letters &word, const TypingErrorTables &tables, Search &search)
+bool keyboardNeighbours(const SearchedWord &word, const TypingErrorTables &tables, Search &search)
 {
     QList<Letters> rows;
     for (const QString &row : tables.keyboardRows)
@@ -249,9 +317,8 @@ bool keyboardNeighbours(const Letters &word, const TypingErrorTables &tables, Se
                 for (const qsizetype beside : { key - 1, key + 1 }) {
                     if (beside < 0 || beside >= row.size())
                         continue;
-                    Letters candidate = word;
-                    candidate[i] = capital ? QChar::toUpper(row[beside]) : row[beside];
-                    if (search.tryCandidate(text(candidate)))
+                    const uint neighbour = capital ? QChar::toUpper(row[beside]) : row[beside];
+                    if (search.tryCandidate(word.edited(search.buffer(), i, i + 1, { neighbour })))
                         return true;
                 }
             }
@@ -260,12 +327,10 @@ bool keyboardNeighbours(const Letters &word, const TypingErrorTables &tables, Se
     return false;
 }
 
-bool droppedLetter(const Letters &word, Search &search)
+bool droppedLetter(const SearchedWord &word, Search &search)
 {
     for (qsizetype i = 0; i < word.size(); ++i) {
-        Letters candidate = word;
-        candidate.remove(i);
-        if (search.tryCandidate(text(candidate)))
+        if (search.tryCandidate(word.edited(search.buffer(), i, i + 1, {})))
             return true;
     }
     return false;
@@ -293,30 +358,26 @@ Letters tryLettersFor(const QString &tryLetters, qsizetype length)
     return chosen;
 }
 
-bool insertedLetter(const Letters &word, const Letters &tryLetters, Search &search)
+bool insertedLetter(const SearchedWord &word, const Letters &tryLetters, Search &search)
 {
     for (const uint letter : tryLetters) {
         const qsizetype positions = positionsFor(letter, word.size() + 1, search);
         for (qsizetype i = 0; i < positions; ++i) {
-            Letters candidate = word;
-            candidate.insert(i, letter);
-            if (search.tryCandidate(text(candidate)))
+            if (search.tryCandidate(word.edited(search.buffer(), i, i, { letter })))
                 return true;
         }
     }
     return false;
 }
 
-bool replacedLetter(const Letters &word, const Letters &tryLetters, Search &search)
+bool replacedLetter(const SearchedWord &word, const Letters &tryLetters, Search &search)
 {
     for (const uint letter : tryLetters) {
         const qsizetype positions = positionsFor(letter, word.size(), search);
         for (qsizetype i = 0; i < positions; ++i) {
             if (word[i] == letter)
                 continue;
-            Letters candidate = word;
-            candidate[i] = letter;
-            if (search.tryCandidate(text(candidate)))
+            if (search.tryCandidate(word.edited(search.buffer(), i, i + 1, { letter })))
                 return true;
         }
     }
@@ -326,7 +387,7 @@ bool replacedLetter(const Letters &word, const Letters &tryLetters, Search &sear
 // Every kind of candidate, in order, until `limit` are found; true then.
 bool searchEveryKind(const QString &searched, const TypingErrorTables &tables, Search &search)
 {
-    const Letters letters = searched.toUcs4();
+    const SearchedWord letters(searched);
     const Letters tryLetters = tryLettersFor(tables.tryLetters, letters.size());
     const QList<SimilarLetter> similar = similarLetters(searched, tables);
     return replacements(searched, tables, search) || oneSimilarLetter(searched, similar, search)

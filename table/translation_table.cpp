@@ -246,16 +246,12 @@ int TranslationTable::appendRow(const QString &section, const QString &key)
 void TranslationTable::appendRows(const QList<RowNames> &names)
 {
     m_rows.reserve(m_rows.size() + names.size());
-    if (m_indexValid)
-        m_index.reserve(m_index.size() + names.size());
-    for (const RowNames &rowNames : names) {
-        if (m_indexValid) {
-            int &first = m_index[SectionKey { rowNames.section, rowNames.key }];
-            if (first == 0)
-                first = rowCount() + 1;
-        }
+    for (const RowNames &rowNames : names)
         m_rows.append(StoredRow { rowNames, m_nextRowId++ });
-    }
+    // Indexed when a lookup first needs it: a table that is only read (exported, printed) never
+    // looks a name up, and its rows come from one call per file.
+    if (!names.isEmpty())
+        m_indexValid = false;
     for (TextColumn &column : m_columns)
         column.resize(rowCount());
 }

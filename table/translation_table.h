@@ -138,7 +138,8 @@ public:
     int findOrAppendRow(const QString &section, const QString &key);
     // Appends a row with all language cells absent; returns its index.
     int appendRow(const QString &section, const QString &key);
-    // Appends rows with all language cells absent, at once for the rows of a whole file.
+    // Appends rows with all language cells absent, at once for the rows of a whole file; the
+    // rows are indexed for find() when it is next called.
     void appendRows(const QList<RowNames> &names);
     void insertRow(int at, TableRow row);
     void removeRow(int row);

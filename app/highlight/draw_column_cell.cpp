@@ -137,41 +137,38 @@ std::optional<QColor> DBGrid1DrawColumnCell::highlight(
     return std::nullopt;
 }
 
-void DBGrid1DrawColumnCell::paint(
-    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+CellPaint DBGrid1DrawColumnCell::prepare(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QPalette::ColorGroup group = colorGroup(cell);
     const bool selected = cell.state & QStyle::State_Selected;
+    CellPaint paint;
+    paint.rect = cell.rect;
     // What the grid chose: the selection colours for the selected cell, the window's otherwise.
-    QColor background = cell.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-    QColor text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    paint.background = cell.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    paint.text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const CellState state = index.data(CellStateRole).value<CellState>();
     const CellTexts texts = cellTexts(index, state, cell.text);
-    const std::optional<QColor> legend = highlight(index, state, texts);
-    if (legend) {
-        background = *legend;
-        text = cell.palette.color(group, QPalette::Text);
+    if (const std::optional<QColor> legend = highlight(index, state, texts)) {
+        paint.background = *legend;
+        paint.text = cell.palette.color(group, QPalette::Text);
+        if (selected)
+            paint.frame = cell.palette.color(group, QPalette::Highlight);
     }
+    paint.font = cell.font;
+    paint.shown = visiblePart(cell.text, cell.font, cell.rect.width() - TextMargin);
+    paint.checkMark
+        = m_marks && texts.checked && m_reference->isMarked(index, texts.reference, texts.text);
+    paint.historyMark = m_history && m_history->isOutdated(index);
+    return paint;
+}
 
-    painter->save();
-    painter->setClipRect(cell.rect);
-    painter->fillRect(cell.rect, background);
-    painter->setFont(cell.font);
-    painter->setPen(text);
-    m_texts.draw(painter, cell.rect.adjusted(TextMargin, TextMargin, 0, 0),
-        visiblePart(cell.text, cell.font, cell.rect.width() - TextMargin));
-    if (legend && selected) {
-        painter->setPen(cell.palette.color(group, QPalette::Highlight));
-        painter->drawRect(cell.rect.adjusted(0, 0, -1, -1));
-        painter->drawRect(cell.rect.adjusted(1, 1, -2, -2));
-    }
-    painter->restore();
-    if (m_marks && texts.checked)
-        m_marks->paint(painter, cell.rect, index, texts.reference, texts.text);
-    if (m_history)
-        m_history->paint(painter, cell.rect, index);
+void DBGrid1DrawColumnCell::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    paintCell(painter, prepare(option, index), m_texts);
 }
 
 bool DBGrid1DrawColumnCell::isClipped(

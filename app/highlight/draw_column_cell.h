@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell_paint.h"
 #include "cell_state.h"
 #include "cell_text_cache.h"
 
@@ -34,7 +35,7 @@ class DBGrid1DrawColumnCell : public QStyledItemDelegate
 
 public:
     // Pixels between the cell's edges and its text.
-    static constexpr int TextMargin = 2;
+    static constexpr int TextMargin = CellTextMargin;
     // A view with this property true gets a wrapped editor, several lines high, for a cell its
     // text does not fit; Enter commits it as it commits the one-line editor (a value holds no
     // line break, so line breaks pasted into it become spaces).
@@ -51,6 +52,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
+    // What paint() paints of the cell, read from the model; paintCell() paints it. The grid
+    // reads a screen's cells this way on its own thread and paints them on several.
+    CellPaint prepare(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
         const QModelIndex &index) override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,

@@ -26,21 +26,37 @@ InconsistencyMarks::InconsistencyMarks(const TranslationTable *table,
 QList<Finding> InconsistencyMarks::findings(const QModelIndex &index) const
 {
     const QModelIndex cell = bottomSourceIndex(index);
+    const QHash<int, OtherRows> *rows = inconsistentRows(cell);
+    if (!rows)
+        return {};
+    const auto others = rows->find(cell.row());
+    if (others == rows->end())
+        return {};
+    return { Finding { Check::Inconsistent, inconsistentMessage(*m_table, *others) } };
+}
+
+bool InconsistencyMarks::isInconsistent(const QModelIndex &index) const
+{
+    const QModelIndex cell = bottomSourceIndex(index);
+    const QHash<int, OtherRows> *rows = inconsistentRows(cell);
+    return rows && rows->contains(cell.row());
+}
+
+const QHash<int, OtherRows> *InconsistencyMarks::inconsistentRows(const QModelIndex &cell) const
+{
     if (!cell.isValid() || cell.model() != m_model || !m_table->isOpen()
         || !m_reference->checksFor(m_model, cell.column()).isEnabled(Check::Inconsistent)
         || !m_reference->isCheckedColumn(m_model, cell.column()))
-        return {};
+        return nullptr;
     auto column = m_columns.find(cell.column());
     if (column == m_columns.end()) {
-        QHash<int, Finding> found;
+        QHash<int, OtherRows> found;
         if (!m_shared)
             m_shared.emplace(*m_table,
                 TranslationTable::languageOfField(m_reference->referenceColumnIn(m_model)));
-        for (const RowFinding &finding : inconsistentTranslations(
-                 *m_table, *m_shared, TranslationTable::languageOfField(cell.column())))
-            found.insert(finding.row, finding.finding);
+        forEachInconsistentRow(*m_table, *m_shared, TranslationTable::languageOfField(cell.column()),
+            [&](int row, const OtherRows &others) { found.insert(row, others); });
         column = m_columns.insert(cell.column(), found);
     }
-    const auto finding = column->find(cell.row());
-    return finding == column->end() ? QList<Finding> {} : QList<Finding> { *finding };
+    return &*column;
 }

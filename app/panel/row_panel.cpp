@@ -159,8 +159,18 @@ void RowPanel::showTitle(QLabel *label, const QString &title)
     label->setToolTip(title);
 }
 
+void RowPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_behind)
+        refresh();
+}
+
 void RowPanel::refresh()
 {
+    m_behind = isHidden();
+    if (m_behind)
+        return;
     const QModelIndex index = m_index;
     const QAbstractItemModel *model = m_grid->model();
     const bool isCell = index.isValid() && index.model() == model;

@@ -54,8 +54,13 @@ signals:
     // The panel now shows this cell of the grid's model (invalid for none).
     void cellChanged(const QModelIndex &index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void watchModel();
+    // Shows the cell's texts and state; a hidden panel only notes that it is behind, and
+    // catches up when it is shown (the grid's cursor moves on every key).
     void refresh();
     void showEditorState();
     QString columnTitle(int column) const;
@@ -74,4 +79,5 @@ private:
     QLabel *m_findings;
     QBoxLayout *m_columns;
     QList<QMetaObject::Connection> m_modelConnections;
+    bool m_behind = false; // hidden while the cell or its texts changed
 };

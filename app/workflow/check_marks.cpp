@@ -42,7 +42,7 @@ void CheckMarks::paint(QPainter *painter, const QRect &cellRect, const QModelInd
         paintMark(painter, cellRect);
 }
 
-void CheckMarks::paintMark(QPainter *painter, const QRect &cellRect) const
+void CheckMarks::paintMark(QPainter *painter, const QRect &cellRect)
 {
     const QPoint corner = cellRect.topRight();
     paintMarkTriangle(painter,

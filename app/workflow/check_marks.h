@@ -36,10 +36,10 @@ public:
         CellView reference, CellView text) const;
     // Shows the tooltip of a marked cell; false (nothing done) for any other cell or event.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QModelIndex &index) const;
+    // The mark alone, on a cell known to fail; reads nothing but its arguments.
+    static void paintMark(QPainter *painter, const QRect &cellRect);
 
 private:
-    void paintMark(QPainter *painter, const QRect &cellRect) const;
-
     const ReferenceSetting *m_reference;
 };
 

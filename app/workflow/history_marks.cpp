@@ -290,8 +290,12 @@ QString HistoryMarks::toolTip(const QModelIndex &index) const
 
 void HistoryMarks::paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index) const
 {
-    if (!isOutdated(index))
-        return;
+    if (isOutdated(index))
+        paintMark(painter, cellRect);
+}
+
+void HistoryMarks::paintMark(QPainter *painter, const QRect &cellRect)
+{
     const QPoint corner = cellRect.bottomLeft();
     paintMarkTriangle(painter,
         QPolygon({ corner, corner - QPoint(0, MarkSize - 1), corner + QPoint(MarkSize - 1, 0) }),

@@ -54,6 +54,8 @@ public:
     // empty for a cell without a mark.
     QString toolTip(const QModelIndex &index) const;
     void paint(QPainter *painter, const QRect &cellRect, const QModelIndex &index) const;
+    // The mark alone, on a cell known to be outdated; reads nothing but its arguments.
+    static void paintMark(QPainter *painter, const QRect &cellRect);
     void markUpToDate(const QModelIndex &index);
     void markColumnUpToDate(int column);
     // The marks measure against the first file: with another reference column they are hidden.

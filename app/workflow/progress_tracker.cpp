@@ -40,7 +40,14 @@ ProgressTracker::ProgressTracker(
 LanguageProgress ProgressTracker::progress(int column) const
 {
     const int language = column - FirstLanguageColumn;
-    return language >= 0 && language < m_totals.size() ? m_totals.at(language) : LanguageProgress();
+    return language >= 0 && language < m_totals.size() ? counted(language) : LanguageProgress();
+}
+
+const LanguageProgress &ProgressTracker::counted(int language) const
+{
+    if (!m_counted.at(language))
+        countLanguage(language);
+    return m_totals.at(language);
 }
 
 bool ProgressTracker::isReference(int column) const
@@ -86,38 +93,51 @@ QString ProgressTracker::describe(
 
 void ProgressTracker::rebuild()
 {
-    m_rows.clear();
-    m_totals = RowProgress(std::max(0, m_model->columnCount() - int(FirstLanguageColumn)));
+    const int languages = std::max(0, m_model->columnCount() - int(FirstLanguageColumn));
+    m_rows = QList<QList<LanguageProgress>>(languages);
+    m_totals = RowProgress(languages);
+    m_counted = QList<bool>(languages, false);
+    emit progressChanged();
+}
+
+void ProgressTracker::countLanguage(int language) const
+{
     const int rowCount = m_model->rowCount();
-    m_rows.reserve(rowCount);
-    // Counting runs every check on every cell: after a Load of a big list that is a million
-    // cells before the grid can paint, so the rows are counted in blocks on worker threads.
-    // Nothing changes the model meanwhile: this thread waits for the blocks.
+    // Counting runs every check on every cell of the column: after a Load of a big list, tens of
+    // thousands of cells for each column the grid paints, so the rows are counted in blocks on
+    // worker threads. Nothing changes the model meanwhile: this thread waits for the blocks.
     constexpr int RowsPerBlock = 2048;
     const RowContext context = rowContext();
-    // Each block's rows are summed on its worker, so that this thread adds one total a block.
+    const auto onlyThis = [language](int other) { return other == language; };
     struct Block
     {
-        QList<RowProgress> rows;
-        RowProgress totals;
+        QList<LanguageProgress> rows;
+        LanguageProgress total;
     };
+    QList<LanguageProgress> rows;
+    rows.reserve(rowCount);
+    LanguageProgress total;
     parallelInOrder((rowCount + RowsPerBlock - 1) / RowsPerBlock, OnePerThread,
         [&](qsizetype block) {
             const int first = int(block) * RowsPerBlock;
             const int last = std::min(rowCount, first + RowsPerBlock);
-            Block counted { {}, RowProgress(m_totals.size()) };
+            Block counted;
             counted.rows.reserve(last - first);
             for (int row = first; row < last; ++row) {
-                counted.rows.append(rowProgress(row, context));
-                addTo(counted.totals, counted.rows.constLast(), +1);
+                countCells(row, context, onlyThis, [&](int, const LanguageProgress &counts) {
+                    counted.rows.append(counts);
+                    counted.total += counts;
+                });
             }
             return counted;
         },
         [&](qsizetype, Block counted) {
-            addTo(m_totals, counted.totals, +1);
-            m_rows.append(std::move(counted.rows));
+            total += counted.total;
+            rows.append(std::move(counted.rows));
         });
-    emit progressChanged();
+    m_rows[language] = std::move(rows);
+    m_totals[language] = total;
+    m_counted[language] = true;
 }
 
 ProgressTracker::RowContext ProgressTracker::rowContext() const
@@ -154,87 +174,99 @@ void ProgressTracker::addCell(LanguageProgress &counts, int row, int column,
         ++counts.failing;
 }
 
-ProgressTracker::RowProgress ProgressTracker::rowProgress(int row, const RowContext &context) const
+template <typename Wanted, typename Found>
+void ProgressTracker::countCells(
+    int row, const RowContext &context, const Wanted &wanted, const Found &found) const
 {
     if (m_table) {
-        return countRow(row, context, [&](int column) {
+        countRow(row, context, [&](int column) {
             return column >= FirstLanguageColumn && row < m_table->rowCount()
                     && column < m_table->fieldCount()
                 ? m_table->valueView(row, TranslationTable::languageOfField(column))
                 : CellView();
-        });
+        }, wanted, found);
+        return;
     }
-    return countRow(row, context, [&](int column) { return modelCell(m_model, row, column); });
+    countRow(row, context, [&](int column) { return modelCell(m_model, row, column); }, wanted, found);
 }
 
-// cellAt(column) gives the cell of the row in a model column, as a Cell or a CellView.
-template <typename CellAt>
-ProgressTracker::RowProgress ProgressTracker::countRow(
-    int row, const RowContext &context, const CellAt &cellAt) const
+template <typename CellAt, typename Wanted, typename Found>
+void ProgressTracker::countRow(int row, const RowContext &context, const CellAt &cellAt,
+    const Wanted &wanted, const Found &found) const
 {
     const auto referenceText = cellAt(context.reference);
     // Every language is compared with the same reference text: its facts are found once.
     const ReferenceCell reference { CellView(referenceText) };
-    RowProgress counts(context.languages);
-    for (int language = 0; language < counts.size(); ++language) {
+    for (int language = 0; language < context.languages; ++language) {
+        if (!wanted(language))
+            continue;
         const int column = FirstLanguageColumn + language;
         const auto text = cellAt(column);
+        LanguageProgress counts;
         if (column == context.reference)
-            counts[language].addReferenceCell(text);
+            counts.addReferenceCell(text);
         else if (m_reference->isAccepted(m_model, row, column, referenceText, text))
-            counts[language].addAcceptedCell(referenceText, text);
+            counts.addAcceptedCell(referenceText, text);
         else
-            addCell(counts[language], row, column, reference, text, context.checks.at(language));
+            addCell(counts, row, column, reference, text, context.checks.at(language));
+        found(language, counts);
     }
-    return counts;
+}
+
+bool ProgressTracker::followsRows(int row) const
+{
+    for (int language = 0; language < m_rows.size(); ++language) {
+        if (m_counted.at(language) && row >= m_rows.at(language).size())
+            return false;
+    }
+    return true;
 }
 
 void ProgressTracker::updateRows(int first, int last)
 {
-    if (first < 0 || last >= m_rows.size())
+    if (first < 0 || !followsRows(last))
         return rebuild();
     const RowContext context = rowContext();
+    const auto isCounted = [this](int language) { return m_counted.at(language); };
     for (int row = first; row <= last; ++row) {
-        addRow(m_rows.at(row), -1);
-        m_rows[row] = rowProgress(row, context);
-        addRow(m_rows.at(row), +1);
+        countCells(row, context, isCounted, [&](int language, const LanguageProgress &counts) {
+            LanguageProgress &kept = m_rows[language][row];
+            m_totals[language] -= kept;
+            kept = counts;
+            m_totals[language] += kept;
+        });
     }
     emit progressChanged();
 }
 
 void ProgressTracker::insertRows(int first, int last)
 {
+    if (first > 0 && !followsRows(first - 1))
+        return rebuild();
     const RowContext context = rowContext();
+    const auto isCounted = [this](int language) { return m_counted.at(language); };
     for (int row = first; row <= last; ++row) {
-        m_rows.insert(row, rowProgress(row, context));
-        addRow(m_rows.at(row), +1);
+        countCells(row, context, isCounted, [&](int language, const LanguageProgress &counts) {
+            m_rows[language].insert(row, counts);
+            m_totals[language] += counts;
+        });
     }
     emit progressChanged();
 }
 
 void ProgressTracker::removeRows(int first, int last)
 {
-    if (first < 0 || last >= m_rows.size())
+    if (first < 0 || !followsRows(last))
         return rebuild();
-    for (int row = first; row <= last; ++row)
-        addRow(m_rows.at(row), -1);
-    m_rows.remove(first, last - first + 1);
-    emit progressChanged();
-}
-
-void ProgressTracker::addRow(const RowProgress &row, int sign)
-{
-    addTo(m_totals, row, sign);
-}
-
-void ProgressTracker::addTo(RowProgress &totals, const RowProgress &row, int sign)
-{
-    for (int language = 0; language < totals.size() && language < row.size(); ++language) {
-        if (sign > 0)
-            totals[language] += row.at(language);
-        else
-            totals[language] -= row.at(language);
+    for (int language = 0; language < m_rows.size(); ++language) {
+        if (!m_counted.at(language))
+            continue;
+        QList<LanguageProgress> &rows = m_rows[language];
+        for (int row = first; row <= last; ++row)
+            m_totals[language] -= rows.at(row);
+        rows.remove(first, last - first + 1);
     }
+    emit progressChanged();
 }
 
 QString ProgressTracker::columnTitle(int column) const

@@ -14,9 +14,10 @@ class TranslationTable;
 
 // The progress of every language column of a table model (model_cells.h), kept up to date as
 // cells change and rows come and go. Watch the model that holds the data, not a filter over it,
-// so that the counts cover every row. Its data() is read from worker threads while the tracker
-// recounts every row (nothing changes the model meanwhile), as a model over a table's rows
-// allows.
+// so that the counts cover every row. A column is counted when its progress is first asked for
+// (after a Load, those the window shows), then followed cell by cell. Its data() is read from
+// worker threads while the tracker counts a column (nothing changes the model meanwhile), as a
+// model over a table's rows allows.
 class ProgressTracker : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     // Whether the cell at a row and column of the model holds a misspelt word (the spelling
     // check needs a dictionary, which the counts cannot load): such a cell counts as failing
     // where the column's spelling check is on. Called from worker threads while the tracker
-    // recounts every row, with the window's thread waiting.
+    // counts a column, with the window's thread waiting.
     void setSpellingFailing(std::function<bool(int row, int column)> misspelt)
     {
         m_misspelt = std::move(misspelt);
@@ -67,19 +68,29 @@ private:
         int languages;
     };
 
+    // Forgets every count; each column is counted again when asked for.
     void rebuild();
+    // The counts of a language, counted first where they are not yet.
+    const LanguageProgress &counted(int language) const;
+    void countLanguage(int language) const;
     RowContext rowContext() const;
-    RowProgress rowProgress(int row, const RowContext &context) const;
-    template <typename CellAt>
-    RowProgress countRow(int row, const RowContext &context, const CellAt &cellAt) const;
+    // Hands the counts of the row's cell in each language that wanted(language) accepts to
+    // found(language, counts).
+    template <typename Wanted, typename Found>
+    void countCells(int row, const RowContext &context, const Wanted &wanted, const Found &found) const;
+    // countCells() with cellAt(column) giving the row's cell in a model column, as a Cell or a
+    // CellView.
+    template <typename CellAt, typename Wanted, typename Found>
+    void countRow(int row, const RowContext &context, const CellAt &cellAt, const Wanted &wanted,
+        const Found &found) const;
+    // Whether every counted language has counts for the rows up to `row`.
+    bool followsRows(int row) const;
     template <typename Text>
     void addCell(LanguageProgress &counts, int row, int column, const ReferenceCell &reference,
         const Text &text, const CheckSet &checks) const;
     void updateRows(int first, int last);
     void insertRows(int first, int last);
     void removeRows(int first, int last);
-    void addRow(const RowProgress &row, int sign);
-    static void addTo(RowProgress &totals, const RowProgress &row, int sign);
     QString columnTitle(int column) const;
     QString outdatedText(int column, const QString &pattern) const;
     QString describe(
@@ -89,7 +100,10 @@ private:
     ReferenceSetting *m_reference;
     const TranslationTable *m_table = nullptr;
     const HistoryMarks *m_marks = nullptr;
-    QList<RowProgress> m_rows;
-    RowProgress m_totals;
+    // Counted on the first question, hence mutable: by language, the counts of every row (empty
+    // for a language not counted yet) and their totals.
+    mutable QList<QList<LanguageProgress>> m_rows;
+    mutable RowProgress m_totals;
+    mutable QList<bool> m_counted;
     std::function<bool(int row, int column)> m_misspelt;
 };

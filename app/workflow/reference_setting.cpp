@@ -115,6 +115,8 @@ bool ReferenceSetting::isMarked(const QModelIndex &index, CellView reference, Ce
         return true;
     if (checks.isEnabled(Check::Spelling) && isMisspelt(index))
         return true;
+    if (m_columnMarked)
+        return m_columnMarked(index);
     if (!m_columnFindings)
         return false;
     const QList<Finding> more = m_columnFindings(index);

@@ -84,6 +84,12 @@ public:
     // another tool works out; findings() adds them after the cell's own.
     using ColumnFindings = std::function<QList<Finding>(const QModelIndex &index)>;
     void setColumnFindings(ColumnFindings columnFindings) { m_columnFindings = std::move(columnFindings); }
+    // Whether the column findings of a cell hold one that earns a mark, without making them and
+    // their messages; isMarked() makes the findings where it is not set.
+    void setColumnMarkTest(std::function<bool(const QModelIndex &)> test)
+    {
+        m_columnMarked = std::move(test);
+    }
     // Outdated translations need work too; the marks must outlive this object.
     void setHistoryMarks(const HistoryMarks *marks) { m_marks = marks; }
 
@@ -107,6 +113,7 @@ private:
     std::function<QList<Finding>(const QModelIndex &)> m_spellingFindings;
     std::function<bool(const QModelIndex &)> m_misspelt;
     ColumnFindings m_columnFindings;
+    std::function<bool(const QModelIndex &)> m_columnMarked;
     AcceptedTest m_accepted;
     const HistoryMarks *m_marks = nullptr;
 };

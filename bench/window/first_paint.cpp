@@ -1,12 +1,14 @@
-// window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as Load
-// does and quits once the grid has painted them. What bench/compare times is the whole run,
-// as it times the whole run of verbatrix-cli export; the time from Load to the first paint goes
-// to standard error (the history of files in a git working tree is read meanwhile).
+// window-first-paint CORPUS_DIR: opens the window offscreen, loads the corpus's files as the
+// program loads the files on its command line and quits once the grid has painted them. What
+// bench/compare times is the whole run, as it times the whole run of verbatrix-cli export; the
+// time to the first paint, from the window's Load and from the start, goes to standard error
+// (the history of files in a git working tree is read meanwhile).
 
 #include "quiet_dialogs.h"
 
 #include <corpus.h>
 #include <design_font.h>
+#include <early_load.h>
 #include <main_window.h>
 #include <translation_grid.h>
 #include <verbatrix_error.h>
@@ -28,13 +30,14 @@ class FirstPaint : public QObject
 public:
     bool painted = false;
     QElapsedTimer sinceLoad;
+    QElapsedTimer sinceStart;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            std::fprintf(stderr, "first paint %lld ms after Load began\n",
-                static_cast<long long>(sinceLoad.elapsed()));
+            std::fprintf(stderr, "first paint %lld ms after the window's Load began, %lld ms after main()\n",
+                static_cast<long long>(sinceLoad.elapsed()), static_cast<long long>(sinceStart.elapsed()));
             // Queued, so that the paint this event starts is finished first.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
@@ -46,8 +49,9 @@ public:
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "Usage: %s CORPUS_DIR\n", argv[0]);
         return 2;
@@ -59,6 +63,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
+    QStringList paths;
+    for (const LanguageFile &file : corpus.files())
+        paths << file.path;
+    // As the program does with files on its command line: Load begins before the application
+    // is made, the window takes its table.
+    std::unique_ptr<EarlyLoad> early
+        = TVerbatrixForm::startLoad(paths, corpus.encoding, corpus.codePageName);
+    QApplication app(argc, argv);
     QApplication::setFont(designFont());
     QuietDialogs dialogs;
     TVerbatrixForm form(dialogs);
@@ -66,14 +78,11 @@ int main(int argc, char **argv)
     form.setCodePage(corpus.codePageName);
     FirstPaint firstPaint;
     form.TntDBGrid1->viewport()->installEventFilter(&firstPaint);
-    // As the program does with files on its command line: show, then load; the grid paints
-    // once the event loop runs, with the files loaded.
+    // Then show, then load; the grid paints once the event loop runs, with the files loaded.
     form.show();
     firstPaint.sinceLoad.start();
-    QStringList paths;
-    for (const LanguageFile &file : corpus.files())
-        paths << file.path;
-    form.openFiles(paths);
+    firstPaint.sinceStart = sinceStart;
+    form.openFiles(paths, std::move(early));
     if (dialogs.errorCount > 0 || form.kbmMemTable1.rowCount() == 0) {
         std::fprintf(stderr, "window-first-paint: Load put no rows into the grid\n");
         return 1;

@@ -41,6 +41,15 @@ struct TestWindow
         return writeLanguageFile(path(name), lines);
     }
 
+    // Writes the files' lines as 0.lng, 1.lng, ... and loads them.
+    void openWritten(const QStringList &files)
+    {
+        QStringList paths;
+        for (int i = 0; i < files.size(); ++i)
+            paths << write(QStringLiteral("%1.lng").arg(i), files[i]);
+        form.openFiles(paths);
+    }
+
     TranslationGrid *grid() const { return form.TntDBGrid1; }
     TranslationModel *model() const { return form.DataSource1; }
 

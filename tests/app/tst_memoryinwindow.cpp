@@ -240,6 +240,8 @@ void TestMemoryInWindow::inconsistentCellsAreMarked()
     window.form.history()->undoStack()->redo();
     window.form.reference()->setChecks(checks);
     QCOMPARE(findings("Open"), QStringList {});
+    QTRY_VERIFY(!marked("Open"));
+    QVERIFY(!marked("OpenAgain"));
 }
 
 // While the row panel is hidden the cursor moves without looking suggestions up (nor building

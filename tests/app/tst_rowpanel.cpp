@@ -44,6 +44,7 @@ private slots:
     void editingInThePanelEqualsEditingTheCell_data();
     void editingInThePanelEqualsEditingTheCell();
     void panelFollowsTheCursorWithTheReferenceAndFindings();
+    void hiddenPanelCatchesUpWhenShown();
     void typingUpdatesBackgroundAndFindingsBeforeTheCommit();
     void ctrlEnterInThePanelCommitsAndGoesToTheNextUnfinishedCell();
     void pastedLineBreaksBecomeSpaces();
@@ -136,6 +137,32 @@ void TestRowPanel::panelFollowsTheCursorWithTheReferenceAndFindings()
     // An edit in the grid shows in the panel at once.
     QVERIFY(window.type(window.cell("Cancel", De), QStringLiteral("Abbrechen")));
     QCOMPARE(window.panelEditor()->text(), QStringLiteral("Abbrechen"));
+}
+
+// Hidden (a window of the design's size), the panel does not follow each move of the cursor;
+// shown again, it shows the cell the cursor is on, as that cell now is.
+void TestRowPanel::hiddenPanelCatchesUpWhenShown()
+{
+    PanelWindow window;
+    QVERIFY(window.isReady());
+    window.goTo("Files", De);
+    window.form.resize(1400, TVerbatrixForm::ClientSize.height() + 20);
+    QVERIFY(window.panel()->isHidden());
+
+    window.press(Qt::Key_Down);
+    window.press(Qt::Key_Down);
+    QVERIFY(window.type(window.cell("Cancel", De), QStringLiteral("Abbrechen")));
+    QCOMPARE(window.grid()->currentIndex(), window.gridIndex(window.cell("Cancel", De)));
+    window.form.resize(1280, 800);
+    QVERIFY(window.panel()->isVisible());
+    QCOMPARE(window.panel()->namesLabel()->text(), QStringLiteral("[Dialog] Cancel"));
+    QCOMPARE(window.panel()->referenceView()->toPlainText(), QStringLiteral("Cancel"));
+    QCOMPARE(window.panelEditor()->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(window.panel()->findingsLabel()->text(), QStringLiteral("No findings"));
+
+    // Shown, it follows each move again.
+    window.press(Qt::Key_Up);
+    QCOMPARE(window.panel()->namesLabel()->text(), QStringLiteral("[Dialog] Title"));
 }
 
 void TestRowPanel::typingUpdatesBackgroundAndFindingsBeforeTheCommit()

@@ -18,6 +18,7 @@ private slots:
     void filesWithoutDictionaryAreWarnedOfOnce();
     void wrongDictionaryOptionsExitWithTwo_data();
     void wrongDictionaryOptionsExitWithTwo();
+    void aFileThatCannotBeReadIsReportedBeforeTheDictionaries();
     void repeatedMisspellingsAreEachReportedInOrder();
 
 private:
@@ -163,6 +164,20 @@ void tst_CheckSpelling::wrongDictionaryOptionsExitWithTwo()
     cli.write("de.lng", utf16("[S]\r\nk=Datei\r\n"));
     const Run run = cli.run({ "check", "--dictionary", value, "en.lng", "de.lng" });
     QCOMPARE(run.err, "verbatrix-cli: " + message + "\nTry 'verbatrix-cli check --help'.\n");
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+}
+
+// The dictionaries start loading before the files do; what is wrong with them is still
+// reported only once the files are read.
+void tst_CheckSpelling::aFileThatCannotBeReadIsReportedBeforeTheDictionaries()
+{
+    CliFixture cli;
+    cli.write("en.lng", utf16("[S]\r\nk=Open\r\n"));
+    cli.write("de.lng", utf16("[S]\r\nk=Datei\r\n"));
+    const Run run = cli.run(
+        { "check", "--dictionary", "fr.lng=fr", "--spelling", "en.lng", "de.lng", "absent.lng" });
+    QCOMPARE(run.err, QStringLiteral("verbatrix-cli: absent.lng: no such file\n"));
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
 }

@@ -85,6 +85,10 @@ void tst_Load::mergesFilesIntoRows_data()
             << QStringList { "[S]\r\na=1", "[S]\r\nb=2\r\nc=2", "[S]\r\nc=3\r\nd=3" }
             << QStringList { "S/a: \"1\" | - | -", "S/b: - | \"2\" | -", "S/c: - | \"2\" | \"3\"",
                              "S/d: - | - | \"3\"" };
+    QTest::newRow("names later files add again, in another order or section, find their rows")
+            << QStringList { "[S]\r\na=1", "[S]\r\nb=2\r\nc=2", "[T]\r\nc=3\r\n[S]\r\nc=3\r\nb=3" }
+            << QStringList { "S/a: \"1\" | - | -", "S/b: - | \"2\" | \"3\"", "S/c: - | \"2\" | \"3\"",
+                             "T/c: - | - | \"3\"" };
     QTest::newRow("a key only in a later file, given twice, keeps its first value")
             << QStringList { "[S]\r\na=1", "[S]\r\nb=first\r\nb=second" }
             << QStringList { "S/a: \"1\" | -", "S/b: - | \"first\"" };
@@ -108,6 +112,9 @@ void tst_Load::mergesFilesIntoRows()
     fixture.load(table, names);
     QVERIFY(table.isOpen());
     QCOMPARE(describeRows(table), rows);
+    // Every row is found by its names, the first file's and those the others added.
+    for (int row = 0; row < table.rowCount(); ++row)
+        QCOMPARE(table.find(table.row(row).section, table.row(row).key), row);
 }
 
 void tst_Load::loadForReadingGivesTheSameTableWithoutDigests_data()

@@ -222,6 +222,13 @@ void tst_Encoding::utf8Decoding_data()
     QTest::newRow("surrogate encoded on its own") << QByteArray("\xED\xA0\xBD") << true << QString(QChar(0xD83D));
     QTest::newRow("overlong four-byte sequence") << QByteArray("\xF0\x8F\xBF\xBF") << false << QString();
     QTest::newRow("five-byte lead byte") << QByteArray("\xF8\x88\x80\x80\x80") << false << QString();
+    QTest::newRow("words of a non-Latin text with single ASCII bytes between them")
+            << QByteArray("\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB, \xE6\x97\xA5!")
+            << true << QStringLiteral("Открыть файл, 日!");
+    QTest::newRow("seven and eight ASCII bytes between sequences")
+            << QByteArray("\xC3\xA9" "abcdefg" "\xC3\xA9" "abcdefgh" "\xE6\x97\xA5" "z") << true << QStringLiteral("éabcdefgéabcdefgh日z");
+    QTest::newRow("a bad byte after a sequence and a blank") << QByteArray("\xC3\xA9 \xFF") << false << QString();
+    QTest::newRow("a sequence cut by the end after a sequence and a blank") << QByteArray("\xC3\xA9 \xE6\x97") << false << QString();
     QTest::newRow("NUL byte") << QByteArray("a\0bcdefghij", 11) << true << (QStringLiteral("a") + QChar(0) + QStringLiteral("bcdefghij"));
 }
 
@@ -351,6 +358,12 @@ void tst_Encoding::mapsBytesToTheirCharactersAndBack_data()
         << "windows-1257" << QByteArray("\x80\xFF") << QStringLiteral("\u20AC\u02D9");
     QTest::newRow("byte windows-1253 leaves undefined stays a byte of its own")
         << "windows-1253" << QByteArray("\xFF\xE1") << loneByte(0xFF) + QStringLiteral("\u03B1");
+    QTest::newRow("Cyrillic of windows-1251 among long runs of ASCII")
+        << "windows-1251" << QByteArray("Caption0123456789ab\xCE\xF2\xEA\xF0\xFB\xF2\xFC" "0123456789abcdefXYZ")
+        << QStringLiteral("Caption0123456789abОткрыть0123456789abcdefXYZ");
+    QTest::newRow("a byte beyond ASCII at the end of sixteen ASCII bytes in windows-1252")
+        << "windows-1252" << QByteArray("0123456789abcde\xE9" "0123456789abcdef\x80")
+        << QStringLiteral("0123456789abcdeé0123456789abcdef€");
     // Qt's converter for windows-932 swaps these controls; Windows does not.
     QTest::newRow("controls 1A 1C 7F alone in windows-932")
         << "windows-932" << QByteArray("\x1A\x1C\x7F") << QStringLiteral("\x1A\x1C\x7F");

@@ -2,6 +2,7 @@
 #include <file_layout.h>
 #include <file_store.h>
 
+#include <QSet>
 #include <QTest>
 
 #include <optional>
@@ -39,17 +40,44 @@ struct Entry
 QList<Entry> loadedEntries(const QByteArray &bytes, Encoding encoding)
 {
     QList<Entry> entries;
+    QSet<QString> names;
     const FileStore store = FileStore::parse(bytes, encoding, windows1252());
     for (const FileSection &section : store.sections()) {
         for (const FileEntry &entry : section.entries) {
-            const bool again = std::any_of(entries.cbegin(), entries.cend(), [&](const Entry &known) {
-                return known.section == section.name && known.key == entry.key;
-            });
-            if (!again)
+            const QString name = section.name + u'\n' + entry.key;
+            if (!names.contains(name)) {
+                names.insert(name);
                 entries.append(Entry { section.name, entry.key, entry.value });
+            }
         }
     }
     return entries;
+}
+
+// A file of some 1.2 MB, long enough to be parsed in parts: a line before the first section,
+// a section [Dup] at the start and again at the end (with a later copy of its key a), then
+// 400 sections of 50 keys with comments and blank lines. keyLine(s, k) gives each key line of
+// section S<s> (without its line break; empty: no line).
+template <typename KeyLine>
+QByteArray longFile(const QByteArray &lineBreak, const QByteArray &ending, const KeyLine &keyLine)
+{
+    QByteArray bytes = "first=outside any section" + lineBreak + "[Dup]" + lineBreak + "a=1" + lineBreak;
+    for (int s = 0; s < 400; ++s) {
+        bytes += "; section " + QByteArray::number(s) + lineBreak + "[S" + QByteArray::number(s) + "]" + lineBreak;
+        for (int k = 0; k < 50; ++k) {
+            const QByteArray line = keyLine(s, k);
+            if (!line.isEmpty())
+                bytes += line + lineBreak;
+        }
+        bytes += lineBreak;
+    }
+    return bytes + "[Dup]" + lineBreak + "a=later copy" + lineBreak + "b=2" + ending;
+}
+
+QByteArray longKeyLine(int s, int k, const QByteArray &word = "l\xC3\xA4ngerer")
+{
+    return "k" + QByteArray::number(k) + " = ein etwas " + word + " Wert, der Platz braucht "
+            + QByteArray::number(s * 50 + k);
 }
 
 QStringList described(const QList<Entry> &entries)
@@ -175,6 +203,63 @@ void tst_FileLayout::keepsWhatDidNotChange_data()
     QTest::newRow("a UTF-16 file keeps its layout too")
             << unicode << unicode << utf16("; Кредиты\n[S]\na = да\nb=1\n") << QStringList { "S/b=нет" }
             << utf16("; Кредиты\n[S]\na = да\nb=нет\n");
+
+    // Long files, parsed in parts: as one.
+    const auto plain = [](int s, int k) { return longKeyLine(s, k); };
+    const QByteArray crlf("\r\n");
+    const QByteArray longOne = longFile(crlf, crlf, plain);
+    QTest::newRow("a long file comes back byte for byte") << utf8 << utf8 << longOne << QStringList() << longOne;
+    const auto editedInEveryPart = [](int s, int k) {
+        const bool edited = (s == 0 && k == 0) || (s == 133 && k == 25) || (s == 266 && k == 7)
+                || (s == 399 && k == 49);
+        return edited ? "k" + QByteArray::number(k) + " = neu" : longKeyLine(s, k);
+    };
+    QTest::newRow("edits all over a long file rewrite only their lines")
+            << utf8 << utf8 << longOne << QStringList { "S0/k0=neu", "S133/k25=neu", "S266/k7=neu", "S399/k49=neu" }
+            << longFile(crlf, crlf, editedInEveryPart);
+    QByteArray dupChanged = longOne;
+    dupChanged.replace("[Dup]\r\na=1\r\n", "[Dup]\r\n");
+    dupChanged.replace("a=later copy\r\nb=2\r\n", "b=2\r\nc=3\r\n");
+    QTest::newRow("a key of a long file goes with its later copy; a new key follows its section's last")
+            << utf8 << utf8 << longOne << QStringList { "-Dup/a", "Dup/c=3" } << dupChanged;
+    const auto removedAndAdded = [](int s, int k) {
+        return (s == 300 && k < 10) ? QByteArray() : longKeyLine(s, k);
+    };
+    QByteArray added = longFile(crlf, crlf, removedAndAdded);
+    added.replace("k49 = ein etwas l\xC3\xA4ngerer Wert, der Platz braucht 15049\r\n",
+                  "k49 = ein etwas l\xC3\xA4ngerer Wert, der Platz braucht 15049\r\nnew=key\r\n");
+    QStringList removals { "S300/new=key" };
+    for (int k = 0; k < 10; ++k)
+        removals << QStringLiteral("-S300/k%1").arg(k);
+    QTest::newRow("keys removed and added in a long file") << utf8 << utf8 << longOne << removals << added;
+    const auto ansiLine = [](int s, int k) { return longKeyLine(s, k, "l\xE4ngerer"); };
+    const auto inAnsiEdited = [](int s, int k) {
+        return s == 250 && k == 1 ? QByteArray("k1 = \xE9") : longKeyLine(s, k, "l\xE4ngerer");
+    };
+    QTest::newRow("a long ANSI file") << ansi << ansi << longFile(crlf, crlf, ansiLine) << QStringList { "S250/k1=é" }
+                                       << longFile(crlf, crlf, inAnsiEdited);
+    // Not valid UTF-8, read in the code page: the bytes stay.
+    QTest::newRow("a long file with values read with the ANSI fallback")
+            << utf8 << utf8 << longFile(crlf, crlf, ansiLine) << QStringList { "S250/k1=é" }
+            << longFile(crlf, crlf, [](int s, int k) {
+                   return s == 250 && k == 1 ? QByteArray("k1 = \xC3\xA9") : longKeyLine(s, k, "l\xE4ngerer");
+               });
+    const QByteArray cr("\r");
+    QTest::newRow("a long file of carriage returns alone, one part")
+            << utf8 << utf8 << longFile(cr, cr, plain) << QStringList { "S399/k49=neu" }
+            << longFile(cr, cr, [](int s, int k) { return s == 399 && k == 49 ? QByteArray("k49 = neu") : longKeyLine(s, k); });
+    const QByteArray lf("\n");
+    QTest::newRow("a long file of line feeds without a final line break")
+            << utf8 << utf8 << longFile(lf, {}, plain) << QStringList { "S0/k1=neu", "Dup/b=3" }
+            << longFile(lf, QByteArray(), [](int s, int k) { return s == 0 && k == 1 ? QByteArray("k1 = neu") : longKeyLine(s, k); })
+                       .replace("b=2", "b=3");
+    const QString longText = QString::fromUtf8(longOne);
+    QTest::newRow("a long UTF-16 file")
+            << unicode << unicode << utf16(longText) << QStringList { "S399/k49=neu", "S1/k2=ja" }
+            << utf16(QString::fromUtf8(longFile(crlf, crlf, [](int s, int k) {
+                   return s == 399 && k == 49 ? QByteArray("k49 = neu") : s == 1 && k == 2 ? QByteArray("k2 = ja") : longKeyLine(s, k);
+               })));
+    QTest::newRow("a long file made UTF-16") << utf8 << unicode << longOne << QStringList() << utf16(longText);
 
     // Conversions: every line in the new encoding, the layout kept.
     const QString text = QStringLiteral("; é\r\n[S]\r\nk = \"é \"\r\nx\r\n");

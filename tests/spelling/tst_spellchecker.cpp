@@ -17,6 +17,8 @@ private slots:
     void initTestCase();
     void findsMisspeltWords_data();
     void findsMisspeltWords();
+    void looksUpEachWordWhole_data();
+    void looksUpEachWordWhole();
     void suggestsReplacements_data();
     void suggestsReplacements();
     void loadFailsWithTheReason_data();
@@ -92,6 +94,34 @@ void tst_SpellChecker::findsMisspeltWords()
     QCOMPARE(described(checker.misspellings(text, reference)), misspelt);
     // Looked up a second time, from what the checker remembers.
     QCOMPARE(described(checker.misspellings(text, reference)), misspelt);
+}
+
+void tst_SpellChecker::looksUpEachWordWhole_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QList<bool>>("correct");
+
+    // Looked up one after the other on one thread, whose buffer for the words' UTF-8 is kept.
+    QTest::newRow("a short word after a long one is looked up alone")
+        << QStringList { "speicherndateienwindowaddress", "in", "i" }
+        << QList<bool> { false, true, false };
+    QTest::newRow("letters beyond ASCII are looked up in UTF-8")
+        << QStringList { "öffnen", "Dateien", "offnen" } << QList<bool> { true, true, false };
+    QTest::newRow("a lone surrogate makes a word unknown, the next word is looked up as usual")
+        << QStringList { QStringLiteral("file") + QChar(0xDC00), "file" } << QList<bool> { false, true };
+    QTest::newRow("a letter beyond the Basic Multilingual Plane makes a word unknown")
+        << QStringList { QString::fromUtf8("fil\xF0\x9D\x92\x9C"), "files" }
+        << QList<bool> { false, true };
+}
+
+void tst_SpellChecker::looksUpEachWordWhole()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QList<bool>, correct);
+    QList<bool> found;
+    for (const QString &word : words)
+        found << m_dictionary->isCorrect(word);
+    QCOMPARE(found, correct);
 }
 
 void tst_SpellChecker::suggestsReplacements_data()

@@ -158,6 +158,19 @@ void tst_TypingErrorSearch::suggestsInOrderOfLikelihood_data()
                                            "b") }
         << QStringList { QString::fromUtf8("\xF0\x9D\x92\x9C"
                                            "b") };
+    // A letter of two UTF-16 units, neither capital nor small.
+    const QString ideograph = QString::fromUtf8("\xF0\xA0\x80\x80");
+    QTest::newRow("a letter after one beyond the Basic Multilingual Plane is dropped at its place")
+        << ideograph + "fiile" << QStringList { ideograph + "file" }
+        << QStringList { ideograph + "file" };
+    QTest::newRow("a TRY letter goes between two letters beyond the Basic Multilingual Plane")
+        << ideograph + ideograph << QStringList { ideograph + "e" + ideograph }
+        << QStringList { ideograph + "e" + ideograph };
+    QTest::newRow("a letter beyond the Basic Multilingual Plane is replaced by a TRY letter")
+        << "fi" + ideograph + "e" << QStringList { "file" } << QStringList { "file" };
+    const QString loneSurrogate = QStringLiteral("fi") + QChar(0xD800) + QStringLiteral("l");
+    QTest::newRow("a lone surrogate is a letter of its own")
+        << loneSurrogate << QStringList { "fil" } << QStringList { "fil" };
     QTest::newRow("a word of one letter gets no empty word")
         << "x" << QStringList { "", "a" } << QStringList { "a" };
     QTest::newRow("a word with no word one typing error away gets no suggestion")

@@ -41,6 +41,7 @@ private slots:
     void findMatchesWholeNamesCaseSensitively_data();
     void findMatchesWholeNamesCaseSensitively();
     void findFollowsEditsAndRemovals();
+    void findsRowsAppendedAtOnce();
     void otherRowWithTheSameNamesIsFoundFromEitherRow_data();
     void otherRowWithTheSameNamesIsFoundFromEitherRow();
     void rowsOfSameNamesFollowEdits();
@@ -207,6 +208,26 @@ void tst_TranslationTable::findFollowsEditsAndRemovals()
     QCOMPARE(table.rowCount(), 3);
     table.insertRow(0, TableRow { "C", "c", {} });
     QCOMPARE(table.find("C", "c"), 0);
+}
+
+// Rows appended a file at a time are found as rows appended one by one, the first of equal
+// names first, rows appended after them too.
+void tst_TranslationTable::findsRowsAppendedAtOnce()
+{
+    TranslationTable table;
+    table.open();
+    table.appendRow("A", "a");
+    table.appendRows({ RowNames { "B", "b" }, RowNames { "A", "a" }, RowNames { "C", "c" } });
+    QCOMPARE(table.find("A", "a"), 0);
+    QCOMPARE(table.find("B", "b"), 1);
+    QCOMPARE(table.find("C", "c"), 3);
+    QVERIFY(table.hasRowsOfSameNames());
+    table.appendRows({ RowNames { "D", "d" } });
+    QCOMPARE(table.appendRow("E", "e"), 5);
+    QCOMPARE(table.findOrAppendRow("D", "d"), 4);
+    QCOMPARE(table.find("E", "e"), 5);
+    QCOMPARE(table.find("B", "c"), -1);
+    QCOMPARE(table.rowCount(), 6);
 }
 
 void tst_TranslationTable::fieldNamesAreUniqueWithoutRegardToCase_data()

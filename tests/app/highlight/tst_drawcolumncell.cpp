@@ -129,10 +129,7 @@ void TestDrawColumnCell::colours()
     TestWindow window;
     QVERIFY(window.show());
     window.form.resize(1400, 500);
-    QStringList paths;
-    for (int i = 0; i < files.size(); ++i)
-        paths << window.write(QStringLiteral("%1.lng").arg(i), files[i]);
-    window.form.openFiles(paths);
+    window.openWritten(files);
     QCOMPARE(window.dialogs.messages.size(), 0);
     const QModelIndex cell = window.cell(key, column);
     QVERIFY(cell.isValid());

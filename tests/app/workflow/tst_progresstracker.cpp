@@ -107,12 +107,20 @@ static void addCellSources()
 
 void tst_ProgressTracker::followsRandomEditsRowsAndResets_data()
 {
-    addCellSources();
+    // A column is counted when first asked for: one asked for all along follows the edits while
+    // the others are counted at the end.
+    QTest::addColumn<bool>("readsTable");
+    QTest::addColumn<bool>("asksForAll");
+    QTest::newRow("cells read through the model") << false << true;
+    QTest::newRow("cells read from the table") << true << true;
+    QTest::newRow("cells read through the model, one column asked for") << false << false;
+    QTest::newRow("cells read from the table, one column asked for") << true << false;
 }
 
 void tst_ProgressTracker::followsRandomEditsRowsAndResets()
 {
     QFETCH(bool, readsTable);
+    QFETCH(bool, asksForAll);
     TableModel model;
     load(model);
     ReferenceSetting reference;
@@ -136,8 +144,16 @@ void tst_ProgressTracker::followsRandomEditsRowsAndResets()
         } else {
             reference.setReferenceColumn(En + random.bounded(3));
         }
-        compareWithRecount(tracker, model, reference.referenceColumn());
+        if (asksForAll) {
+            compareWithRecount(tracker, model, reference.referenceColumn());
+        } else {
+            const int referenceLanguage = TranslationTable::languageOfField(reference.referenceColumn());
+            const int language = TranslationTable::languageOfField(De);
+            QCOMPARE(countsOf(tracker.progress(De)),
+                countsOf(languageProgress(model.table(), referenceLanguage, language)));
+        }
     }
+    compareWithRecount(tracker, model, reference.referenceColumn());
     model.load(languages().mid(0, 2), rows().mid(0, 3));
     QCOMPARE(countsOf(tracker.progress(Fr)), countsOf(LanguageProgress()));
     compareWithRecount(tracker, model, reference.referenceColumnIn(&model));
