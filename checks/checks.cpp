@@ -3,6 +3,7 @@
 #include "placeholders.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -83,18 +84,32 @@ QVarLengthArray<QStringView, 8> builtInPlaceholders(QStringView text)
     return found;
 }
 
-template <typename Texts>
-QString joinedWithAnd(const Texts &items)
+void writeNumber(FindingWriter &out, qsizetype number)
 {
-    if (items.isEmpty())
-        return QStringLiteral("none");
-    QString joined;
+    char digits[24];
+    const char *end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.words(QLatin1String(digits, end - digits));
+}
+
+void writeFinding(FindingWriter &out, Check check, const char *message)
+{
+    out.begin(check);
+    out.words(QLatin1String(message));
+    out.end();
+}
+
+template <typename Texts>
+void writeJoinedWithAnd(FindingWriter &out, const Texts &items)
+{
+    if (items.isEmpty()) {
+        out.words(QLatin1String("none"));
+        return;
+    }
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
-            joined += i + 1 == items.size() ? QLatin1String(" and ") : QLatin1String(", ");
-        joined += items[i];
+            out.words(i + 1 == items.size() ? QLatin1String(" and ") : QLatin1String(", "));
+        out.text(items[i]);
     }
-    return joined;
 }
 
 template <typename Texts>
@@ -112,23 +127,37 @@ bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet 
     return !sameMultiset(placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
-template <typename Texts>
-std::optional<QString> placeholderDifference(const Texts &expected, const Texts &found)
+// A finding that says what the reference has and what the text has instead, each of them
+// written by describe(out, what).
+template <typename What, typename Describe>
+void writeComparison(FindingWriter &out, Check check, const char *referenceHas,
+    const char *textHas, const What &expected, const What &found, const Describe &describe)
 {
-    if (sameMultiset(expected, found))
-        return std::nullopt;
-    return QStringLiteral("the reference has %1, this text has %2")
-        .arg(joinedWithAnd(expected), joinedWithAnd(found));
+    out.begin(check);
+    out.words(QLatin1String(referenceHas));
+    describe(out, expected);
+    out.words(QLatin1String(textHas));
+    describe(out, found);
+    out.end();
+}
+
+template <typename Texts>
+void placeholderDifference(FindingWriter &out, const Texts &expected, const Texts &found)
+{
+    if (!sameMultiset(expected, found))
+        writeComparison(out, Check::Placeholders, "the reference has ", ", this text has ",
+            expected, found, writeJoinedWithAnd<Texts>);
 }
 
 // The placeholders of each text are found once, for the test and for the message; without the
 // project's patterns as views of the texts.
-std::optional<QString> placeholderDifference(
-    QStringView reference, QStringView text, const CheckSet &checks)
+void placeholderDifference(
+    QStringView reference, QStringView text, const CheckSet &checks, FindingWriter &out)
 {
     if (checks.placeholderPatterns().isEmpty())
-        return placeholderDifference(builtInPlaceholders(reference), builtInPlaceholders(text));
-    return placeholderDifference(placeholdersOf(reference, checks), placeholdersOf(text, checks));
+        placeholderDifference(out, builtInPlaceholders(reference), builtInPlaceholders(text));
+    else
+        placeholderDifference(out, placeholdersOf(reference, checks), placeholdersOf(text, checks));
 }
 
 bool holdsLetter(QStringView text)
@@ -217,22 +246,28 @@ bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
         && !sameMultiset(expected.placeholders, found.placeholders);
 }
 
-std::optional<QString> acceleratorDifference(
-    QStringView reference, QStringView text, const CheckSet &)
+void acceleratorDifference(
+    QStringView reference, QStringView text, const CheckSet &, FindingWriter &out)
 {
     const Accelerators expected = accelerators(reference);
     const Accelerators found = accelerators(text);
-    QStringList parts;
-    if (expected.marks != found.marks)
-        parts << QStringLiteral("the reference has %1 '&' accelerator(s), this text has %2")
-                     .arg(expected.marks)
-                     .arg(found.marks);
-    if (found.beforeSpace > expected.beforeSpace)
-        parts << QStringLiteral("this text has '& ', which makes a space the accelerator (an "
-                                "ampersand is written '&&')");
-    if (parts.isEmpty())
-        return std::nullopt;
-    return parts.join(QStringLiteral("; "));
+    const bool marksDiffer = expected.marks != found.marks;
+    const bool markedSpace = found.beforeSpace > expected.beforeSpace;
+    if (!marksDiffer && !markedSpace)
+        return;
+    out.begin(Check::Accelerators);
+    if (marksDiffer) {
+        out.words(QLatin1String("the reference has "));
+        writeNumber(out, expected.marks);
+        out.words(QLatin1String(" '&' accelerator(s), this text has "));
+        writeNumber(out, found.marks);
+    }
+    if (marksDiffer && markedSpace)
+        out.words(QLatin1String("; "));
+    if (markedSpace)
+        out.words(QLatin1String("this text has '& ', which makes a space the accelerator (an "
+                                "ampersand is written '&&')"));
+    out.end();
 }
 
 QStringView leadingSpace(QStringView text)
@@ -251,48 +286,68 @@ QStringView trailingSpace(QStringView text)
     return text.sliced(begin);
 }
 
-QString describeSpace(QStringView run)
+// A run of whitespace as a message shows it: spaces counted, other whitespace escaped.
+void describeSpace(FindingWriter &out, QStringView run)
 {
-    if (run.isEmpty())
-        return QStringLiteral("no whitespace");
-    if (std::all_of(run.begin(), run.end(), [](QChar c) { return c == u' '; }))
-        return run.size() == 1 ? QStringLiteral("1 space")
-                               : QStringLiteral("%1 spaces").arg(run.size());
-    QString escaped;
-    for (const QChar c : run) {
-        if (c == u' ')
-            escaped += c;
-        else if (c == u'\t')
-            escaped += QStringLiteral("\\t");
-        else
-            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+    if (run.isEmpty()) {
+        out.words(QLatin1String("no whitespace"));
+        return;
     }
-    return u'"' + escaped + u'"';
+    if (std::all_of(run.begin(), run.end(), [](QChar c) { return c == u' '; })) {
+        if (run.size() == 1) {
+            out.words(QLatin1String("1 space"));
+        } else {
+            writeNumber(out, run.size());
+            out.words(QLatin1String(" spaces"));
+        }
+        return;
+    }
+    static const char digits[] = "0123456789abcdef";
+    out.words(QLatin1String("\""));
+    for (const QChar c : run) {
+        if (c == u' ') {
+            out.words(QLatin1String(" "));
+        } else if (c == u'\t') {
+            out.words(QLatin1String("\\t"));
+        } else {
+            const char16_t unit = c.unicode();
+            const char escape[] = { '\\', 'u', digits[unit >> 12], digits[(unit >> 8) & 0xF],
+                digits[(unit >> 4) & 0xF], digits[unit & 0xF] };
+            out.words(QLatin1String(escape, sizeof escape));
+        }
+    }
+    out.words(QLatin1String("\""));
 }
 
-std::optional<QString> whitespaceDifference(
-    QStringView reference, QStringView text, const CheckSet &)
+void describeSpaceDifference(
+    FindingWriter &out, const char *where, QStringView expected, QStringView found)
 {
-    QStringList parts;
-    const auto compare = [&](QStringView expected, QStringView found, const char *where) {
-        if (expected != found)
-            parts << QStringLiteral("the reference %1 with %2, this text with %3")
-                         .arg(QLatin1String(where), describeSpace(expected), describeSpace(found));
-    };
-    compare(leadingSpace(reference), leadingSpace(text), "begins");
-    compare(trailingSpace(reference), trailingSpace(text), "ends");
-    if (parts.isEmpty())
-        return std::nullopt;
-    return parts.join(QStringLiteral("; "));
+    out.words(QLatin1String("the reference "));
+    out.words(QLatin1String(where));
+    out.words(QLatin1String(" with "));
+    describeSpace(out, expected);
+    out.words(QLatin1String(", this text with "));
+    describeSpace(out, found);
 }
 
-// How a text ends: the mark as written and the plain form it counts as ('.', ':', '!', '?',
-// or u'…' for an ellipsis); both empty when it ends in none of them.
-struct Ending
+void whitespaceDifference(
+    QStringView reference, QStringView text, const CheckSet &, FindingWriter &out)
 {
-    QString written;
-    QChar plain;
-};
+    const QStringView leading[] = { leadingSpace(reference), leadingSpace(text) };
+    const QStringView trailing[] = { trailingSpace(reference), trailingSpace(text) };
+    const bool beginsDiffer = leading[0] != leading[1];
+    const bool endsDiffer = trailing[0] != trailing[1];
+    if (!beginsDiffer && !endsDiffer)
+        return;
+    out.begin(Check::Whitespace);
+    if (beginsDiffer)
+        describeSpaceDifference(out, "begins", leading[0], leading[1]);
+    if (beginsDiffer && endsDiffer)
+        out.words(QLatin1String("; "));
+    if (endsDiffer)
+        describeSpaceDifference(out, "ends", trailing[0], trailing[1]);
+    out.end();
+}
 
 QChar plainEndMark(QChar c)
 {
@@ -365,34 +420,35 @@ bool endMarksDiffer(QStringView reference, QStringView text)
     return !stopLeftOut;
 }
 
-Ending ending(QStringView text)
+// How a text ends as a message shows it: its end mark as written, quoted, or the list of
+// marks it lacks.
+void describeEnding(FindingWriter &out, QStringView text)
 {
-    const QChar plain = endMark(text);
-    if (plain.isNull())
-        return {};
+    if (endMark(text).isNull()) {
+        out.words(QLatin1String("none of . : ! ? "));
+        out.text(u"\u2026");
+        return;
+    }
     const QStringView body = withoutTrailingSpace(text);
-    return { body.endsWith(u"...") ? QStringLiteral("...") : QString(body.back()), plain };
+    out.words(QLatin1String("'"));
+    if (body.endsWith(u"..."))
+        out.words(QLatin1String("..."));
+    else
+        out.text(body.last(1));
+    out.words(QLatin1String("'"));
 }
 
-QString describeEnding(const Ending &end)
+void punctuationDifference(
+    QStringView reference, QStringView text, const CheckSet &, FindingWriter &out)
 {
-    return end.written.isEmpty() ? QStringLiteral("none of . : ! ? \u2026")
-                                 : u'\'' + end.written + u'\'';
+    if (endMarksDiffer(reference, text))
+        writeComparison(out, Check::Punctuation, "the reference ends with ", ", this text with ",
+            reference, text, describeEnding);
 }
 
-std::optional<QString> punctuationDifference(
-    QStringView reference, QStringView text, const CheckSet &)
-{
-    if (!endMarksDiffer(reference, text))
-        return std::nullopt;
-    const Ending expected = ending(reference);
-    const Ending found = ending(text);
-    return QStringLiteral("the reference ends with %1, this text with %2")
-        .arg(describeEnding(expected), describeEnding(found));
-}
-
-using ContentCheck = std::optional<QString> (*)(
-    QStringView reference, QStringView text, const CheckSet &checks);
+// Each writes its finding where its test fails.
+using ContentCheck = void (*)(
+    QStringView reference, QStringView text, const CheckSet &checks, FindingWriter &out);
 
 // The checks on a text's content, in the order of allChecks(), with what makes their messages.
 const std::pair<Check, ContentCheck> contentChecks[] = {
@@ -419,19 +475,67 @@ unsigned failingContentChecks(const ReferenceCell &referenceCell, QStringView te
     const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
     const ContentFacts &expected = referenceCell.facts();
     unsigned failing = 0;
-    const auto fails = [&](Check check, bool differs) {
-        if (differs && checks.isEnabled(check))
+    // A check switched off is not tested.
+    const auto fails = [&](Check check, const auto &differs) {
+        if (checks.isEnabled(check) && differs())
             failing |= bitOf(check);
     };
-    fails(Check::Placeholders,
-        builtInPlaceholdersOnly ? placeholdersDiffer(expected, found)
-                                : placeholdersDiffer(reference, text, checks));
-    fails(Check::Accelerators, acceleratorsDiffer(expected, found));
-    fails(Check::Whitespace,
-        leadingSpace(reference) != leadingSpace(text)
-            || trailingSpace(reference) != trailingSpace(text));
-    fails(Check::Punctuation, endMarksDiffer(reference, text));
+    fails(Check::Placeholders, [&] {
+        return builtInPlaceholdersOnly ? placeholdersDiffer(expected, found)
+                                       : placeholdersDiffer(reference, text, checks);
+    });
+    fails(Check::Accelerators, [&] { return acceleratorsDiffer(expected, found); });
+    fails(Check::Whitespace, [&] {
+        return leadingSpace(reference) != leadingSpace(text)
+            || trailingSpace(reference) != trailingSpace(text);
+    });
+    fails(Check::Punctuation, [&] { return endMarksDiffer(reference, text); });
     return failing;
+}
+
+// Collects what checkCell() writes as findings with their messages as texts.
+class FindingList final : public FindingWriter
+{
+public:
+    void begin(Check check) override { findings.append(Finding { check, {} }); }
+    void words(QLatin1String words) override { findings.back().message += words; }
+    void text(QStringView text) override { findings.back().message += text; }
+    void end() override { }
+
+    QList<Finding> findings;
+};
+
+// checkCell() without the reference's facts: every content check enabled runs its own test.
+void writeCellFindings(
+    CellView reference, CellView text, const CheckSet &checks, FindingWriter &found)
+{
+    const auto report = [&](Check check, const char *message) {
+        if (checks.isEnabled(check))
+            writeFinding(found, check, message);
+    };
+    if (!reference || !text) {
+        if (reference)
+            report(Check::Missing, "the reference has this key, this file lacks it");
+        else if (text)
+            report(Check::Orphan, "the reference lacks this key");
+        return;
+    }
+    if (text->isEmpty()) {
+        if (!reference->isEmpty())
+            report(Check::Blank, "this text is empty");
+        return;
+    }
+    if (reference->isEmpty())
+        return;
+    if (*text == *reference) {
+        if (isUnchanged(*reference, *text, checks))
+            report(Check::Unchanged, "this text is the same as the reference");
+        return;
+    }
+    for (const auto &[check, difference] : contentChecks) {
+        if (checks.isEnabled(check))
+            difference(*reference, *text, checks, found);
+    }
 }
 
 } // namespace
@@ -502,58 +606,33 @@ bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks
 
 QList<Finding> checkCell(CellView reference, CellView text, const CheckSet &checks)
 {
-    QList<Finding> findings;
-    const auto report = [&](Check check, const QString &message) {
-        if (checks.isEnabled(check))
-            findings.append(Finding { check, message });
-    };
-    if (!reference || !text) {
-        if (reference)
-            report(
-                Check::Missing, QStringLiteral("the reference has this key, this file lacks it"));
-        else if (text)
-            report(Check::Orphan, QStringLiteral("the reference lacks this key"));
-        return findings;
-    }
-    if (text->isEmpty()) {
-        if (!reference->isEmpty())
-            report(Check::Blank, QStringLiteral("this text is empty"));
-        return findings;
-    }
-    if (reference->isEmpty())
-        return findings;
-    if (*text == *reference) {
-        if (isUnchanged(*reference, *text, checks))
-            report(Check::Unchanged, QStringLiteral("this text is the same as the reference"));
-        return findings;
-    }
-    for (const auto &[check, difference] : contentChecks) {
-        if (!checks.isEnabled(check))
-            continue;
-        if (const std::optional<QString> message = difference(*reference, *text, checks))
-            findings.append(Finding { check, *message });
-    }
-    return findings;
+    FindingList found;
+    writeCellFindings(reference, text, checks, found);
+    return found.findings;
 }
 
-QList<Finding> checkCell(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks)
+QList<Finding> checkCell(const ReferenceCell &reference, CellView text, const CheckSet &checks)
+{
+    FindingList found;
+    checkCell(reference, text, checks, found);
+    return found.findings;
+}
+
+void checkCell(const ReferenceCell &referenceCell, CellView text, const CheckSet &checks,
+    FindingWriter &found)
 {
     const CellView reference = referenceCell.text();
     if (!reference || !text || text->isEmpty() || reference->isEmpty() || *text == *reference)
-        return checkCell(reference, text, checks);
-    const ContentFacts found = contentFacts(*text);
-    const unsigned failing = failingContentChecks(referenceCell, *text, found, checks);
-    QList<Finding> findings;
+        return writeCellFindings(reference, text, checks, found);
+    const ContentFacts facts = contentFacts(*text);
+    const unsigned failing = failingContentChecks(referenceCell, *text, facts, checks);
     for (const auto &[check, difference] : contentChecks) {
         if (!(failing & bitOf(check)))
             continue;
         // The built-in placeholders are those of the facts, in the order they stand.
-        const std::optional<QString> message
-            = check == Check::Placeholders && checks.placeholderPatterns().isEmpty()
-            ? placeholderDifference(referenceCell.facts().placeholders, found.placeholders)
-            : difference(*reference, *text, checks);
-        if (message)
-            findings.append(Finding { check, *message });
+        if (check == Check::Placeholders && checks.placeholderPatterns().isEmpty())
+            placeholderDifference(found, referenceCell.facts().placeholders, facts.placeholders);
+        else
+            difference(*reference, *text, checks, found);
     }
-    return findings;
 }

@@ -121,11 +121,29 @@ private:
     mutable std::optional<ContentFacts> m_facts;
 };
 
+// Where checkCell() puts the findings it makes, each one's message in pieces as it is made: a
+// caller that shows many findings writes them straight into its output, without a text per
+// message. Each finding is begin(), its pieces in order, then end().
+class FindingWriter
+{
+public:
+    virtual ~FindingWriter() = default;
+    virtual void begin(Check check) = 0;
+    // The message's own words: printable ASCII.
+    virtual void words(QLatin1String words) = 0;
+    // A part of a text checked (placeholders, an end mark): any characters.
+    virtual void text(QStringView text) = 0;
+    virtual void end() = 0;
+};
+
 bool hasFailingFinding(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
 // checkCell() with the reference's facts found once; the content checks make their messages
 // only where their test fails, and a cell without findings costs no more than
 // hasFailingFinding().
 QList<Finding> checkCell(const ReferenceCell &reference, CellView text, const CheckSet &checks = {});
+// The same findings, in the same order, written to `found`.
+void checkCell(const ReferenceCell &reference, CellView text, const CheckSet &checks,
+    FindingWriter &found);
 // Whether a text counts as unchanged: it equals the reference's text, which is not empty and
 // holds a letter outside its placeholders.
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});

@@ -47,6 +47,22 @@ Diagnostic rowDiagnostic(int row, int line, const Finding &finding)
     return diagnostic;
 }
 
+// What a finding's printed form says besides its names and message.
+struct FindingHead
+{
+    int line;
+    bool inReference;
+    int check; // the check's index in allChecks(), or CheckCount: outdated
+    bool error;
+};
+
+FindingHead headOf(const Diagnostic &diagnostic)
+{
+    return { diagnostic.line, diagnostic.inReference,
+        diagnostic.outdated ? CheckCount : int(diagnostic.finding.check),
+        diagnostic.severity() == Severity::Error };
+}
+
 // A text as terminalText() shows it, in UTF-8: most are printable ASCII, which is its own
 // UTF-8 and shown as it is, so it is taken without a copy.
 class TerminalUtf8
@@ -84,6 +100,24 @@ private:
     bool m_ascii;
     QByteArray m_shown;
 };
+
+// A part of a JSON string, without the quotes.
+void appendJsonPart(QByteArray &out, QStringView text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(),
+        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\'; });
+    if (plain) {
+        const qsizetype start = out.size();
+        out.resize(start + text.size());
+        std::transform(text.begin(), text.end(), out.data() + start,
+            [](QChar c) { return char(c.unicode()); });
+        return;
+    }
+    const qsizetype start = out.size();
+    appendJsonString(out, text);
+    out.remove(start, 1);
+    out.chop(1);
+}
 
 // A row's section and key as a finding shows them: "[SECTION] KEY" in the text form,
 // "SECTION", "key": "KEY" (JSON strings) in the JSON form.
@@ -151,11 +185,10 @@ public:
 
     // inconsistentMessage() as the form shows it, made from the rows' names shown: the rows
     // it names are separated by ASCII, so each one's form is that of the whole message.
-    // Into `shown`, whose room is used again.
-    void showInconsistentMessage(QByteArray &shown, const OtherRows &others) const
+    // Appended to `shown`.
+    void appendInconsistentMessage(QByteArray &shown, const OtherRows &others) const
     {
         const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
-        shown.truncate(0);
         if (m_json)
             shown += '"';
         shown += InconsistentMessageStart;
@@ -167,8 +200,11 @@ public:
             shown += names[row];
         }
         if (others.count > OtherRows::Named) {
+            char digits[24];
+            const char *end
+                = std::to_chars(digits, digits + sizeof digits, others.count - OtherRows::Named).ptr;
             shown += " and ";
-            shown += QByteArray::number(others.count - OtherRows::Named);
+            shown.append(digits, end - digits);
             shown += " more";
         }
         if (m_json)
@@ -188,6 +224,10 @@ class FindingForm
 public:
     FindingForm(bool json, const QString &reference, const QString &language) : m_json(json)
     {
+        // A key the file lacks: the line names the reference's file, so the message names the
+        // one checked.
+        m_missing = shownMessage(
+            QStringLiteral("the reference has this key, %1 lacks it").arg(language));
         for (const Check check : allChecks())
             m_checkNames[int(check)] = checkName(check).toUtf8();
         m_checkNames[CheckCount] = "outdated";
@@ -204,27 +244,61 @@ public:
 
     bool isJson() const { return m_json; }
 
-    // One finding, whose names (appendNames()) and message are given as shown; a JSON object
-    // begins with ",\n  ".
-    void append(QByteArray &out, const Diagnostic &diagnostic, QByteArrayView names,
-        QByteArrayView message) const
+    // What a finding shows before its message, whose names (appendNames()) are given as shown;
+    // a JSON object begins with ",\n  ". Its message follows as shownMessage() makes it, then
+    // appendTail().
+    void appendHead(QByteArray &out, const FindingHead &head, QByteArrayView names) const
     {
         char digits[16];
         const QByteArrayView line(
-            digits, std::to_chars(digits, digits + sizeof digits, diagnostic.line).ptr - digits);
+            digits, std::to_chars(digits, digits + sizeof digits, head.line).ptr - digits);
         if (m_json) {
             appendParts(out,
-                { ",\n  {\"file\": ", fileOf(diagnostic), ", \"line\": ", line,
-                    ", \"severity\": ", severityOf(diagnostic), ", \"language\": ", m_file,
-                    ", \"section\": ", names, ", \"check\": ", checkOf(diagnostic),
-                    ", \"message\": ", message, "}" });
+                { ",\n  {\"file\": ", fileOf(head), ", \"line\": ", line,
+                    ", \"severity\": ", severityOf(head), ", \"language\": ", m_file,
+                    ", \"section\": ", names, ", \"check\": ", m_checkNames[head.check],
+                    ", \"message\": " });
         } else {
             // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
             appendParts(out,
-                { fileOf(diagnostic), ":", line, ": ", severityOf(diagnostic), ": ", names,
-                    ": ", checkOf(diagnostic), ": ", message, "\n" });
+                { fileOf(head), ":", line, ": ", severityOf(head), ": ", names, ": ",
+                    m_checkNames[head.check], ": " });
         }
     }
+    void appendTail(QByteArray &out) const { out += m_json ? '}' : '\n'; }
+
+    // A message written in pieces as shownMessage() shows the whole: a JSON string's quotes,
+    // then each piece.
+    void appendMessageStart(QByteArray &out) const
+    {
+        if (m_json)
+            out += '"';
+    }
+    void appendMessageEnd(QByteArray &out) const { appendMessageStart(out); }
+    // Words of the message's own, printable ASCII: the text form shows them as they are.
+    void appendWords(QByteArray &out, QLatin1String words) const
+    {
+        const auto escaped = [](char c) { return c == '"' || c == '\\'; };
+        if (!m_json || std::none_of(words.begin(), words.end(), escaped)) {
+            out.append(words.data(), words.size());
+            return;
+        }
+        for (const char c : words) {
+            if (escaped(c))
+                out += '\\';
+            out += c;
+        }
+    }
+    void appendText(QByteArray &out, QStringView text) const
+    {
+        if (m_json)
+            appendJsonPart(out, text);
+        else
+            TerminalUtf8(text).appendTo(out);
+    }
+
+    // The message of a key the file lacks, as shown.
+    QByteArrayView missingMessage() const { return m_missing; }
 
     // A message as this form shows it.
     QByteArray shownMessage(QStringView message) const
@@ -258,27 +332,23 @@ private:
             to = std::copy(part.begin(), part.end(), to);
     }
 
-    const QByteArray &fileOf(const Diagnostic &diagnostic) const
+    const QByteArray &fileOf(const FindingHead &head) const
     {
-        return diagnostic.inReference ? m_reference : m_file;
+        return head.inReference ? m_reference : m_file;
     }
-    // Quoted in the JSON form, as are the severities.
-    const QByteArray &checkOf(const Diagnostic &diagnostic) const
+    // Quoted in the JSON form, as are the checks' names.
+    QByteArrayView severityOf(const FindingHead &head) const
     {
-        return m_checkNames[diagnostic.outdated ? CheckCount : int(diagnostic.finding.check)];
-    }
-    QByteArrayView severityOf(const Diagnostic &diagnostic) const
-    {
-        const bool error = diagnostic.severity() == Severity::Error;
         if (m_json)
-            return error ? "\"error\"" : "\"warning\"";
-        return error ? "error" : "warning";
+            return head.error ? "\"error\"" : "\"warning\"";
+        return head.error ? "error" : "warning";
     }
 
     bool m_json;
     QByteArray m_file; // the file checked, as printed
     QByteArray m_reference;
     std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
+    QByteArray m_missing;
 };
 
 // Findings of one file, printed as they are found: all of a file's findings, or those of a
@@ -287,37 +357,78 @@ class FindingsPart
 {
 public:
     // A file's parts are put together by their `order`, whatever order they were made in.
-    FindingsPart(FindingForm form, const RowLabels &labels, int order)
-        : m_form(std::move(form)), m_labels(&labels), m_order(order)
+    FindingsPart(const FindingForm &form, const RowLabels &labels, int order)
+        : m_form(&form), m_labels(&labels), m_order(order)
     { }
 
     void add(const Diagnostic &diagnostic) { add(diagnostic, shownMessage(diagnostic.finding.message)); }
     // A finding whose message is given as the form shows it.
     void add(const Diagnostic &diagnostic, QByteArrayView message)
     {
-        const qsizetype start = m_out.size();
         QByteArray names;
         if (diagnostic.row < 0)
-            appendNames(names, m_form.isJson(), diagnostic.section, diagnostic.key);
-        m_form.append(m_out, diagnostic, diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row],
-            message);
-        m_placed.push_back({ diagnostic.inReference, diagnostic.line, start, m_out.size() - start });
-        m_errors += diagnostic.severity() == Severity::Error;
+            appendNames(names, m_form->isJson(), diagnostic.section, diagnostic.key);
+        begin(headOf(diagnostic), diagnostic.row < 0 ? names : (*m_labels)[diagnostic.row]);
+        m_out += message;
+        end();
+    }
+
+    // A finding of a table's row whose message is then written into out() as the form shows it
+    // (FindingForm::appendMessageStart() and the rest), then end().
+    void begin(const FindingHead &head, int row) { begin(head, (*m_labels)[row]); }
+    QByteArray &out() { return m_out; }
+    const FindingForm &form() const { return *m_form; }
+    void end()
+    {
+        m_form->appendTail(m_out);
+        m_placed.push_back({ m_head.inReference, m_head.line, m_start, m_out.size() - m_start });
+        m_errors += m_head.error;
     }
 
     qsizetype errors() const { return m_errors; }
 
+    // Puts the findings in the order they are printed in (inFileOrder()), on the thread that
+    // made them, so that the file's parts need only be merged.
+    void sortByLine()
+    {
+        // The part waits for its turn: it holds no room it does not use meanwhile.
+        m_out.squeeze();
+        m_placed.shrink_to_fit();
+        if (std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
+            return;
+        // Where they stand in the output keeps the order of findings at the same line, as a
+        // stable sort would, without its buffer.
+        std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) {
+            return inFileOrder(a, b) || (!inFileOrder(b, a) && a.start < b.start);
+        });
+    }
+
+    // Those in the file by line, then the keys it lacks, which stand at their line in the
+    // reference.
+    template <typename Finding>
+    static bool inFileOrder(const Finding &a, const Finding &b)
+    {
+        return a.inReference != b.inReference ? b.inReference : a.line < b.line;
+    }
+
 private:
     friend class FileFindings;
 
-    // Findings in a row often share their message (the same text, not a copy: the messages of
-    // inconsistent translations, fixed messages): it is shown once while it is the same.
+    void begin(const FindingHead &head, QByteArrayView names)
+    {
+        m_start = m_out.size();
+        m_head = head;
+        m_form->appendHead(m_out, head, names);
+    }
+
+    // Findings in a row may share their message (the same text, not a copy): it is shown once
+    // while it is the same.
     QByteArrayView shownMessage(const QString &message)
     {
         if (message.constData() != m_lastMessage.constData()
             || message.size() != m_lastMessage.size()) {
             m_lastMessage = message;
-            m_lastShown = m_form.shownMessage(message);
+            m_lastShown = m_form->shownMessage(message);
         }
         return m_lastShown;
     }
@@ -330,14 +441,70 @@ private:
         qsizetype size;
     };
 
-    FindingForm m_form;
+    const FindingForm *m_form; // of the file, shared by its parts
     const RowLabels *m_labels;
     int m_order;
     QByteArray m_out; // the findings as found
     std::vector<Placed> m_placed; // where each one stands in m_out
     qsizetype m_errors = 0;
+    qsizetype m_start = 0; // of the finding being written
+    FindingHead m_head {};
     QString m_lastMessage; // holds the text, so that no other takes its place meanwhile
     QByteArray m_lastShown;
+};
+
+// Sorts items that are runs of sorted items (the same as a stable sort of them): neighbouring runs
+// are merged until one is left.
+template <typename Item, typename Less>
+void mergeSortedRuns(std::vector<Item> &items, const Less &less)
+{
+    std::vector<size_t> starts { 0 }; // of each run, then the end
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (less(items[i], items[i - 1]))
+            starts.push_back(i);
+    }
+    starts.push_back(items.size());
+    while (starts.size() > 2) {
+        std::vector<size_t> merged { 0 };
+        for (size_t run = 0; run + 1 < starts.size(); run += 2) {
+            if (run + 2 < starts.size()) {
+                std::inplace_merge(items.begin() + starts[run], items.begin() + starts[run + 1],
+                    items.begin() + starts[run + 2], less);
+            }
+            merged.push_back(starts[std::min(run + 2, starts.size() - 1)]);
+        }
+        starts = std::move(merged);
+    }
+}
+
+// Standard output written in blocks of many small pieces.
+class OutputBlocks
+{
+public:
+    OutputBlocks() { m_block.reserve(BlockSize); }
+    ~OutputBlocks() { flush(); }
+
+    void write(QByteArrayView bytes)
+    {
+        if (m_block.size() + bytes.size() > BlockSize)
+            flush();
+        if (bytes.size() >= BlockSize)
+            writeOut(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        else
+            m_block.append(bytes);
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 256 * 1024;
+
+    void flush()
+    {
+        if (!m_block.isEmpty())
+            writeOut(m_block);
+        m_block.truncate(0);
+    }
+
+    QByteArray m_block;
 };
 
 // The findings of one file, of its parts in the order they were made, printed in their order:
@@ -349,15 +516,18 @@ public:
     void add(FindingsPart &&part)
     {
         m_errors += part.errors();
+        m_count += qsizetype(part.m_placed.size());
         m_parts.push_back(std::move(part));
     }
 
     qsizetype errors() const { return m_errors; }
+    qsizetype count() const { return m_count; }
 
-    // The findings in order are runs of what the parts hold, most of them long, which are
-    // written without being copied together first. Returns how many findings were written; the
-    // first JSON object gets no comma when it opens the list.
-    qsizetype write(bool firstInList) const
+    // Prints the findings in order. They are runs of what the parts hold, each part's in order
+    // already (FindingsPart::sortByLine()): the parts' runs are merged, and the findings that
+    // follow each other in a part's output are written in blocks. The first JSON object gets no
+    // comma when it opens the list.
+    void write(bool firstInList) const
     {
         struct Placed
         {
@@ -377,26 +547,25 @@ public:
                 placed.push_back({ piece.inReference, piece.line,
                     part->m_out.constData() + piece.start, piece.size });
         }
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
-            return a.inReference != b.inReference ? b.inReference : a.line < b.line;
-        });
-        bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form.isJson();
+        mergeSortedRuns(placed, FindingsPart::inFileOrder<Placed>);
+        bool comma = firstInList && !m_parts.empty() && m_parts.front().m_form->isJson();
+        OutputBlocks out;
         for (auto run = placed.begin(); run != placed.end();) {
             auto end = run + 1;
             qsizetype size = run->size;
             while (end != placed.end() && end->start == run->start + size)
                 size += (end++)->size;
             const qsizetype skip = comma ? 1 : 0;
-            writeOut(QByteArray::fromRawData(run->start + skip, size - skip));
+            out.write(QByteArrayView(run->start + skip, size - skip));
             comma = false;
             run = end;
         }
-        return qsizetype(placed.size());
     }
 
 private:
     std::vector<FindingsPart> m_parts;
     qsizetype m_errors = 0;
+    qsizetype m_count = 0;
 };
 
 QStringList checkNames()
@@ -506,6 +675,7 @@ struct CheckInput
     const QList<QList<SpellingFinding>> &spelling;
     const ProjectCheckRules &project;
     const RowLabels &labels;
+    const std::vector<FindingForm> &forms; // by language
     // Of the reference, found while the first rows are checked: only the inconsistent check
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
@@ -513,15 +683,17 @@ struct CheckInput
 
     bool isAccepted(int language, int row) const
     {
-        return project.isAccepted(loaded.files[language].path, table.row(row),
-            table.valueView(row, 0), table.valueView(row, language));
+        return isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+    }
+    bool isAccepted(int language, int row, CellView reference, CellView text) const
+    {
+        return project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
     // finds, then the inconsistent translations.
     FindingsPart findingsOf(int language, int order) const
     {
-        return FindingsPart(
-            FindingForm(json, loaded.names[0], loaded.names[language]), labels, order);
+        return FindingsPart(forms[size_t(language)], labels, order);
     }
 };
 
@@ -535,38 +707,81 @@ void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
     }
 }
 
+// checkCell()'s findings of a row, each written into a part as its pieces come: no finding and no
+// message text of its own.
+class CellFindingWriter final : public FindingWriter
+{
+public:
+    explicit CellFindingWriter(FindingsPart &part) : m_part(part), m_form(part.form()) { }
+
+    // The row whose findings follow, and the lines of its key in the file and the reference.
+    void setRow(int row, int line, int referenceLine)
+    {
+        m_row = row;
+        m_line = line;
+        m_referenceLine = referenceLine;
+    }
+
+    void begin(Check check) override
+    {
+        // A key the file lacks stands at its line in the reference, with a message of its own.
+        m_missing = check == Check::Missing;
+        m_part.begin({ m_missing ? m_referenceLine : m_line, m_missing, int(check),
+                         checkSeverity(check) == Severity::Error },
+            m_row);
+        if (m_missing)
+            m_part.out() += m_form.missingMessage();
+        else
+            m_form.appendMessageStart(m_part.out());
+    }
+    void words(QLatin1String words) override
+    {
+        if (!m_missing)
+            m_form.appendWords(m_part.out(), words);
+    }
+    void text(QStringView text) override
+    {
+        if (!m_missing)
+            m_form.appendText(m_part.out(), text);
+    }
+    void end() override
+    {
+        if (!m_missing)
+            m_form.appendMessageEnd(m_part.out());
+        m_part.end();
+    }
+
+private:
+    FindingsPart &m_part;
+    const FindingForm &m_form;
+    int m_row = -1;
+    int m_line = 0;
+    int m_referenceLine = 0;
+    bool m_missing = false;
+};
+
 // The findings of the cells of rows [first, end) of one later language and its outdated
 // translations, after the keys the file gives again where the rows are the first ones. Cells
 // the project accepts give none.
 FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
 {
     const TranslationTable &table = input.table;
-    const QString &name = input.loaded.names[language];
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
-    // The line names the reference's file, so the message names the one checked.
-    const QString missing = QStringLiteral("the reference has this key, %1 lacks it").arg(name);
+    CellFindingWriter found(findings);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
         const CellView text = table.valueView(row, language);
-        if (input.isAccepted(language, row))
+        if (input.isAccepted(language, row, reference, text))
             continue;
-        // Most cells pass: their findings are not made, and neither is a list.
-        const QList<Finding> found = checkCell(ReferenceCell(reference), text, checks);
-        for (const Finding &finding : found) {
-            Diagnostic diagnostic = rowDiagnostic(row, lines[row], finding);
-            if (finding.check == Check::Missing) {
-                diagnostic.inReference = true;
-                diagnostic.line = referenceLines[row];
-                diagnostic.finding.message = missing;
-            }
-            findings.add(diagnostic);
-        }
+        // Most cells pass: their findings are not made. Those found go straight into the output.
+        found.setRow(row, lines[row], referenceLines[row]);
+        checkCell(ReferenceCell(reference), text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
@@ -602,19 +817,16 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
-    // The rows of one translation of a group come one after the other, with one message.
-    std::optional<OtherRows> shownFor;
-    QByteArray shown;
-    const Finding inconsistent { Check::Inconsistent, {} };
+    // Most of the messages name rows of their own: each is written straight into the output.
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
-            if (shownFor != others) {
-                input.labels.showInconsistentMessage(shown, others);
-                shownFor = others;
-            }
-            findings.add(rowDiagnostic(row, lines[row], inconsistent), shown);
+            findings.begin({ lines[row], false, int(Check::Inconsistent),
+                               checkSeverity(Check::Inconsistent) == Severity::Error },
+                row);
+            input.labels.appendInconsistentMessage(findings.out(), others);
+            findings.end();
         });
     return findings;
 }
@@ -660,7 +872,7 @@ std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
     return pieces;
 }
 
-FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+FindingsPart unsortedFindingsOf(const CheckInput &input, const WorkPiece &piece)
 {
     switch (piece.kind) {
     case WorkPiece::Cells:
@@ -671,6 +883,13 @@ FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
         break;
     }
     return fileFindings(input, piece.language);
+}
+
+FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
+{
+    FindingsPart findings = unsortedFindingsOf(input, piece);
+    findings.sortByLine();
+    return findings;
 }
 
 // Prints the findings file by file, the pieces of work done on worker threads.
@@ -684,11 +903,16 @@ FindingCounts printFindings(const CheckInput &input)
     }
     FindingCounts total;
     FileFindings file;
+    // A file's findings are put in order and written on a thread of their own while the next
+    // file is checked, file after file.
+    std::future<void> printing;
     const std::vector<WorkPiece> pieces
         = workPieces(input.table.languageCount(), input.table.rowCount());
-    // Four pieces per thread are started (about two languages), so that a thread that finishes
-    // one goes on with the next while the one whose turn it is is still being checked.
-    const qsizetype ahead = 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // Two pieces per thread are started (about a language), so that a thread that finishes one
+    // goes on with the next while the one whose turn it is is still being checked. Four took 5 MB
+    // more peak memory at 40 x 25,000 and were no faster, since this thread only hands the
+    // pieces on.
+    const qsizetype ahead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     parallelInOrder(
         qsizetype(pieces.size()), ahead,
         [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
@@ -696,11 +920,20 @@ FindingCounts printFindings(const CheckInput &input)
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
-            total.count += file.write(total.count == 0);
+            const bool firstInList = total.count == 0;
+            total.count += file.count();
             total.errors += file.errors();
+            if (printing.valid())
+                printing.get(); // the file before is printed (and freed) first
+            printing = std::async(std::launch::async, [file = std::move(file), firstInList]() mutable {
+                const FileFindings findings = std::move(file); // freed once printed
+                findings.write(firstInList);
+            });
             file = FileFindings();
         },
         AheadOfThreads::Allowed);
+    if (printing.valid())
+        printing.get();
     if (input.json)
         writeOut((total.count == 0 ? "]" : "\n]") + QByteArray(", \"errors\": ")
             + QByteArray::number(total.errors) + ", \"warnings\": "
@@ -785,8 +1018,11 @@ int runCheck(const QStringList &args)
     const std::shared_future<SharedReferenceTexts> sharedTexts
         = std::async(std::launch::async, [&table] { return SharedReferenceTexts(table, 0); });
     const RowLabels labels(table, json);
+    std::vector<FindingForm> forms;
+    for (const QString &name : loaded.names)
+        forms.emplace_back(json, loaded.names[0], name);
     const FindingCounts found = printFindings(
-        { table, loaded, checks, history, spelling, project, labels, sharedTexts, json });
+        { table, loaded, checks, history, spelling, project, labels, forms, sharedTexts, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Absent = QStringLiteral("<absent>");
@@ -27,6 +29,26 @@ void addColumns()
 }
 
 const QString ListOfMarks = QStringLiteral("none of . : ! ? \u2026");
+
+// The findings a FindingWriter is given, as texts, and whether every piece of a message's own
+// words was printable ASCII (which a writer may copy as it is).
+class RecordingWriter final : public FindingWriter
+{
+public:
+    void begin(Check check) override { findings.append(Finding { check, {} }); }
+    void words(QLatin1String words) override
+    {
+        wordsArePrintableAscii = wordsArePrintableAscii
+            && std::all_of(words.begin(), words.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        findings.back().message += words;
+    }
+    void text(QStringView text) override { findings.back().message += text; }
+    void end() override { ++ended; }
+
+    QList<Finding> findings;
+    bool wordsArePrintableAscii = true;
+    qsizetype ended = 0;
+};
 
 } // namespace
 
@@ -90,6 +112,12 @@ void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
         QCOMPARE(hasFailingFinding(reference, text, checks), failing);
         QCOMPARE(findingTexts(checkCell(ReferenceCell(reference), text, checks)),
             findingTexts(findings));
+        // Written piece by piece, the same findings; what comes of the texts comes as text.
+        RecordingWriter written;
+        checkCell(ReferenceCell(reference), text, checks, written);
+        QCOMPARE(findingTexts(written.findings), findingTexts(findings));
+        QCOMPARE(written.ended, findings.size());
+        QVERIFY(written.wordsArePrintableAscii);
     }
 }
 

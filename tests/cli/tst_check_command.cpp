@@ -6,6 +6,18 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace {
+
+// For the tests that run once per output form.
+void addFormatRows()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+} // namespace
+
 class tst_CheckCommand : public QObject
 {
     Q_OBJECT
@@ -26,6 +38,8 @@ private slots:
     void inconsistentMessagesShowTheNamesAsTheFindingsDo_data();
     void inconsistentMessagesShowTheNamesAsTheFindingsDo();
     void findingsOfABigFileComeInItsLineOrder();
+    void cellMessagesShowTheirPartsAsTheWholeTextWouldBe_data();
+    void cellMessagesShowTheirPartsAsTheWholeTextWouldBe();
 };
 
 // One reference file en.lng and one later file de.lng per row (UTF-16, CRLF, as Save writes
@@ -247,9 +261,7 @@ void tst_CheckCommand::inputsThatCannotBeCheckedExitWithTwo()
 
 void tst_CheckCommand::manyLanguagesComeInListOrder_data()
 {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("text") << "text";
-    QTest::newRow("json") << "json";
+    addFormatRows();
 }
 
 // More languages than are checked at once: each one's findings come in the order of the list,
@@ -313,9 +325,7 @@ void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
 
 void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder_data()
 {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("text") << "text";
-    QTest::newRow("json") << "json";
+    addFormatRows();
 }
 
 // A file of many keys, written in the reverse order of the reference's: its findings, whichever
@@ -411,9 +421,7 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
 
 void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo_data()
 {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("text") << "text";
-    QTest::newRow("json") << "json";
+    addFormatRows();
 }
 
 // The other rows an inconsistent finding names are shown in its message as its own row's names
@@ -466,6 +474,82 @@ void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo()
         QCOMPARE(findings[row][u"section"].toString(), section);
         QCOMPARE(findings[row][u"key"].toString(), keys[row]);
         QCOMPARE(findings[row][u"message"].toString(), message(row, keys, section));
+    }
+}
+
+
+void tst_CheckCommand::cellMessagesShowTheirPartsAsTheWholeTextWouldBe_data()
+{
+    addFormatRows();
+}
+
+// A cell's message is written into the output piece by piece, its own words and the parts of
+// the texts it quotes (placeholders, whitespace, end marks) each in the form's encoding: quotes,
+// backslashes, control characters and characters outside ASCII come out as in the whole
+// message's form.
+void tst_CheckCommand::cellMessagesShowTheirPartsAsTheWholeTextWouldBe()
+{
+    QFETCH(QString, format);
+    const QString ellipsis = QStringLiteral("none of . : ! ? \u2026");
+    const QList<QPair<QString, QString>> cells {
+        { "\"\tName\"", "Name" },
+        { "\"Size\u00A0\"", "Gr\u00F6\u00DFe" },
+        { "Done!", "\u5B8C\u4E86\u3002" },
+        { "Done", "\u5B8C\u4E86\u3002" },
+        { "Hi <\u00FC\"\\\u0001>", "Hallo" },
+        { "&Open %1", "\u00D6ffnen" },
+    };
+    const QList<QPair<QString, QString>> findings {
+        { "whitespace", "the reference begins with \"\\t\", this text with no whitespace" },
+        { "whitespace", "the reference ends with \"\\u00a0\", this text with no whitespace" },
+        { "punctuation", "the reference ends with '!', this text with '\u3002'" },
+        { "punctuation", "the reference ends with " + ellipsis + ", this text with '\u3002'" },
+        { "placeholders", "the reference has <\u00FC\"\\\u0001>, this text has none" },
+        { "placeholders", "the reference has %1, this text has none" },
+        { "accelerators", "the reference has 1 '&' accelerator(s), this text has 0" },
+        { "missing", "the reference has this key, d\u00E9.lng lacks it" },
+    };
+    QString en = QStringLiteral("[S]\r\n");
+    QString de = en;
+    for (int i = 0; i < cells.size(); ++i) {
+        en += QStringLiteral("k%1=%2\r\n").arg(i).arg(cells[i].first);
+        de += QStringLiteral("k%1=%2\r\n").arg(i).arg(cells[i].second);
+    }
+    en += QStringLiteral("lacked=Gone\r\n");
+    CliFixture cli;
+    cli.write("en.lng", utf16(en));
+    cli.write(QStringLiteral("d\u00E9.lng"), utf16(de));
+    const Run run = cli.run({ "check", "--format", format, "--placeholder", "<[^>]*>", "en.lng",
+        QStringLiteral("d\u00E9.lng") });
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 1);
+
+    // The row of each finding: the last key has two, the lacked key stands at its line in en.lng.
+    const QList<int> rows { 0, 1, 2, 3, 4, 5, 5, 6 };
+    if (format == u"text") {
+        QString expected;
+        for (int i = 0; i < findings.size(); ++i) {
+            const bool lacked = rows[i] == cells.size();
+            QString message = findings[i].second;
+            message.replace(QChar(1), QStringLiteral("\\x01"));
+            expected += QStringLiteral("%1:%2: %3: [S] %4: %5: %6\n")
+                            .arg(lacked ? QStringLiteral("en.lng") : QStringLiteral("d\u00E9.lng"))
+                            .arg(rows[i] + 2)
+                            .arg(findings[i].first == u"placeholders" || lacked ? "error" : "warning",
+                                lacked ? QStringLiteral("lacked") : QStringLiteral("k%1").arg(rows[i]),
+                                findings[i].first, message);
+        }
+        QCOMPARE(QString::fromUtf8(run.out), expected);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonArray found = QJsonDocument::fromJson(run.out, &error).object()[u"findings"].toArray();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(found.size(), findings.size());
+    for (int i = 0; i < findings.size(); ++i) {
+        QCOMPARE(found[i][u"line"].toInt(), rows[i] + 2);
+        QCOMPARE(found[i][u"check"].toString(), findings[i].first);
+        QCOMPARE(found[i][u"message"].toString(), findings[i].second);
     }
 }
 
