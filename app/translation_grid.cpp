@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -138,9 +137,11 @@ int TranslationGrid::columnWidth(int field) const
     const int characters
         = model()->headerData(field, Qt::Horizontal, TranslationModel::DisplayWidthRole).toInt();
     // A title too long for the column is elided from the left; its file name should fit.
-    QString title = model()->headerData(field, Qt::Horizontal).toString();
-    title = title.mid(title.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]"))) + 1);
-    return qMax(characters * cells.horizontalAdvance(u'0'), titles.horizontalAdvance(title)) + 4;
+    const QString title = model()->headerData(field, Qt::Horizontal).toString();
+    const qsizetype separator = qMax(title.lastIndexOf(u'/'), title.lastIndexOf(u'\\'));
+    return qMax(characters * cells.horizontalAdvance(u'0'),
+               titles.horizontalAdvance(title.mid(separator + 1)))
+        + 4;
 }
 
 int TranslationGrid::textRowHeight() const
@@ -153,8 +154,11 @@ namespace {
 // A header resizes each section below a new minimum on its own, which takes seconds with tens
 // of thousands of rows; the default size resizes them all at once. So the default goes first
 // when the rows grow, and last when they shrink (the default cannot go below the minimum).
+// The header tells of each section resized, 25,000 signals for as many rows, each noted by the
+// view for a later update of its row: the view is told once instead (see applyRowHeight()).
 void setSectionHeight(QHeaderView *header, int height)
 {
+    const QSignalBlocker quiet(header);
     if (height > header->minimumSectionSize()) {
         header->setDefaultSectionSize(height);
         header->setMinimumSectionSize(height);
@@ -164,14 +168,27 @@ void setSectionHeight(QHeaderView *header, int height)
     }
 }
 
+// Gives the rows of the view this height; the view is laid out and painted again once.
+void resizeRows(QTableView *view, int height)
+{
+    QHeaderView *header = view->verticalHeader();
+    if (header->defaultSectionSize() == height && header->minimumSectionSize() == height)
+        return;
+    setSectionHeight(header, height);
+    // The view's own slot, protected.
+    QMetaObject::invokeMethod(view, "updateGeometries", Qt::DirectConnection);
+    header->viewport()->update();
+    view->viewport()->update();
+}
+
 } // namespace
 
 void TranslationGrid::applyRowHeight()
 {
     const int height = textRowHeight();
-    setSectionHeight(verticalHeader(), height);
+    resizeRows(this, height);
     if (m_frozenCells)
-        setSectionHeight(m_frozenCells->verticalHeader(), height);
+        resizeRows(m_frozenCells, height);
 }
 
 void TranslationGrid::measureTexts()

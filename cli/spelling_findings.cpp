@@ -5,19 +5,18 @@
 #include <dictionary_folders.h>
 #include <language_code.h>
 #include <parallel_in_order.h>
-#include <search_order.h>
 #include <spell_checker.h>
 #include <translation_table.h>
 #include <user_words.h>
 #include <verbatrix_error.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThreadPool>
 
 #include <future>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -197,20 +196,6 @@ ColumnMisspellings columnMisspellings(
 using DictionaryWord = std::pair<const SpellDictionary *, QString>;
 using Suggestions = std::map<DictionaryWord, QStringList>;
 
-SearchOrder searchOrder(const QList<DictionaryWord> &words)
-{
-    QList<const SpellDictionary *> dictionaries;
-    QList<int> dictionaryOf;
-    QList<qsizetype> lengthOf;
-    for (const auto &[dictionary, word] : words) {
-        if (!dictionaries.contains(dictionary))
-            dictionaries << dictionary;
-        dictionaryOf << int(dictionaries.indexOf(dictionary));
-        lengthOf << word.size();
-    }
-    return SearchOrder(dictionaryOf, lengthOf);
-}
-
 Suggestions suggestionsFor(const QList<DictionaryWord> &words)
 {
     // Each thread takes the next word whenever it is free: a search takes from under a
@@ -218,16 +203,12 @@ Suggestions suggestionsFor(const QList<DictionaryWord> &words)
     // the slowest.
     QList<QStringList> found(words.size());
     QStringList *results = found.data();
-    SearchOrder order = searchOrder(words);
+    std::atomic<qsizetype> next { 0 };
     parallelInOrder(
         QThreadPool::globalInstance()->maxThreadCount(), OnePerThread,
         [&](qsizetype) {
-            QElapsedTimer timer;
-            for (qsizetype i = order.next(); i >= 0; i = order.next()) {
-                timer.start();
+            for (qsizetype i = next++; i < words.size(); i = next++)
                 results[i] = words[i].first->suggestions(words[i].second);
-                order.searched(i, timer.nsecsElapsed());
-            }
             return true;
         },
         [](qsizetype, bool) {});

@@ -8,6 +8,7 @@
 
 #include <file_layout.h>
 #include <file_store.h>
+#include <line_syntax.h>
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
@@ -27,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,8 +176,10 @@ QByteArray currentStamp(const QString &path)
     return currentStamp(path, room);
 }
 
-// Rooms to read files into, each used by one thread at a time and kept for the next file.
-class ReadingRooms
+// Rooms to read files into and to build files in, each used by one thread at a time and kept
+// for the next file: a Save takes fresh memory (and the system's work of mapping it in and
+// out again) only for as many files as are read or built at once.
+class FileRooms
 {
 public:
     QByteArray take()
@@ -200,7 +204,7 @@ private:
 
 // The targets whose file is no longer what `expected` says; the files are read on worker
 // threads. beforeCheck runs for each on this thread first.
-QList<size_t> changedOnDisk(const std::vector<Target> &targets,
+QList<size_t> changedOnDisk(const std::vector<Target> &targets, FileRooms &rooms,
                             const std::function<void(const QString &)> &beforeCheck = nullptr)
 {
     if (beforeCheck) {
@@ -208,7 +212,6 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets,
             beforeCheck(target.path);
     }
     QList<size_t> changed;
-    ReadingRooms rooms;
     parallelInOrder(
             qsizetype(targets.size()), OnePerThread,
             [&](qsizetype i) {
@@ -306,6 +309,47 @@ private:
     std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
+// The sorted rewrite's order of the rows, found on a thread of its own while Save checks the
+// table and asks its questions, which only read it too; the rows are put in that order only
+// once Save goes ahead. Its groups of sections are sorted on the worker threads (the thread
+// waits for them, which a worker must not: with one core the pool has only one thread).
+class RowOrderBeingFound
+{
+public:
+    RowOrderBeingFound(const TranslationTable &table, const QCollator &collator)
+        : m_order(m_found.get_future()),
+          m_thread([this, &table, own = alikeCollator(collator)] {
+              try {
+                  m_found.set_value(table.sortedOrder(own, onWorkers));
+              } catch (...) {
+                  m_found.set_exception(std::current_exception());
+              }
+          })
+    {
+    }
+    ~RowOrderBeingFound() { m_thread.join(); }
+    RowOrderBeingFound(const RowOrderBeingFound &) = delete;
+    RowOrderBeingFound &operator=(const RowOrderBeingFound &) = delete;
+
+    std::vector<int> take() { return m_order.get(); }
+
+private:
+    static void onWorkers(int count, const std::function<void(int)> &job)
+    {
+        parallelInOrder(
+                count, OnePerThread,
+                [&](qsizetype i) {
+                    job(int(i));
+                    return true;
+                },
+                [](qsizetype, bool) {});
+    }
+
+    std::promise<std::vector<int>> m_found;
+    std::future<std::vector<int>> m_order;
+    std::thread m_thread; // last: it uses the others
+};
+
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
 // they are now.
 bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
@@ -381,34 +425,130 @@ std::optional<SaveLayout> chosenLayout(const std::vector<Target> &targets,
                                              listed(parts)));
 }
 
+// The sorted rows' names as the sorted rewrite writes them, encoded once for all the files
+// that write names alike: in UTF-16LE for UNICODE, else in the code page.
+class EncodedNames
+{
+public:
+    EncodedNames(const TranslationTable &table, bool utf16, const CodePage &sharedCodePage)
+        : m_rows(size_t(table.rowCount()))
+    {
+        // In pieces of rows on worker threads; a piece's section lines are those of its rows
+        // that open a section (the first row of the table, or one whose section differs from
+        // the row before).
+        constexpr int Piece = 2048;
+        const int rowCount = table.rowCount();
+        struct Encoded
+        {
+            QByteArray bytes;
+            std::vector<std::pair<qsizetype, int>> sections; // offset in bytes, first row
+        };
+        parallelInOrder(
+                qsizetype((rowCount + Piece - 1) / Piece), OnePerThread,
+                [&](qsizetype piece) {
+                    const WorkerCodePage worker(sharedCodePage);
+                    const LineSyntax::LineEncoder encoder(utf16 ? Encoding::Unicode : Encoding::Ansi,
+                                                          worker.codePage());
+                    Encoded encoded;
+                    const int end = std::min(rowCount, int(piece + 1) * Piece);
+                    for (int row = int(piece) * Piece; row < end; ++row) {
+                        const RowNames &names = table.row(row);
+                        if (row == 0 || names.section != table.row(row - 1).section) {
+                            encoded.sections.emplace_back(encoded.bytes.size(), row);
+                            encoder.appendSectionLine(encoded.bytes, names.section);
+                        }
+                        const qsizetype start = encoded.bytes.size();
+                        encoder.appendKeyStart(encoded.bytes, names.key);
+                        m_rows[size_t(row)].keyStart = start;
+                        m_rows[size_t(row)].keyLength = int(encoded.bytes.size() - start);
+                    }
+                    return encoded;
+                },
+                [&](qsizetype piece, Encoded &&encoded) {
+                    const qsizetype base = m_bytes.size();
+                    m_bytes += encoded.bytes;
+                    const int end = std::min(rowCount, int(piece + 1) * Piece);
+                    for (int row = int(piece) * Piece; row < end; ++row)
+                        m_rows[size_t(row)].keyStart += base;
+                    for (auto &[offset, row] : encoded.sections) {
+                        m_sections.push_back(Section { base + offset, 0 });
+                        m_rows[size_t(row)].section = int(m_sections.size()) - 1;
+                    }
+                });
+        // A section line runs up to its first row's key start; every row's section is the last
+        // one opened.
+        int section = -1;
+        for (RowBytes &row : m_rows) {
+            if (row.section >= 0) {
+                section = row.section;
+                m_sections[size_t(section)].length = int(row.keyStart - m_sections[size_t(section)].offset);
+            }
+            row.section = section;
+        }
+    }
+
+    // The section line of the row's section and a number for it (equal for the rows of one
+    // section).
+    int section(int row) const { return m_rows[size_t(row)].section; }
+    QByteArrayView sectionLine(int section) const
+    {
+        return QByteArrayView(m_bytes).sliced(m_sections[size_t(section)].offset,
+                                              m_sections[size_t(section)].length);
+    }
+    // "key=" of the row.
+    QByteArrayView keyStart(int row) const
+    {
+        const RowBytes &bytes = m_rows[size_t(row)];
+        return QByteArrayView(m_bytes).sliced(bytes.keyStart, bytes.keyLength);
+    }
+
+private:
+    struct RowBytes
+    {
+        qsizetype keyStart = 0;
+        int keyLength = 0;
+        int section = -1;
+    };
+    struct Section
+    {
+        qsizetype offset = 0;
+        int length = 0;
+    };
+    QByteArray m_bytes;
+    std::vector<RowBytes> m_rows;
+    std::vector<Section> m_sections;
+};
+
 // The file's bytes as the sorted rewrite writes them, values read with the ANSI fallback and
 // not edited keeping their bytes. The rows are sorted and checked, so the keys come section by
 // section with no name twice, as FileBytes takes them.
 QByteArray sortedBytes(const TranslationTable &table, const Target &target,
-                       const QByteArray &current, const CodePage &codePage)
+                       const QByteArray &current, const CodePage &codePage,
+                       const EncodedNames &names, QByteArray room)
 {
     const bool keepBytes = target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
     const std::optional<FileLayout> layout = keepBytes
             ? std::optional(FileLayout::parse(current, Encoding(target.form.encoding), codePage))
             : std::nullopt;
     FileBytes bytes(target.encoding, codePage,
-                    target.form.fourByteUtf8 && target.encoding == Encoding::Utf8);
-    const QString *section = nullptr;
+                    target.form.fourByteUtf8 && target.encoding == Encoding::Utf8,
+                    current.size() + current.size() / 8, std::move(room));
+    int section = -1;
     for (int row = 0; row < table.rowCount(); ++row) {
-        const RowNames &data = table.row(row);
         const std::optional<QStringView> value = table.valueView(row, target.language);
         if (!value)
             continue;
-        if (!section || data.section != *section) {
-            bytes.startSection(data.section);
-            section = &data.section;
+        if (names.section(row) != section) {
+            section = names.section(row);
+            bytes.startSection(names.sectionLine(section));
         }
-        const std::optional<QByteArray> kept =
-                layout ? layout->keptValueBytes(data.section, data.key, *value) : std::nullopt;
+        const std::optional<QByteArray> kept = layout
+                ? layout->keptValueBytes(table.row(row).section, table.row(row).key, *value)
+                : std::nullopt;
         if (kept)
-            bytes.appendKeyKeepingBytes(data.key, *value, *kept);
+            bytes.appendKeyKeepingBytes(names.keyStart(row), *value, *kept);
         else
-            bytes.appendKey(data.key, *value);
+            bytes.appendKey(names.keyStart(row), *value);
     }
     return bytes.take();
 }
@@ -517,21 +657,44 @@ struct BuiltFile
     int lost = 0; // characters of the file's own lines the code page lacks
 };
 
-BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage, const CurrentFile &current);
+// The sorted rows' names, for the sorted rewrite: one EncodedNames for the files written in
+// UNICODE, one for the others.
+struct SortedNames
+{
+    std::optional<EncodedNames> utf16;
+    std::optional<EncodedNames> inCodePage;
 
+    const EncodedNames &of(Encoding encoding) const
+    {
+        return encoding == Encoding::Unicode ? *utf16 : *inCodePage;
+    }
+};
+
+BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
+                  const CodePage &sharedCodePage, const CurrentFile &current,
+                  const SortedNames *names, FileRooms *rooms = nullptr);
+
+// names: for the sorted rewrite. The file is read into a room of `rooms`, and its new bytes
+// built in one, which the caller gives back.
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
-                    const CodePage &sharedCodePage)
+                    const CodePage &sharedCodePage, const SortedNames *names, FileRooms &rooms)
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
-    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, currentFile(target.path));
+    CurrentFile current;
+    QByteArray room = rooms.take();
+    const CurrentFileIn read = currentFileIn(target.path, room);
+    room.truncate(read.size);
+    current = CurrentFile { read.exists, read.readError, std::move(room) };
+    const auto giveBackRoom = qScopeGuard([&] { rooms.giveBack(std::move(current.bytes)); });
+    BuiltFile built = bytesOf(table, target, layout, sharedCodePage, current, names, &rooms);
     built.cells = target.cells;
     return built;
 }
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
-                  const CodePage &sharedCodePage, const CurrentFile &current)
+                  const CodePage &sharedCodePage, const CurrentFile &current,
+                  const SortedNames *names, FileRooms *rooms)
 {
     if (!current.readError.isEmpty())
         throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
@@ -540,7 +703,8 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
     const WorkerCodePage worker(sharedCodePage);
     BuiltFile built;
     built.bytes = layout == SaveLayout::Sorted
-            ? sortedBytes(table, target, current.bytes, worker.codePage())
+            ? sortedBytes(table, target, current.bytes, worker.codePage(), names->of(target.encoding),
+                          rooms ? rooms->take() : QByteArray())
             : keptLayoutBytes(table, target, current.bytes, worker.codePage(), &built.lost);
     if (current.exists && built.bytes == current.bytes)
         return {};
@@ -629,7 +793,8 @@ private:
             if (!current.readError.isEmpty())
                 return ahead;
             ahead.from = current.exists ? fileDigest(current.bytes) : QByteArray();
-            ahead.file = bytesOf(table, target, SaveLayout::KeepLayout, sharedCodePage, current);
+            ahead.file = bytesOf(table, target, SaveLayout::KeepLayout, sharedCodePage, current,
+                                 nullptr);
             ahead.usable = true;
         } catch (...) {
             // Built again in its turn, which reports what went wrong.
@@ -716,6 +881,10 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     if (!table.isOpen())
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
+    FileRooms rooms;
+    std::optional<RowOrderBeingFound> sortedOrder;
+    if (options.layout == SaveLayout::Sorted)
+        sortedOrder.emplace(table, collator);
     const bool keepLayout = options.layout == SaveLayout::KeepLayout;
     // Started first: a file built ahead is what the rest of Save waits for.
     std::optional<BuiltAhead> builtAhead;
@@ -753,8 +922,16 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     result.cancelled = false;
     result.layout = *layout;
-    if (*layout == SaveLayout::Sorted)
-        table.sort(collator);
+    SortedNames sortedNames;
+    if (*layout == SaveLayout::Sorted) {
+        table.reorderRows(sortedOrder->take());
+        for (const Target &target : targets) {
+            std::optional<EncodedNames> &names = target.encoding == Encoding::Unicode
+                    ? sortedNames.utf16 : sortedNames.inCodePage;
+            if (!names)
+                names.emplace(table, target.encoding == Encoding::Unicode, *options.codePage);
+        }
+    }
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
     // The files' new bytes are built and written to temporary files on worker threads, one per
@@ -777,7 +954,8 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
             [&](qsizetype i) {
                 std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
                 BuiltFile file = ahead ? std::move(*ahead)
-                                       : builtFile(table, targets[i], *layout, *options.codePage);
+                                       : builtFile(table, targets[i], *layout, *options.codePage,
+                                                   &sortedNames, rooms);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
@@ -789,7 +967,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                         }
                     });
                 }
-                file.bytes = QByteArray();
+                rooms.giveBack(std::move(file.bytes));
                 return file;
             },
             [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
@@ -823,8 +1001,8 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     std::vector<Target> toReplace;
     for (const size_t i : pendingTarget)
         toReplace.push_back(targets[i]);
-    for (QList<size_t> changed = changedOnDisk(toReplace, options.beforeLastCheck); !changed.isEmpty();
-         changed = changedOnDisk(toReplace)) {
+    for (QList<size_t> changed = changedOnDisk(toReplace, rooms, options.beforeLastCheck);
+         !changed.isEmpty(); changed = changedOnDisk(toReplace, rooms)) {
         const QString question = changedQuestion(toReplace, changed, QStringLiteral("while they were being saved"));
         if (!options.confirmOverwrite)
             throw Error(question + QStringLiteral("\nNo file was saved."));

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isBlank(QChar c)
@@ -21,9 +25,27 @@ bool isBlank(QChar c)
 
 bool hasLineBreakOrNul(QStringView text)
 {
-    // Every name and value is looked at: one comparison per character for the others.
-    for (const QChar c : text) {
-        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c.unicode() == 0))
+    // Every name and value is looked at: one comparison per character for the others, and
+    // where SSE2 is there, a test of eight at once for any character up to '\r' first.
+    const char16_t *units = text.utf16();
+    qsizetype i = 0;
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    const __m128i carriageReturn = _mm_set1_epi16(short(u'\r'));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i aboveReturn = _mm_subs_epu16(eight, carriageReturn); // 0 for units up to '\r'
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(aboveReturn, _mm_setzero_si128())) == 0)
+            continue;
+        for (int k = 0; k < 8; ++k) {
+            const char16_t c = units[i + k];
+            if (c == u'\r' || c == u'\n' || c == 0)
+                return true;
+        }
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        const char16_t c = units[i];
+        if (c <= u'\r' && (c == u'\r' || c == u'\n' || c == 0))
             return true;
     }
     return false;

@@ -41,6 +41,40 @@ bool eightAscii(const uchar *bytes)
     return (word & 0x8080808080808080ULL) == 0;
 }
 
+// Copies the ASCII units at the start of [in, end) to out as bytes and returns how many there
+// were. Up to 16 bytes beyond them may be written, within the room of one byte per unit of
+// [in, end) that every writer of encoded text has.
+qsizetype copyAsciiRun(const char16_t *in, const char16_t *end, char *out)
+{
+    const char16_t *const start = in;
+#if defined(__SSE2__)
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    for (; end - in >= 16; in += 16, out += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+        const quint32 asciiLow = quint32(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_and_si128(low, beyondAscii), _mm_setzero_si128())));
+        const quint32 asciiHigh = quint32(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_and_si128(high, beyondAscii), _mm_setzero_si128())));
+        const quint32 ascii = asciiLow | asciiHigh << 16; // two bits per unit
+        if (ascii != 0xFFFFFFFFu)
+            return in - start + qCountTrailingZeroBits(~ascii) / 2;
+    }
+#endif
+    for (; end - in >= 4; in += 4, out += 4) {
+        quint64 four;
+        std::memcpy(&four, in, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ULL)
+            break;
+        for (int k = 0; k < 4; ++k)
+            out[k] = char(in[k]);
+    }
+    for (; in < end && *in < 0x80; ++in)
+        *out++ = char(*in);
+    return in - start;
+}
+
 // Decodes into out, which has room for one code unit per byte; returns the end of the decoded
 // units, or nullptr where the bytes are no UTF-8 as decodeUtf8() takes it.
 char16_t *decodeUtf8Units(QByteArrayView bytes, char16_t *out, bool *fourByte)
@@ -354,24 +388,30 @@ void CodePage::appendEncoded(QByteArray &out, QStringView text, int *lossCount) 
     }
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char *bytes = out.data() + start;
+    char *bytes = writeSingleByte(out.data() + start, text, lossCount);
+    out.truncate(bytes - out.constData());
+}
+
+char *CodePage::writeSingleByte(char *out, QStringView text, int *lossCount) const
+{
+    Q_ASSERT(m_singleByte);
     qsizetype i = 0;
     // Such a code page holds ASCII as itself: a name's ASCII start needs no table.
     if (m_asciiCompatible) {
-        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
-            *bytes++ = char(text[i].unicode());
+        i = copyAsciiRun(text.utf16(), text.utf16() + text.size(), out);
+        out += i;
     }
     for (; i < text.size(); i += codePointLength(text, i)) {
         const quint16 mapped = singleByteFor(text, i);
         if (mapped) {
-            *bytes++ = char(mapped - 1);
+            *out++ = char(mapped - 1);
         } else {
-            *bytes++ = ReplacementByte;
+            *out++ = ReplacementByte;
             if (lossCount)
                 ++*lossCount;
         }
     }
-    out.truncate(bytes - out.constData());
+    return out;
 }
 
 quint16 CodePage::singleByteFor(QStringView text, qsizetype i) const
@@ -508,52 +548,57 @@ void appendUtf8PerCodeUnit(QByteArray &out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());
-    char *bytes = out.data() + start;
-    const char16_t *units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        // Four ASCII units at a time, where they come in a run.
-        while (i + 4 <= size) {
-            quint64 four;
-            std::memcpy(&four, units + i, sizeof four);
-            if (four & 0xFF80FF80FF80FF80ULL)
-                break;
-            for (int k = 0; k < 4; ++k)
-                *bytes++ = char(units[i + k]);
-            i += 4;
-        }
-        if (i == size)
-            break;
-        const char16_t unit = units[i];
-        if (unit < 0x80) {
-            *bytes++ = char(unit);
-        } else if (unit < 0x800) {
-            *bytes++ = char(0xC0 | (unit >> 6));
-            *bytes++ = char(0x80 | (unit & 0x3F));
-        } else {
-            *bytes++ = char(0xE0 | (unit >> 12));
-            *bytes++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *bytes++ = char(0x80 | (unit & 0x3F));
-        }
-    }
+    char *bytes = writeUtf8PerCodeUnit(out.data() + start, text);
     out.truncate(bytes - out.constData());
 }
 
+char *writeUtf8PerCodeUnit(char *out, QStringView text)
+{
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in < end) {
+        // A run of ASCII, then a run of longer sequences (the words of a non-Latin text).
+        const qsizetype ascii = copyAsciiRun(in, end, out);
+        in += ascii;
+        out += ascii;
+        for (; in < end && *in >= 0x80; ++in) {
+            const char16_t unit = *in;
+            if (unit < 0x800) {
+                *out++ = char(0xC0 | (unit >> 6));
+                *out++ = char(0x80 | (unit & 0x3F));
+            } else {
+                *out++ = char(0xE0 | (unit >> 12));
+                *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+                *out++ = char(0x80 | (unit & 0x3F));
+            }
+        }
+    }
+    return out;
+}
+
 void appendUtf8Standard(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    char *bytes = writeUtf8Standard(out.data() + start, text);
+    out.truncate(bytes - out.constData());
+}
+
+char *writeUtf8Standard(char *out, QStringView text)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         if (!text[i].isHighSurrogate() || !text[i + 1].isLowSurrogate())
             continue;
-        appendUtf8PerCodeUnit(out, text.sliced(start, i - start));
+        out = writeUtf8PerCodeUnit(out, text.sliced(start, i - start));
         const char32_t value = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        out += char(0xF0 | (value >> 18));
-        out += char(0x80 | ((value >> 12) & 0x3F));
-        out += char(0x80 | ((value >> 6) & 0x3F));
-        out += char(0x80 | (value & 0x3F));
+        *out++ = char(0xF0 | (value >> 18));
+        *out++ = char(0x80 | ((value >> 12) & 0x3F));
+        *out++ = char(0x80 | ((value >> 6) & 0x3F));
+        *out++ = char(0x80 | (value & 0x3F));
         start = ++i + 1;
     }
-    appendUtf8PerCodeUnit(out, text.sliced(start));
+    return writeUtf8PerCodeUnit(out, text.sliced(start));
 }
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)

@@ -57,6 +57,9 @@ public:
     QByteArray encode(QStringView text, int *lossCount = nullptr) const;
     // encode(), appended to out.
     void appendEncoded(QByteArray &out, QStringView text, int *lossCount = nullptr) const;
+    // encode() written at out, which has room for one byte per code unit; returns the end of
+    // the bytes. Single-byte code pages only.
+    char *writeSingleByte(char *out, QStringView text, int *lossCount = nullptr) const;
     bool canEncode(QStringView text) const;
     // In a single-byte code page character i of a decoded text came from byte i.
     bool isSingleByte() const { return m_singleByte; }
@@ -95,6 +98,10 @@ void appendUtf8PerCodeUnit(QByteArray &out, QStringView text);
 // UTF-8 as other tools write it: a surrogate pair becomes one four-byte sequence (an unpaired
 // surrogate still three bytes of its own, so that it survives).
 void appendUtf8Standard(QByteArray &out, QStringView text);
+// The two written at out, which has room for three bytes per code unit; they return the end of
+// the bytes.
+char *writeUtf8PerCodeUnit(char *out, QStringView text);
+char *writeUtf8Standard(char *out, QStringView text);
 // Accepts one-, two- and three-byte sequences (surrogates encoded on their own included) and
 // standard four-byte sequences; nullopt for anything else (bad or missing continuation bytes,
 // overlong forms, bytes that cannot start a sequence).

@@ -559,34 +559,97 @@ QByteArray FileStoreWriter::toBytes() const
     return bytes.take();
 }
 
-FileBytes::FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8)
-    : m_encoder(encoding, codePage, fourByteUtf8)
+FileBytes::FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8,
+                     qsizetype expectedSize, QByteArray room)
+    : m_encoder(encoding, codePage, fourByteUtf8), m_bytes(std::move(room))
 {
+    m_bytes.resize(std::max<qsizetype>(expectedSize, 64));
     if (encoding == Encoding::Unicode)
-        m_bytes += Utf16LeMark.toByteArray();
+        append(Utf16LeMark);
+}
+
+char *FileBytes::room(qsizetype size)
+{
+    if (m_bytes.size() - m_size < size)
+        m_bytes.resize(std::max(m_size + size, 2 * m_bytes.size()));
+    return m_bytes.data() + m_size;
+}
+
+void FileBytes::append(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+    m_size += bytes.size();
 }
 
 void FileBytes::startSection(QStringView name)
 {
-    m_encoder.appendAscii(m_bytes, QLatin1StringView("["));
-    m_encoder.appendName(m_bytes, name, u']');
-    m_encoder.appendAscii(m_bytes, QLatin1StringView("]\r\n"));
+    m_name.clear();
+    m_encoder.appendSectionLine(m_name, name);
+    startSection(QByteArrayView(m_name));
+}
+
+void FileBytes::startSection(QByteArrayView sectionLine)
+{
+    append(sectionLine);
     m_empty = false;
 }
 
 void FileBytes::appendKey(QStringView key, QStringView value)
 {
-    m_encoder.appendKeyLine(m_bytes, key, value);
-    m_encoder.appendAscii(m_bytes, QLatin1StringView("\r\n"));
+    m_name.clear();
+    m_encoder.appendKeyStart(m_name, key);
+    appendKey(QByteArrayView(m_name), value);
+}
+
+void FileBytes::appendKey(QByteArrayView keyStart, QStringView value)
+{
+    const bool quoted = needsQuotes(value);
+    const qsizetype valueRoom = m_encoder.valueRoom(value);
+    if (valueRoom < 0) {
+        // A double-byte code page: no bound on the bytes of a value without encoding it.
+        QByteArray line = keyStart.toByteArray();
+        m_encoder.appendAscii(line, QLatin1StringView(quoted ? "\"" : ""));
+        m_encoder.appendValue(line, value);
+        m_encoder.appendAscii(line, QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
+        append(line);
+        return;
+    }
+    // Two quotes and the line break, two bytes each at most.
+    char *out = room(keyStart.size() + valueRoom + 8);
+    if (!keyStart.isEmpty())
+        std::memcpy(out, keyStart.data(), size_t(keyStart.size()));
+    out += keyStart.size();
+    if (quoted)
+        out = m_encoder.writeAscii(out, QLatin1StringView("\""));
+    out = m_encoder.writeValue(out, value);
+    out = m_encoder.writeAscii(out, QLatin1StringView(quoted ? "\"\r\n" : "\r\n"));
+    m_size = out - m_bytes.constData();
 }
 
 void FileBytes::appendKeyKeepingBytes(QStringView key, QStringView value, QByteArrayView valueBytes)
 {
-    m_encoder.appendName(m_bytes, key, u'=');
+    m_name.clear();
+    m_encoder.appendKeyStart(m_name, key);
+    appendKeyKeepingBytes(QByteArrayView(m_name), value, valueBytes);
+}
+
+void FileBytes::appendKeyKeepingBytes(QByteArrayView keyStart, QStringView value,
+                                      QByteArrayView valueBytes)
+{
     const bool quoted = needsQuotes(value);
-    m_bytes += quoted ? "=\"" : "=";
-    m_bytes += valueBytes;
-    m_bytes += quoted ? "\"\r\n" : "\r\n";
+    append(keyStart);
+    if (quoted)
+        append("\"");
+    append(valueBytes);
+    append(quoted ? "\"\r\n" : "\r\n");
+}
+
+QByteArray FileBytes::take()
+{
+    m_bytes.truncate(m_size);
+    m_size = 0;
+    return std::move(m_bytes);
 }
 
 bool FileStoreWriter::writeTo(QIODevice &device) const

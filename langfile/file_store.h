@@ -210,20 +210,37 @@ private:
 class FileBytes
 {
 public:
-    // A UNICODE file begins with FF FE. fourByteUtf8: see LineSyntax::LineEncoder.
-    FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8 = false);
+    // A UNICODE file begins with FF FE. fourByteUtf8: see LineSyntax::LineEncoder. expectedSize:
+    // the room taken at first (it grows as needed), in `room` where that has it: the bytes of
+    // an earlier file, whose memory take() hands on.
+    FileBytes(Encoding encoding, const CodePage &codePage, bool fourByteUtf8 = false,
+              qsizetype expectedSize = 0, QByteArray room = {});
 
     void startSection(QStringView name);
     void appendKey(QStringView key, QStringView value);
     // A key whose value keeps the bytes it was read from (value is what they were read as).
     void appendKeyKeepingBytes(QStringView key, QStringView value, QByteArrayView valueBytes);
+
+    // The same with the names already encoded, for names that many files share: the section
+    // line as LineEncoder::appendSectionLine() writes it, the key's start as appendKeyStart().
+    void startSection(QByteArrayView sectionLine);
+    void appendKey(QByteArrayView keyStart, QStringView value);
+    void appendKeyKeepingBytes(QByteArrayView keyStart, QStringView value, QByteArrayView valueBytes);
+
     // True while no section is started.
     bool isEmpty() const { return m_empty; }
-    QByteArray take() { return std::move(m_bytes); }
+    QByteArray take();
 
 private:
+    // Room for `size` more bytes after the m_size written.
+    char *room(qsizetype size);
+    void append(QByteArrayView bytes);
+
     LineSyntax::LineEncoder m_encoder;
+    // The bytes are written into m_bytes's room; the first m_size of it are the file's.
     QByteArray m_bytes;
+    qsizetype m_size = 0;
+    QByteArray m_name; // a name being encoded, kept for its room
     bool m_empty = true;
 };
 

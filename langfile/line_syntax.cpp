@@ -1,5 +1,9 @@
 #include "line_syntax.h"
 
+#include <QSysInfo>
+
+#include <cstring>
+
 namespace LineSyntax {
 
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
@@ -17,11 +21,21 @@ void appendUtf16Le(QByteArray &out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + 2 * text.size());
-    uchar *bytes = reinterpret_cast<uchar *>(out.data() + start);
-    for (const QChar c : text) {
-        *bytes++ = uchar(c.unicode() & 0xFF);
-        *bytes++ = uchar(c.unicode() >> 8);
+    writeUtf16Le(out.data() + start, text);
+}
+
+char *writeUtf16Le(char *out, QStringView text)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        if (!text.isEmpty()) // an empty view's data may be null
+            std::memcpy(out, text.utf16(), size_t(2 * text.size()));
+        return out + 2 * text.size();
     }
+    for (const QChar c : text) {
+        *out++ = char(c.unicode() & 0xFF);
+        *out++ = char(c.unicode() >> 8);
+    }
+    return out;
 }
 
 // A name read in a double-byte code page may end in a lead byte without its trail byte (kept
@@ -61,12 +75,66 @@ void LineEncoder::appendValue(QByteArray &out, QStringView value, int *lossCount
     m_codePage.appendEncoded(out, value, lossCount);
 }
 
+qsizetype LineEncoder::valueRoom(QStringView value) const
+{
+    switch (m_encoding) {
+    case Encoding::Unicode:
+        return 2 * value.size();
+    case Encoding::Utf8:
+        return 3 * value.size();
+    case Encoding::Ansi:
+    case Encoding::Auto:
+        break;
+    }
+    return m_codePage.isSingleByte() ? value.size() : -1;
+}
+
+char *LineEncoder::writeValue(char *out, QStringView value) const
+{
+    switch (m_encoding) {
+    case Encoding::Unicode:
+        return writeUtf16Le(out, value);
+    case Encoding::Utf8:
+        return m_fourByteUtf8 ? writeUtf8Standard(out, value) : writeUtf8PerCodeUnit(out, value);
+    case Encoding::Ansi:
+    case Encoding::Auto:
+        break;
+    }
+    return m_codePage.writeSingleByte(out, value);
+}
+
 void LineEncoder::appendAscii(QByteArray &out, QLatin1StringView text) const
 {
-    if (m_encoding == Encoding::Unicode)
-        appendUtf16Le(out, QString(text));
-    else
+    if (m_encoding != Encoding::Unicode) {
         out += QByteArrayView(text.data(), text.size());
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    writeAscii(out.data() + start, text);
+}
+
+char *LineEncoder::writeAscii(char *out, QLatin1StringView text) const
+{
+    for (const char c : text) {
+        *out++ = c;
+        if (m_encoding == Encoding::Unicode)
+            *out++ = 0;
+    }
+    return out;
+}
+
+void LineEncoder::appendKeyStart(QByteArray &out, QStringView key) const
+{
+    appendName(out, key, u'=');
+    appendAscii(out, QLatin1StringView("="));
+}
+
+void LineEncoder::appendSectionLine(QByteArray &out, QStringView name) const
+{
+    appendAscii(out, QLatin1StringView("["));
+    appendName(out, name, u']');
+    appendAscii(out, QLatin1StringView("]\r\n"));
 }
 
 void LineEncoder::appendKeyLine(QByteArray &out, QStringView key, QStringView value) const

@@ -163,6 +163,8 @@ void splitLines(Text text, const Take &take)
 // Decodes UTF-16 code unit by code unit, so that unpaired surrogates survive.
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian);
 void appendUtf16Le(QByteArray &out, QStringView text);
+// appendUtf16Le() written at out, which has room for two bytes per code unit; returns the end.
+char *writeUtf16Le(char *out, QStringView text);
 
 inline const QByteArrayView Utf16LeMark("\xFF\xFE", 2);
 inline const QByteArrayView Utf16BeMark("\xFE\xFF", 2);
@@ -185,8 +187,19 @@ public:
     // (if given) counts the characters the code page lacks, written as '?'.
     void appendName(QByteArray &out, QStringView name, char16_t next, int *lossCount = nullptr) const;
     void appendValue(QByteArray &out, QStringView value, int *lossCount = nullptr) const;
+    // The most bytes writeValue() may write for value; -1 for a double-byte code page, whose
+    // values only appendValue() writes.
+    qsizetype valueRoom(QStringView value) const;
+    // appendValue() written at out, which has valueRoom(value) bytes of room; returns the end.
+    char *writeValue(char *out, QStringView value) const;
     // Marks and line ends are ASCII, which every code page holds as itself.
     void appendAscii(QByteArray &out, QLatin1StringView text) const;
+    // appendAscii() written at out, which has room for two bytes per character; returns the end.
+    char *writeAscii(char *out, QLatin1StringView text) const;
+    // "key=": what a key line holds before its value.
+    void appendKeyStart(QByteArray &out, QStringView key) const;
+    // "[name]" and the line break.
+    void appendSectionLine(QByteArray &out, QStringView name) const;
     // key=value, the value quoted where the reader would change it.
     void appendKeyLine(QByteArray &out, QStringView key, QStringView value) const;
 

@@ -332,46 +332,82 @@ void TranslationTable::setCell(int row, int field, const Cell &value)
 
 void TranslationTable::sort(const QCollator &collator)
 {
-    // One sort key per distinct name: sections and keys repeat, and comparing keys is cheap.
-    QHash<QString, int> nameIds;
-    nameIds.reserve(m_rows.size());
-    std::vector<QString> names; // by id
-    std::vector<QCollatorSortKey> sortKeys; // by id
-    const auto idOf = [&](const QString &name) {
-        const auto found = nameIds.constFind(name);
-        if (found != nameIds.cend())
-            return *found;
-        names.push_back(name);
-        sortKeys.push_back(collator.sortKey(name));
-        return *nameIds.insert(name, int(names.size()) - 1);
-    };
-    // By the collator, then by the exact text, so that only equal names are equal.
-    const auto nameLess = [&](int a, int b) {
-        if (a == b)
-            return false;
+    reorderRows(sortedOrder(collator, nullptr));
+}
+
+QCollator alikeCollator(const QCollator &collator)
+{
+    QCollator alike(collator.locale());
+    alike.setCaseSensitivity(collator.caseSensitivity());
+    alike.setNumericMode(collator.numericMode());
+    alike.setIgnorePunctuation(collator.ignorePunctuation());
+    return alike;
+}
+
+namespace {
+
+// Sorts order[begin, end), rows of one section, by key: by the collator, then by the exact
+// text, so that only equal names are equal; stable otherwise.
+template <typename KeyOf>
+void sortByKey(const KeyOf &keyOf, std::vector<int> &order, int begin, int end,
+               const QCollator &collator)
+{
+    const int count = end - begin;
+    if (count < 2)
+        return;
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(size_t(count));
+    for (int i = begin; i < end; ++i)
+        sortKeys.push_back(collator.sortKey(keyOf(order[i])));
+    std::vector<int> at(static_cast<size_t>(count));
+    std::iota(at.begin(), at.end(), 0);
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) {
         const int byCollation = sortKeys[a].compare(sortKeys[b]);
-        return byCollation != 0 ? byCollation < 0 : names[a] < names[b];
-    };
+        return byCollation != 0 ? byCollation < 0
+                                : keyOf(order[begin + a]) < keyOf(order[begin + b]);
+    });
+    std::vector<int> sorted(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        sorted[size_t(i)] = order[begin + at[i]];
+    std::copy(sorted.begin(), sorted.end(), order.begin() + begin);
+}
+
+} // namespace
+
+std::vector<int> TranslationTable::sortedOrder(const QCollator &collator, const SortJobs &jobs) const
+{
+    // One sort key per distinct section: rows of one section mostly share its text, so the
+    // last row's section is tried first.
+    QHash<QString, int> sectionIdOf;
+    std::vector<QString> sectionNames; // by id
+    std::vector<QCollatorSortKey> sectionKeys; // by id
     std::vector<int> sectionIds(m_rows.size());
-    std::vector<int> keyIds(m_rows.size());
     for (int row = 0; row < rowCount(); ++row) {
-        // Rows of one section mostly share its text, so the last row's id is tried first.
         const QString &section = m_rows.at(row).names.section;
         const QString &previous = row > 0 ? m_rows.at(row - 1).names.section : section;
-        const bool sameSection = row > 0 && section.constData() == previous.constData()
-                && section.size() == previous.size();
-        sectionIds[row] = sameSection ? sectionIds[row - 1] : idOf(section);
-        keyIds[row] = idOf(m_rows.at(row).names.key);
+        if (row > 0 && section.constData() == previous.constData() && section.size() == previous.size()) {
+            sectionIds[row] = sectionIds[row - 1];
+            continue;
+        }
+        auto found = sectionIdOf.constFind(section);
+        if (found == sectionIdOf.cend()) {
+            found = sectionIdOf.insert(section, int(sectionNames.size()));
+            sectionNames.push_back(section);
+            sectionKeys.push_back(collator.sortKey(section));
+        }
+        sectionIds[row] = *found;
     }
 
     // Sections first: each section's rows are gathered in order, then sorted by key among
     // themselves. Sections are of a size that does not grow with the file, so sorting stays
     // close to linear in the rows.
-    std::vector<int> sections(sectionIds);
-    std::sort(sections.begin(), sections.end());
-    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
-    std::sort(sections.begin(), sections.end(), nameLess);
-    std::vector<int> rankOf(names.size());
+    std::vector<int> sections(sectionNames.size());
+    std::iota(sections.begin(), sections.end(), 0);
+    std::sort(sections.begin(), sections.end(), [&](int a, int b) {
+        const int byCollation = sectionKeys[a].compare(sectionKeys[b]);
+        return byCollation != 0 ? byCollation < 0 : sectionNames[a] < sectionNames[b];
+    });
+    std::vector<int> rankOf(sections.size());
     for (int rank = 0; rank < int(sections.size()); ++rank)
         rankOf[sections[rank]] = rank;
     std::vector<int> sectionStart(sections.size() + 1);
@@ -382,10 +418,38 @@ void TranslationTable::sort(const QCollator &collator)
     std::vector<int> filled(sectionStart.begin(), sectionStart.end() - 1);
     for (int row = 0; row < rowCount(); ++row)
         order[filled[rankOf[sectionIds[row]]]++] = row;
-    for (size_t rank = 0; rank < sections.size(); ++rank)
-        std::stable_sort(order.begin() + sectionStart[rank], order.begin() + sectionStart[rank + 1],
-                         [&](int a, int b) { return nameLess(keyIds[a], keyIds[b]); });
 
+    // Then the keys, the sections in groups of about equal rows, each group with a collator
+    // of its own when the jobs run on other threads.
+    constexpr int MostGroups = 8;
+    const int groups = jobs ? std::min<int>(MostGroups, int(sections.size())) : 1;
+    std::vector<int> groupStart { 0 };
+    for (int rank = 0; rank < int(sections.size()); ++rank) {
+        if (sectionStart[rank + 1] >= qint64(rowCount()) * int(groupStart.size()) / groups
+            || rank + 1 == int(sections.size()))
+            groupStart.push_back(rank + 1);
+    }
+    const auto keyOf = [this](int row) -> const QString & { return m_rows.at(row).names.key; };
+    const auto sortGroup = [&](int group, const QCollator &groupCollator) {
+        for (int rank = groupStart[group]; rank < groupStart[group + 1]; ++rank)
+            sortByKey(keyOf, order, sectionStart[rank], sectionStart[rank + 1], groupCollator);
+    };
+    const int groupCount = int(groupStart.size()) - 1;
+    if (!jobs) {
+        for (int group = 0; group < groupCount; ++group)
+            sortGroup(group, collator);
+        return order;
+    }
+    std::vector<QCollator> collators;
+    for (int group = 0; group < groupCount; ++group)
+        collators.push_back(alikeCollator(collator));
+    jobs(groupCount, [&](int group) { sortGroup(group, collators[size_t(group)]); });
+    return order;
+}
+
+void TranslationTable::reorderRows(const std::vector<int> &order)
+{
+    Q_ASSERT(order.size() == size_t(m_rows.size()));
     QList<StoredRow> sorted;
     sorted.reserve(m_rows.size());
     for (const int row : order)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -161,6 +162,13 @@ public:
     // Ascending by section, then by key, each by the collator; ties are broken by the exact
     // text so that equal names end up next to each other. Stable otherwise.
     void sort(const QCollator &collator);
+    // Runs job(0) to job(count - 1), each once, on any threads, and returns when all are done.
+    using SortJobs = std::function<void(int count, const std::function<void(int)> &job)>;
+    // sort() in two steps: the order it puts the rows in (order[i] is the row that comes i-th),
+    // which only reads the table, and the rows put in an order. With jobs, groups of sections
+    // are sorted by jobs, each with a collator of its own (alikeCollator()).
+    std::vector<int> sortedOrder(const QCollator &collator, const SortJobs &jobs) const;
+    void reorderRows(const std::vector<int> &order);
 
     // Throws Error "Field 'key' must have a value" for a row without a key.
     static void requireKey(const QString &key);
@@ -219,3 +227,7 @@ private:
     mutable QHash<SectionKey, int> m_index; // row index + 1 of the first row of each name
     mutable bool m_indexValid = true;
 };
+
+// A collator that sorts as `collator` does and shares nothing with it, for another thread (a
+// copy of a QCollator shares its state).
+QCollator alikeCollator(const QCollator &collator);

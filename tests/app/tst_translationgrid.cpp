@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -90,6 +91,7 @@ private slots:
     void columnsFollowTheFields();
     void rowsShowTallScriptsWhole_data();
     void rowsShowTallScriptsWhole();
+    void tallerRowsReachTheScrollRangeAndFrozenNames();
     void indicatorMarksTheCurrentRow();
 };
 
@@ -402,6 +404,40 @@ void TestTranslationGrid::rowsShowTallScriptsWhole()
     QCOMPARE(window.model()->rowCount(), 2);
     window.grid()->viewport()->grab();
     QCOMPARE(window.grid()->rowHeight(0), QFontMetrics(window.grid()->font()).height() + 4);
+}
+
+// A tall script that comes into view makes every row taller at once: the grid can still be
+// scrolled to its last row, whole, and the frozen names stand beside the rows they name.
+void TestTranslationGrid::tallerRowsReachTheScrollRangeAndFrozenNames()
+{
+    constexpr int Rows = 300;
+    QString english = QStringLiteral("[Menu]\n");
+    QString other = english;
+    for (int row = 0; row < Rows; ++row) {
+        english += QStringLiteral("Key%1=Text\n").arg(row);
+        other += QStringLiteral("Key%1=Latin\n").arg(row);
+    }
+    other.replace(QStringLiteral("Key0=Latin"), QStringLiteral("Key0=སྒྲིག་འཛུགས་བསྒྲུབས"));
+    TestWindow window;
+    QVERIFY(window.show());
+    window.form.openFiles(
+        { window.write("English.lng", english), window.write("Other.lng", other) });
+    QCOMPARE(window.model()->rowCount(), Rows);
+    TranslationGrid *grid = window.grid();
+    QVERIFY(grid->namesFrozen());
+    grid->viewport()->grab();
+    const int height = grid->rowHeight(0);
+    QVERIFY(height > QFontMetrics(grid->font()).height() + 4);
+    QCOMPARE(grid->rowHeight(Rows - 1), height);
+    QCOMPARE(grid->frozenCells()->rowHeight(Rows - 1), height);
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QRect last = grid->visualRect(window.gridIndex(Rows - 1, 3));
+    QVERIFY2(last.top() >= 0 && last.bottom() < grid->viewport()->height(),
+        qPrintable(QStringLiteral("last row at %1 to %2 of %3 pixels")
+                       .arg(last.top()).arg(last.bottom()).arg(grid->viewport()->height())));
+    QCOMPARE(grid->frozenCells()->visualRect(window.gridIndex(Rows - 1, 0)).top(), last.top());
 }
 
 void TestTranslationGrid::columnsFollowTheFields()

@@ -144,6 +144,8 @@ class tst_Save : public QObject
 private slots:
     void writesSortedFilesByteExact_data();
     void writesSortedFilesByteExact();
+    void writesLongSectionsOnceInEveryEncoding_data();
+    void writesLongSectionsOnceInEveryEncoding();
     void convertsBetweenEveryPairOfEncodings_data();
     void convertsBetweenEveryPairOfEncodings();
     void keepsNamesAndValuesByteForByte_data();
@@ -152,6 +154,8 @@ private slots:
     void emptyColumnLeavesOnlyTheMarkOrAnEmptyFile();
     void doesNothingBeforeTheFirstLoad();
     void leavesTheTableSorted();
+    void sortsByTheCollatorGiven_data();
+    void sortsByTheCollatorGiven();
     void refusesWhatTheLayoutCannotHold_data();
     void refusesWhatTheLayoutCannotHold();
     void refusesAKeyGivenTwice_data();
@@ -181,6 +185,15 @@ void tst_Save::writesSortedFilesByteExact_data()
     QTest::newRow("comments, blank lines and stray lines are not carried over")
             << "; comment\r\n\r\n[S]\r\nnoise\r\nk = v \r\n" << "[S]\r\nk=w"
             << "[S]\r\nk=v\r\n" << "[S]\r\nk=w\r\n";
+    QTest::newRow("a file without a section's first keys opens it at its own first key")
+            << "[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\nd=4" << "[B]\r\nd=x\r\n[A]\r\nb=y"
+            << "[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\nd=4\r\n" << "[A]\r\nb=y\r\n[B]\r\nd=x\r\n";
+    QTest::newRow("a file without a whole section goes on with the next one it has")
+            << "[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3" << "[C]\r\nc=z\r\n[A]\r\na=x"
+            << "[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n" << "[A]\r\na=x\r\n[C]\r\nc=z\r\n";
+    QTest::newRow("tabs and other control characters below a line break are kept")
+            << "[S]\r\nk=x\t\x0B\x0C" "0123456789\ty" << "[S]\r\nk=\x01\x02\x03\x04\x05\x06\x07\x08\x0E"
+            << "[S]\r\nk=x\t\x0B\x0C" "0123456789\ty\r\n" << "[S]\r\nk=\x01\x02\x03\x04\x05\x06\x07\x08\x0E\r\n";
     QTest::newRow("values the reader would change are quoted")
             << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y" << "[S]\r\na=\"\"\"\""
             << "[S]\r\na=\" x\"\r\nb=\"'q'\"\r\nc=x=y\r\n" << "[S]\r\na=\"\"\"\"\r\n";
@@ -201,6 +214,73 @@ void tst_Save::writesSortedFilesByteExact()
     QCOMPARE(result.written, (QStringList { fixture.path("en.lng"), fixture.path("ru.lng") }));
     QCOMPARE(fixture.read("en.lng"), LangFixture::utf16(savedReference));
     QCOMPARE(fixture.read("ru.lng"), LangFixture::utf16(savedSecond));
+}
+
+void tst_Save::writesLongSectionsOnceInEveryEncoding_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("asRead");
+    QTest::newRow("ANSI") << int(Encoding::Ansi) << false;
+    QTest::newRow("UNICODE") << int(Encoding::Unicode) << false;
+    QTest::newRow("UTF-8") << int(Encoding::Utf8) << false;
+    QTest::newRow("each file in the encoding it was read in, UNICODE and ANSI") << int(Encoding::Unicode) << true;
+}
+
+// Sections of thousands of keys, whose names the rewrite encodes in pieces of rows: each
+// section line comes once per file, before the file's first key of it, whatever piece that
+// key is in; files in UNICODE and in the code page written in one Save get the same keys.
+void tst_Save::writesLongSectionsOnceInEveryEncoding()
+{
+    QFETCH(int, encoding);
+    QFETCH(bool, asRead);
+    constexpr int Keys = 5000;
+    QString reference;
+    QString second;
+    QString savedReference;
+    QString savedSecond;
+    for (const QString &section : { QStringLiteral("Men\u00FC"), QStringLiteral("Z") }) {
+        reference += QStringLiteral("[%1]\r\n").arg(section);
+        second += QStringLiteral("[%1]\r\n").arg(section);
+        savedReference += QStringLiteral("[%1]\r\n").arg(section);
+        bool secondOpened = false;
+        for (int key = 0; key < Keys; ++key) {
+            const QString line = QStringLiteral("k\u00E9%1=caf\u00E9 %2\r\n").arg(key, 4, 10, QChar(u'0')).arg(key);
+            reference += line;
+            savedReference += line;
+            // The second file lacks the first half of each section, so that its section lines
+            // come from a row in the middle of the table.
+            if (key < Keys / 2)
+                continue;
+            second += line;
+            if (!secondOpened)
+                savedSecond += QStringLiteral("[%1]\r\n").arg(section);
+            secondOpened = true;
+            savedSecond += line;
+        }
+    }
+    const auto inFile = [&](Encoding fileEncoding, const QString &text) {
+        return fileEncoding == Encoding::Unicode ? LangFixture::utf16(text) : text.toLatin1();
+    };
+    LangFixture fixture;
+    const Encoding read = Encoding::Unicode; // a file without a byte-order mark reads as ANSI
+    fixture.write("en.lng", inFile(asRead ? Encoding::Unicode : Encoding::Ansi, reference));
+    fixture.write("de.lng", inFile(Encoding::Ansi, second));
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, read);
+    SaveOptions options;
+    options.encoding = Encoding(encoding);
+    options.encodingAsRead = asRead;
+    options.codePage = &fixture.codePage();
+    saveLanguageFiles(table, options, englishCollation());
+    const Encoding secondEncoding = asRead ? Encoding::Ansi : Encoding(encoding);
+    const auto written = [](Encoding fileEncoding, const QString &text) {
+        // The names in windows-1252 and the values in UTF-8, for UTF-8.
+        return fileEncoding == Encoding::Utf8
+                ? text.toLatin1().replace("caf\xE9", "caf\xC3\xA9")
+                : (fileEncoding == Encoding::Unicode ? LangFixture::utf16(text) : text.toLatin1());
+    };
+    QCOMPARE(fixture.read("en.lng"), written(Encoding(encoding), savedReference));
+    QCOMPARE(fixture.read("de.lng"), written(secondEncoding, savedSecond));
 }
 
 void tst_Save::convertsBetweenEveryPairOfEncodings_data()
@@ -312,6 +392,40 @@ void tst_Save::leavesTheTableSorted()
     QCOMPARE(describeRows(table), (QStringList { "A/a: \"3\"", "A/b: \"2\"", "Z/z: \"1\"" }));
 }
 
+void tst_Save::sortsByTheCollatorGiven_data()
+{
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("digits one by one, small letters first")
+            << false << true << QByteArray("[S]\r\nk10=a\r\nk2=b\r\nx=c\r\nX=d\r\n");
+    QTest::newRow("numbers by their value")
+            << true << true << QByteArray("[S]\r\nk2=b\r\nk10=a\r\nx=c\r\nX=d\r\n");
+    QTest::newRow("case left aside, then the exact text")
+            << false << false << QByteArray("[S]\r\nk10=a\r\nk2=b\r\nX=d\r\nx=c\r\n");
+}
+
+// The sorted order is found beside Save's checks, with a collator of its own: it must sort as
+// the one given does.
+void tst_Save::sortsByTheCollatorGiven()
+{
+    QFETCH(bool, numeric);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QByteArray, saved);
+    LangFixture fixture;
+    fixture.write("en.lng", "[S]\r\nX=d\r\nx=c\r\nk2=b\r\nk10=a\r\n");
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Ansi);
+    QCollator collator { QLocale(QLocale::English) };
+    collator.setNumericMode(numeric);
+    collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    SaveOptions options;
+    options.encoding = Encoding::Ansi;
+    options.codePage = &fixture.codePage();
+    saveLanguageFiles(table, options, collator);
+    QCOMPARE(fixture.read("en.lng"), saved);
+}
+
 void tst_Save::refusesWhatTheLayoutCannotHold_data()
 {
     QTest::addColumn<QString>("section");
@@ -321,6 +435,10 @@ void tst_Save::refusesWhatTheLayoutCannotHold_data()
     QTest::newRow("line break in a value") << "S" << "k" << "two\r\nlines" << "the value cannot";
     QTest::newRow("lone line feed in a value") << "S" << "k" << "a\nb" << "the value cannot";
     QTest::newRow("NUL in a value") << "S" << "k" << QStringLiteral("a") + QChar(0) << "the value cannot";
+    QTest::newRow("line feed deep in a long value") << "S" << "k" << "0123456789abcdefghij\nklmnop" << "the value cannot";
+    QTest::newRow("carriage return ending a long value") << "S" << "k" << "0123456789abcdef\r" << "the value cannot";
+    QTest::newRow("NUL after a tab in a long value")
+            << "S" << "k" << QStringLiteral("0123456789\tabcdef") + QChar(0) + QStringLiteral("xyz") << "the value cannot";
     QTest::newRow("equals sign in a key") << "S" << "a=b" << "v" << "the key name cannot";
     QTest::newRow("key beginning with a bracket") << "S" << "[k" << "v" << "the key name cannot";
     QTest::newRow("key beginning with a semicolon") << "S" << ";k" << "v" << "the key name cannot";

@@ -1,6 +1,8 @@
 #include <encoding.h>
+#include <line_syntax.h>
 
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ private slots:
     void utf8RoundTripsAnyUtf16();
     void utf8DecodingFindsASequenceAnywhereInALongRun_data();
     void utf8DecodingFindsASequenceAnywhereInALongRun();
+    void encodingFindsACharacterAnywhereInALongRun_data();
+    void encodingFindsACharacterAnywhereInALongRun();
 };
 
 void tst_Encoding::everyByteStringRoundTrips_data()
@@ -285,6 +289,57 @@ void tst_Encoding::utf8DecodingFindsASequenceAnywhereInALongRun()
         QCOMPARE(decoded.has_value(), valid);
         if (valid)
             QCOMPARE(*decoded, QString::fromUtf8(bytes));
+    }
+}
+
+void tst_Encoding::encodingFindsACharacterAnywhereInALongRun_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("e acute, two bytes in UTF-8") << QStringLiteral("é");
+    QTest::newRow("the euro sign, three bytes in UTF-8, 0x80 in windows-1252") << QStringLiteral("€");
+    QTest::newRow("U+0080, the first code unit beyond ASCII") << QStringLiteral("\u0080");
+    QTest::newRow("a code unit whose low byte is ASCII") << QStringLiteral("\u0141");
+    QTest::newRow("Cyrillic, which windows-1252 lacks") << QStringLiteral("Ж");
+    QTest::newRow("U+1F600, beyond the BMP") << QStringLiteral("\U0001F600");
+    QTest::newRow("DEL, the last ASCII character") << QStringLiteral("\u007F");
+}
+
+// ASCII is encoded in blocks: a character at any place before, in or after a block is encoded
+// as on its own, nothing of the block is lost, and no writer goes beyond the room it is given
+// (three bytes per unit for UTF-8, one for a single-byte code page, two for UTF-16LE).
+void tst_Encoding::encodingFindsACharacterAnywhereInALongRun()
+{
+    QFETCH(QString, character);
+    const QString run = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCD");
+    const CodePage page(QStringLiteral("windows-1252"));
+    QStringEncoder windows1252("windows-1252");
+    const bool pair = character.size() == 2;
+    for (qsizetype at = 0; at <= run.size(); ++at) {
+        const QString text = run.first(at) + character + run.sliced(at);
+        // Exactly the room, on the heap, so that a write beyond it is caught by the sanitizer.
+        std::vector<char> room(size_t(3 * text.size()));
+        const QByteArray perUnit(room.data(), writeUtf8PerCodeUnit(room.data(), text) - room.data());
+        const QByteArray standard(room.data(), writeUtf8Standard(room.data(), text) - room.data());
+        if (pair) {
+            // U+1F600 as two three-byte sequences, one per surrogate.
+            const QByteArray separate("\xED\xA0\xBD\xED\xB8\x80");
+            QCOMPARE(perUnit, run.first(at).toUtf8() + separate + run.sliced(at).toUtf8());
+        } else {
+            QCOMPARE(perUnit, text.toUtf8());
+        }
+        QCOMPARE(standard, text.toUtf8());
+
+        std::vector<char> single(size_t(text.size()));
+        int lost = 0;
+        const QByteArray ansi(single.data(), page.writeSingleByte(single.data(), text, &lost) - single.data());
+        const bool held = page.canEncode(character);
+        QCOMPARE(lost, held ? 0 : 1);
+        QCOMPARE(ansi, held ? QByteArray(windows1252.encode(text))
+                            : run.first(at).toLatin1() + '?' + run.sliced(at).toLatin1());
+
+        std::vector<char> wide(size_t(2 * text.size()));
+        const QByteArray utf16(wide.data(), LineSyntax::writeUtf16Le(wide.data(), text) - wide.data());
+        QCOMPARE(utf16, QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()));
     }
 }
 

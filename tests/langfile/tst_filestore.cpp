@@ -1,5 +1,6 @@
 #include <encoding.h>
 #include <file_store.h>
+#include <line_syntax.h>
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -180,6 +181,8 @@ private slots:
     void writerQuotesValuesTheReaderWouldChange();
     void writerReportsFullDevice();
     void fileBytesMatchTheWriterForKeysInOrder();
+    void fileBytesTakeNamesEncodedOnceForManyFiles_data();
+    void fileBytesTakeNamesEncodedOnceForManyFiles();
     void visitorSeesEntriesInFileOrder();
     void valuesReadAsTheirEncodingGivesThem_data();
     void valuesReadAsTheirEncodingGivesThem();
@@ -469,6 +472,58 @@ void tst_FileStore::fileBytesMatchTheWriterForKeysInOrder()
         QVERIFY(!inOrder.isEmpty());
         QCOMPARE(inOrder.take().toHex(' '), writer.toBytes().toHex(' '));
     }
+}
+
+void tst_FileStore::fileBytesTakeNamesEncodedOnceForManyFiles_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("codePage");
+    for (const char *page : { "windows-1252", "Shift_JIS" }) {
+        for (const Encoding encoding : { Encoding::Ansi, Encoding::Unicode, Encoding::Utf8 }) {
+            const QString name = encodingName(encoding) + QStringLiteral(" with names in ") + QLatin1String(page);
+            QTest::newRow(qPrintable(name)) << int(encoding) << QString::fromLatin1(page);
+        }
+    }
+}
+
+// The sorted rewrite encodes the rows' names once and hands every file the same bytes: the file
+// is what the names as texts give, values longer than the room taken at first among them.
+void tst_FileStore::fileBytesTakeNamesEncodedOnceForManyFiles()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, codePage);
+    const CodePage page(codePage);
+    QVERIFY(page.isValid());
+    const LineSyntax::LineEncoder names(Encoding(encoding) == Encoding::Unicode ? Encoding::Unicode : Encoding::Ansi, page);
+    const QString longText = QStringLiteral("Ein langer Text \u00FCber viele Zeilen, \u65E5\u672C ").repeated(20);
+    const QList<std::array<QString, 3>> keys {
+        { QStringLiteral("Men\u00FC"), "a", "1" }, { QStringLiteral("Men\u00FC"), "b", " padded " },
+        { QStringLiteral("Men\u00FC"), "c", "" }, { "B", QStringLiteral("K\u00E9y"), longText },
+        { QStringLiteral("\u65E5\u672C"), "k", QStringLiteral("'\u65E5\u672C'") }, { "Z", "z", "last" },
+    };
+    FileBytes asTexts(Encoding(encoding), page);
+    FileBytes encoded(Encoding(encoding), page, false, 16);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const auto &[section, key, value] = keys[i];
+        if (i == 0 || keys[i - 1][0] != section) {
+            asTexts.startSection(section);
+            QByteArray line;
+            names.appendSectionLine(line, section);
+            encoded.startSection(QByteArrayView(line));
+        }
+        QByteArray keyStart;
+        names.appendKeyStart(keyStart, key);
+        if (i == 2 && Encoding(encoding) != Encoding::Unicode) {
+            asTexts.appendKeyKeepingBytes(key, u" x", "\xFF\xFE");
+            encoded.appendKeyKeepingBytes(QByteArrayView(keyStart), u" x", "\xFF\xFE");
+            continue;
+        }
+        asTexts.appendKey(key, value);
+        encoded.appendKey(QByteArrayView(keyStart), value);
+    }
+    const QByteArray bytes = asTexts.take();
+    QVERIFY(bytes.size() > longText.size());
+    QCOMPARE(encoded.take().toHex(' '), bytes.toHex(' '));
 }
 
 void tst_FileStore::writerQuotesValuesTheReaderWouldChange_data()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +52,7 @@ private slots:
     void longNamesAndValuesAreKept();
     void sortPutsSectionsBeforeKeys();
     void sortUsesTheLocaleCollation();
+    void sortAgreesWithComparingSectionThenKey_data();
     void sortAgreesWithComparingSectionThenKey();
     void closeAndOpenEmptyTheTable();
     void rowWithoutKeyIsRefused();
@@ -342,12 +344,31 @@ void tst_TranslationTable::sortUsesTheLocaleCollation()
     QCOMPARE(rowNames(table), (QStringList { "S/a", "S/b", "S/z", "S/Z", "S/ä" }));
 }
 
+enum class SortSteps { AtOnce, JobsOnThreads, JobsLastToFirst };
+
+void tst_TranslationTable::sortAgreesWithComparingSectionThenKey_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("moreSections");
+    QTest::newRow("sorted at once") << int(SortSteps::AtOnce) << 0;
+    QTest::newRow("the order found by jobs on threads of their own, a section for each job")
+            << int(SortSteps::JobsOnThreads) << 0;
+    QTest::newRow("the order found by jobs on threads of their own, groups of sections")
+            << int(SortSteps::JobsOnThreads) << 40;
+    QTest::newRow("the order found by jobs run one after the other, the last first")
+            << int(SortSteps::JobsLastToFirst) << 40;
+}
+
 // Many rows from a few names, among them names the collation cannot tell apart (é precomposed
 // and decomposed) and rows given twice: the order is the one of a plain stable sort by
-// section, then key, each by the collation and then by the exact text.
+// section, then key, each by the collation and then by the exact text, however its steps run.
 void tst_TranslationTable::sortAgreesWithComparingSectionThenKey()
 {
-    const QStringList sections { "B", "a", "A", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "Z", "" };
+    QFETCH(int, steps);
+    QFETCH(int, moreSections);
+    QStringList sections { "B", "a", "A", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "Z", "" };
+    for (int i = 0; i < moreSections; ++i)
+        sections << QStringLiteral("S%1").arg(i);
     const QStringList keys { "k1", "K1", "k10", "k2", QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "a b" };
     const QCollator collator { QLocale(QLocale::French) };
     QRandomGenerator random(3);
@@ -372,7 +393,28 @@ void tst_TranslationTable::sortAgreesWithComparingSectionThenKey()
         const int bySection = compare(a.section, b.section);
         return bySection != 0 ? bySection < 0 : compare(a.key, b.key) < 0;
     });
-    table.sort(collator);
+    const auto onThreads = [](int count, const std::function<void(int)> &job) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back(job, i);
+        for (std::thread &thread : threads)
+            thread.join();
+    };
+    const auto lastToFirst = [](int count, const std::function<void(int)> &job) {
+        for (int i = count - 1; i >= 0; --i)
+            job(i);
+    };
+    switch (SortSteps(steps)) {
+    case SortSteps::AtOnce:
+        table.sort(collator);
+        break;
+    case SortSteps::JobsOnThreads:
+        table.reorderRows(table.sortedOrder(collator, onThreads));
+        break;
+    case SortSteps::JobsLastToFirst:
+        table.reorderRows(table.sortedOrder(collator, lastToFirst));
+        break;
+    }
     QCOMPARE(table.rowCount(), int(expected.size()));
     for (int row = 0; row < table.rowCount(); ++row) {
         QCOMPARE(table.row(row).section, expected[row].section);
