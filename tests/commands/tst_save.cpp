@@ -61,6 +61,7 @@ QByteArray inEncoding(Encoding encoding, const QByteArray &ansi, const QByteArra
     case Encoding::Utf8:
         return utf8;
     case Encoding::Unicode:
+    case Encoding::Auto: // no file is written in it
         break;
     }
     return LangFixture::utf16(text);
