@@ -92,6 +92,8 @@ private slots:
     void keepsTheBytesOfValuesReadWithTheAnsiFallback();
     void eachFileInTheEncodingItWasReadIn();
     void tableAsLoadedWritesNothingWhateverItsOrder();
+    void fileOfAByteOrderMarkAloneIsLeftAlone_data();
+    void fileOfAByteOrderMarkAloneIsLeftAlone();
     void everyKindOfEditSinceLoadIsWritten_data();
     void everyKindOfEditSinceLoadIsWritten();
     void columnsOfManyRowsAreToldFromTheirDigests();
@@ -395,6 +397,42 @@ void tst_SaveLayout::eachFileInTheEncodingItWasReadIn()
     QCOMPARE(fixture.read("en.lng"), LangFixture::utf16("[S]\r\nk=é\r\n"));
     QCOMPARE(fixture.read("de.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
     QCOMPARE(fixture.read("fr.lng"), QByteArray("[S]\r\nk=\xC3\xA9\r\n"));
+}
+
+// A file holding nothing but a byte-order mark has no lines: keeping layout in the encoding
+// it was read in, Save rebuilding it (no digest of Load's to tell it is unchanged) gives its
+// bytes again and writes nothing.
+void tst_SaveLayout::fileOfAByteOrderMarkAloneIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("readAs");
+    QTest::newRow("UTF-16 big-endian read as UTF-8") << QByteArray("\xFE\xFF") << Encoding::Utf8;
+    QTest::newRow("UTF-16 big-endian read as ANSI") << QByteArray("\xFE\xFF") << Encoding::Ansi;
+    QTest::newRow("UTF-16 little-endian") << QByteArray("\xFF\xFE") << Encoding::Utf8;
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") << Encoding::Utf8;
+    QTest::newRow("UTF-16 big-endian with a section") << QByteArray("\xFE\xFF\x00[\x00S\x00]\x00\n\x00k\x00=\x00v\x00\n", 20) << Encoding::Utf8;
+}
+
+void tst_SaveLayout::fileOfAByteOrderMarkAloneIsLeftAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, readAs);
+    LangFixture fixture;
+    fixture.write("en.lng", bytes);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, readAs);
+    LanguageFileForm form = table.languageFileForm(0);
+    form.cells.clear();
+    table.setLanguageFileForm(0, form);
+    SaveOptions options = optionsFor(fixture, readAs, SaveLayout::KeepLayout);
+    options.encodingAsRead = true;
+    const SaveResult result = saveLanguageFiles(table, options, englishCollation());
+    // Known fault: a file of a UTF-16 big-endian mark alone comes back little-endian (one with
+    // lines keeps its form).
+    if (bytes == "\xFE\xFF")
+        QEXPECT_FAIL("", "a big-endian mark alone is rewritten little-endian", Abort);
+    QCOMPARE(fixture.read("en.lng").toHex(), bytes.toHex());
+    QCOMPARE(result.written, QStringList());
 }
 
 // Keeping layout, a column whose cells are what Load read (or what the last Save wrote) is
