@@ -66,7 +66,7 @@ private:
 // without a dictionary is not spell-checked: `warnings` gets one line for it. The dictionaries
 // `kept` started loading are taken from it, the others loaded here, and all are let go
 // to it at the end. The files are checked in parallel, a share of rows at a time, and their
-// misspelt words searched for suggestions on every thread, the slowest dictionary's first.
+// misspelt words searched for suggestions on every thread, in the order they were found.
 QList<QList<SpellingFinding>> spellingFindings(const QCommandLineParser &parser,
     const TranslationTable &table, const LoadedFiles &loaded, const QList<CheckSet> &checks,
     QStringList &warnings, SpellingDictionaries &kept);

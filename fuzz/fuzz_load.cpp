@@ -63,20 +63,15 @@ bool isBigEndian(const QByteArray &contents)
     return contents.startsWith("\xFE\xFF");
 }
 
-// Files other than big-endian ones are as they were.
-bool filesKeptAsRead(const QList<LanguageFile> &files, const QList<QByteArray> &contents)
-{
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!isBigEndian(contents[i]) && !fileUnchanged(files[i], contents[i]))
-            return false;
-    }
-    return true;
-}
+enum class BigEndianFiles { Unchanged, Rewritten };
 
-bool filesUnchanged(const QList<LanguageFile> &files, const QList<QByteArray> &contents)
+// Every file is as it was; with BigEndianFiles::Rewritten, every file but the big-endian ones.
+bool filesUnchanged(const QList<LanguageFile> &files, const QList<QByteArray> &contents,
+                    BigEndianFiles bigEndian = BigEndianFiles::Unchanged)
 {
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!fileUnchanged(files[i], contents[i]))
+        const bool mayDiffer = bigEndian == BigEndianFiles::Rewritten && isBigEndian(contents[i]);
+        if (!mayDiffer && !fileUnchanged(files[i], contents[i]))
             return false;
     }
     return true;
@@ -150,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const Error &) {
             fuzzCheck(false, "keep-layout Save of the table as loaded was refused");
         }
-        fuzzCheck(filesKeptAsRead(files, contents), "keep-layout Save of the table as loaded changed a file");
+        fuzzCheck(filesUnchanged(files, contents, BigEndianFiles::Rewritten), "keep-layout Save of the table as loaded changed a file");
         for (qsizetype i = 0; i < files.size(); ++i) {
             QFile file(files[i].path);
             if (isBigEndian(contents[i]) && file.open(QIODevice::ReadOnly))
