@@ -265,11 +265,29 @@ LanguageFileForm fileForm(const FileStore &store, Encoding encoding, int duplica
     return form;
 }
 
+void setValue(TextColumn &column, int row, const FileStore::ValueView &value)
+{
+    if (value.isUtf8)
+        column.setUtf8Text(row, value.utf8);
+    else
+        column.setText(row, value.text);
+}
+
+// The value's text, for the digest of the cells (which only a Load for Save takes, whose
+// values always come as text).
+QStringView textOf(const FileStore::ValueView &value)
+{
+    Q_ASSERT(!value.isUtf8);
+    return value.text;
+}
+
 // What a file adds, section by section in the order the sections first occur: a section that
 // occurs again continues the first one, so its keys come after the first one's.
 class AddedBySection
 {
 public:
+    explicit AddedBySection(TextStorage storage) : m_texts(0, storage) { }
+
     // Room for the texts of a file whose every key is added.
     void reserve(qsizetype characters) { m_texts.reserve(characters); }
 
@@ -288,7 +306,7 @@ public:
         return m_last;
     }
     // False when the part holds the key already.
-    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, QStringView value)
+    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, const FileStore::ValueView &value)
     {
         const auto isIt = [&](int entry) { return m_entries[entry].part == part && m_entries[entry].key == key; };
         if (m_slots.find(hashes, isIt) >= 0)
@@ -298,7 +316,7 @@ public:
         m_entries.push_back(Entry { part, key.toString() });
         m_parts[part].entries.push_back(entry);
         m_texts.insert(entry);
-        m_texts.setText(entry, value);
+        setValue(m_texts, entry, value);
         return true;
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
@@ -356,13 +374,16 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   const KnownRows &knownRows, bool keepLines, LoadPurpose purpose)
 {
     const bool digesting = purpose == LoadPurpose::Saving;
+    const TextStorage storage = purpose == LoadPurpose::ReadingAsUtf8 && encoding == Encoding::Utf8
+            ? TextStorage::Utf8
+            : TextStorage::Utf16;
     ReadFile result;
     result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Every value goes straight into a column the table takes over, which has room for as many
     // characters as the file has bytes: the known rows' column, or where there are none (the
     // first file) the column of the added keys.
-    result.known = TextColumn(knownRows.count());
-    AddedBySection bySection;
+    result.known = TextColumn(knownRows.count(), storage);
+    AddedBySection bySection(storage);
     if (knownRows.count() > 0)
         result.known.reserve(QFileInfo(file.path).size());
     else
@@ -376,7 +397,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     CellsDigest cells;
     QStringView hashedSection;
     size_t sectionHash = 0;
-    const auto visit = [&](QStringView section, QStringView key, QStringView value, int line) {
+    const auto visit = [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
         ++keyCount;
         const int part = bySection.partFor(section);
         if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
@@ -391,14 +412,14 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             knownSeen[found] = true;
             if (!again) {
                 if (digesting)
-                    cells.add(knownRows.nameHashes(found), value);
-                result.known.setText(found, value);
+                    cells.add(knownRows.nameHashes(found), textOf(value));
+                setValue(result.known, found, value);
             }
         } else {
             const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
             again = !bySection.add(part, key, hashes, value);
             if (!again && digesting)
-                cells.add(hashes, value);
+                cells.add(hashes, textOf(value));
         }
         result.lines.note(found, section, key, again, line);
         if (!again)
@@ -414,8 +435,10 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const WorkerCodePage worker(codePage);
     FileStore store;
     try {
-        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit,
-                                     digesting ? FileStore::FileDigest::Taken : FileStore::FileDigest::Skipped);
+        const FileStore::FileDigest fileDigest = digesting ? FileStore::FileDigest::Taken : FileStore::FileDigest::Skipped;
+        store = FileStore::readValues(file.path, encoding, worker.codePage(), visit, fileDigest,
+                                      storage == TextStorage::Utf8 ? FileStore::Utf8Form::AsBytes
+                                                                   : FileStore::Utf8Form::Decoded);
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }
@@ -480,7 +503,7 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     table.setLanguageColumn(language, std::move(read.known));
     for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
         table.setValue(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]),
-                       language, read.addedTexts.cell(int(i)));
+                       language, read.addedTexts, int(i));
     }
 }
 

@@ -12,7 +12,13 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -145,6 +151,76 @@ char *writeJsonString(char *bytes, QStringView text)
     return bytes;
 }
 
+#if defined(__SSE2__)
+// Bit i set where byte i of chunk needs an escape in a string literal.
+int jsonEscapedBytes(__m128i chunk)
+{
+    const __m128i control = _mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(char(0xE0))), _mm_setzero_si128());
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+    return _mm_movemask_epi8(_mm_or_si128(control, special));
+}
+#endif
+
+char *writeJsonEscape(char *bytes, uchar byte)
+{
+    const char escape = jsonEscapes.letter[byte];
+    if (escape == 'u')
+        return hexEscaped(bytes, byte);
+    *bytes++ = '\\';
+    *bytes++ = escape;
+    return bytes;
+}
+
+// Writes the literal of a text kept as well-formed UTF-8 at out and returns its end: its bytes
+// as they are, but for the escapes, which are what writeJsonString() writes for its text. Up to
+// sixteen bytes beyond the end may be written, within the room jsonRows() takes for a row.
+char *writeJsonUtf8(char *bytes, QByteArrayView utf8)
+{
+    *bytes++ = '"';
+    const char *in = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at once (bytes beyond ASCII stand for themselves too), the last ones from
+    // a copy padded with blanks.
+    while (i < size) {
+        __m128i chunk;
+        if (i + 16 <= size) {
+            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        } else {
+            alignas(16) char rest[16];
+            std::memset(rest, ' ', sizeof rest);
+            std::memcpy(rest, in + i, size_t(size - i));
+            chunk = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes), chunk);
+        const int escaped = jsonEscapedBytes(chunk);
+        const qsizetype plain = std::min<qsizetype>(escaped ? qCountTrailingZeroBits(quint32(escaped)) : 16, size - i);
+        i += plain;
+        bytes += plain;
+        if (i < size && plain < 16)
+            bytes = writeJsonEscape(bytes, uchar(in[i++]));
+    }
+#else
+    for (; i < size; ++i) {
+        const uchar byte = uchar(in[i]);
+        if (byte >= 0x80 || isPlainAscii<0x20, u'"', u'\\'>(byte))
+            *bytes++ = char(byte);
+        else
+            bytes = writeJsonEscape(bytes, byte);
+    }
+#endif
+    *bytes++ = '"';
+    return bytes;
+}
+
+// At most six bytes per byte (a \u escape), and the quotes.
+qsizetype jsonRoom(QByteArrayView utf8)
+{
+    return 6 * utf8.size() + 2;
+}
+
 template <size_t Size>
 char *appendLiteral(char *bytes, const char (&literal)[Size])
 {
@@ -158,11 +234,18 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
 {
     QByteArray out;
     const int languages = table.languageCount();
+    std::vector<bool> utf8(static_cast<size_t>(languages));
+    for (int language = 0; language < languages; ++language)
+        utf8[size_t(language)] = table.valueStorage(language) == TextStorage::Utf8;
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
         qsizetype room = 64 + jsonRoom(data.section) + jsonRoom(data.key);
-        for (int language = 0; language < languages; ++language)
-            room += 6 + jsonRoom(table.valueView(row, language).value_or(QStringView()));
+        for (int language = 0; language < languages; ++language) {
+            room += 6
+                    + (utf8[size_t(language)]
+                               ? jsonRoom(table.valueUtf8View(row, language).value_or(QByteArrayView()))
+                               : jsonRoom(table.valueView(row, language).value_or(QStringView())));
+        }
         const qsizetype start = out.size();
         out.resize(start + room);
         char *bytes = out.data() + start;
@@ -176,10 +259,16 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
         for (int language = 0; language < languages; ++language) {
             if (language > 0)
                 bytes = appendLiteral(bytes, ", ");
-            if (const std::optional<QStringView> value = table.valueView(row, language))
+            if (utf8[size_t(language)]) {
+                if (const std::optional<QByteArrayView> value = table.valueUtf8View(row, language))
+                    bytes = writeJsonUtf8(bytes, *value);
+                else
+                    bytes = appendLiteral(bytes, "null");
+            } else if (const std::optional<QStringView> value = table.valueView(row, language)) {
                 bytes = writeJsonString(bytes, *value);
-            else
+            } else {
                 bytes = appendLiteral(bytes, "null");
+            }
         }
         bytes = appendLiteral(bytes, "]}");
         out.truncate(bytes - out.constData());
