@@ -23,7 +23,15 @@ namespace {
 
 bool holdsByteBeyondAscii(QByteArrayView bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at once: the reference's file is often ASCII throughout.
+    for (; i + 16 <= bytes.size(); i += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i))) != 0)
+            return true;
+    }
+#endif
+    return std::any_of(bytes.begin() + i, bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
 }
 
 } // namespace
