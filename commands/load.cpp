@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -118,14 +119,24 @@ public:
     // keys mostly in the reference's order, so the row after the one found last is tried first.
     int find(QStringView section, size_t sectionHash, QStringView key, int guess) const
     {
-        if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
+        if (guess < count() && isRow(guess, section, key))
             return guess;
-        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) }, [&](int row) {
-            return m_names[row].second == key && m_names[row].first == section;
-        });
+        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) },
+                            [&](int row) { return isRow(row, section, key); });
     }
 
 private:
+    // Compared in place: once per key of every file, most often the row guessed.
+    static bool same(const QString &name, QStringView text)
+    {
+        return name.size() == text.size()
+                && std::memcmp(name.constData(), text.data(), size_t(text.size()) * sizeof(char16_t)) == 0;
+    }
+    bool isRow(int row, QStringView section, QStringView key) const
+    {
+        return same(m_names[row].second, key) && same(m_names[row].first, section);
+    }
+
     QList<Names> m_names; // by row
     NameSlots m_slots;
 };

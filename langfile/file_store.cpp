@@ -415,6 +415,15 @@ namespace {
 
 qsizetype indexOfByte(QByteArrayView bytes, char byte)
 {
+#if defined(__SSE2__)
+    // The '=' of a line comes after a short key: the first sixteen bytes are looked at here,
+    // without a call.
+    if (bytes.size() >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data()));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))))
+            return qCountTrailingZeroBits(quint32(found));
+    }
+#endif
     const void *found = std::memchr(bytes.data(), byte, size_t(bytes.size()));
     return found ? static_cast<const char *>(found) - bytes.data() : -1;
 }
