@@ -7,7 +7,13 @@
 #include <table_json.h>
 #include <translation_table.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -88,10 +94,46 @@ char *writeCsvText(char *out, QStringView text)
 
 // writeCsvText() for a text kept as well-formed UTF-8: its bytes as they are (it holds no
 // unpaired surrogate), quotes doubled inside quotes; outside them nullptr where one is needed.
+// Up to sixteen bytes beyond the end may be written, within the room csvRows() takes.
 template <bool Quoted>
 char *writeCsvText(char *out, QByteArrayView utf8)
 {
-    for (const char byte : utf8) {
+    const char *in = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at once, the last ones from a copy padded with letters.
+    while (i < size) {
+        __m128i chunk;
+        if (i + 16 <= size) {
+            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        } else {
+            alignas(16) char rest[16];
+            std::memset(rest, 'a', sizeof rest);
+            std::memcpy(rest, in + i, size_t(size - i));
+            chunk = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), chunk);
+        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
+        if constexpr (!Quoted) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(',')),
+                                                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+        }
+        const int found = _mm_movemask_epi8(special);
+        const qsizetype plain = std::min<qsizetype>(found ? qCountTrailingZeroBits(quint32(found)) : 16, size - i);
+        i += plain;
+        out += plain;
+        if (i < size && plain < 16) {
+            if (!Quoted)
+                return nullptr;
+            *out++ = '"';
+            *out++ = in[i++];
+        }
+    }
+#else
+    for (; i < size; ++i) {
+        const char byte = in[i];
         if (uchar(byte) < 0x80 && !isPlainCsv<Quoted>(char16_t(byte))) {
             if (!Quoted)
                 return nullptr;
@@ -99,6 +141,7 @@ char *writeCsvText(char *out, QByteArrayView utf8)
         }
         *out++ = byte;
     }
+#endif
     return out;
 }
 
@@ -150,7 +193,8 @@ QByteArray csvRows(const TranslationTable &table, int first, int last, bool guar
         utf8[size_t(language)] = table.valueStorage(language) == TextStorage::Utf8;
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
-        qsizetype room = csvRoom(data.section) + csvRoom(data.key) + 3;
+        // 16: what a field's last block may write beyond it.
+        qsizetype room = csvRoom(data.section) + csvRoom(data.key) + 3 + 16;
         for (int language = 0; language < languages; ++language) {
             room += 1
                     + (utf8[size_t(language)]
