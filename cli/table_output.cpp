@@ -7,13 +7,7 @@
 #include <table_json.h>
 #include <translation_table.h>
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -98,51 +92,15 @@ char *writeCsvText(char *out, QStringView text)
 template <bool Quoted>
 char *writeCsvText(char *out, QByteArrayView utf8)
 {
-    const char *in = utf8.data();
-    const qsizetype size = utf8.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at once, the last ones from a copy padded with letters.
-    while (i < size) {
-        __m128i chunk;
-        if (i + 16 <= size) {
-            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        } else {
-            alignas(16) char rest[16];
-            std::memset(rest, 'a', sizeof rest);
-            std::memcpy(rest, in + i, size_t(size - i));
-            chunk = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), chunk);
-        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
-        if constexpr (!Quoted) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(',')),
-                                                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
-        }
-        const int found = _mm_movemask_epi8(special);
-        const qsizetype plain = std::min<qsizetype>(found ? qCountTrailingZeroBits(quint32(found)) : 16, size - i);
-        i += plain;
-        out += plain;
-        if (i < size && plain < 16) {
-            if (!Quoted)
-                return nullptr;
-            *out++ = '"';
-            *out++ = in[i++];
-        }
+    if constexpr (Quoted) {
+        return copyPlainUtf8<0, u'"'>(out, utf8, [](char *at, uchar quote) {
+            *at++ = '"';
+            *at++ = char(quote);
+            return at;
+        });
+    } else {
+        return copyPlainUtf8<0, u',', u'"', u'\n', u'\r'>(out, utf8, [](char *, uchar) -> char * { return nullptr; });
     }
-#else
-    for (; i < size; ++i) {
-        const char byte = in[i];
-        if (uchar(byte) < 0x80 && !isPlainCsv<Quoted>(char16_t(byte))) {
-            if (!Quoted)
-                return nullptr;
-            *out++ = '"';
-        }
-        *out++ = byte;
-    }
-#endif
-    return out;
 }
 
 bool startsAsFormula(QByteArrayView utf8)

@@ -12,13 +12,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -151,17 +146,6 @@ char *writeJsonString(char *bytes, QStringView text)
     return bytes;
 }
 
-#if defined(__SSE2__)
-// Bit i set where byte i of chunk needs an escape in a string literal.
-int jsonEscapedBytes(__m128i chunk)
-{
-    const __m128i control = _mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(char(0xE0))), _mm_setzero_si128());
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
-    return _mm_movemask_epi8(_mm_or_si128(control, special));
-}
-#endif
-
 char *writeJsonEscape(char *bytes, uchar byte)
 {
     const char escape = jsonEscapes.letter[byte];
@@ -178,39 +162,7 @@ char *writeJsonEscape(char *bytes, uchar byte)
 char *writeJsonUtf8(char *bytes, QByteArrayView utf8)
 {
     *bytes++ = '"';
-    const char *in = utf8.data();
-    const qsizetype size = utf8.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at once (bytes beyond ASCII stand for themselves too), the last ones from
-    // a copy padded with blanks.
-    while (i < size) {
-        __m128i chunk;
-        if (i + 16 <= size) {
-            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        } else {
-            alignas(16) char rest[16];
-            std::memset(rest, ' ', sizeof rest);
-            std::memcpy(rest, in + i, size_t(size - i));
-            chunk = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes), chunk);
-        const int escaped = jsonEscapedBytes(chunk);
-        const qsizetype plain = std::min<qsizetype>(escaped ? qCountTrailingZeroBits(quint32(escaped)) : 16, size - i);
-        i += plain;
-        bytes += plain;
-        if (i < size && plain < 16)
-            bytes = writeJsonEscape(bytes, uchar(in[i++]));
-    }
-#else
-    for (; i < size; ++i) {
-        const uchar byte = uchar(in[i]);
-        if (byte >= 0x80 || isPlainAscii<0x20, u'"', u'\\'>(byte))
-            *bytes++ = char(byte);
-        else
-            bytes = writeJsonEscape(bytes, byte);
-    }
-#endif
+    bytes = copyPlainUtf8<0x20, u'"', u'\\'>(bytes, utf8, writeJsonEscape);
     *bytes++ = '"';
     return bytes;
 }
