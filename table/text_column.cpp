@@ -2,6 +2,8 @@
 
 #include "verbatrix_error.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -15,6 +17,18 @@ namespace {
 constexpr qsizetype MinimumGarbage = 64 * 1024;
 // Offsets and lengths are 32 bits; the largest length marks an absent cell.
 constexpr qsizetype MaximumCharacters = std::numeric_limits<quint32>::max() - 1;
+
+// Well-formed UTF-8 as its text, a leading U+FEFF included (QString::fromUtf8() drops it as a
+// byte-order mark, but here it is a character of the text).
+class Utf8Decoder
+{
+public:
+    QString operator()(QByteArrayView utf8) { return m_decoder.decode(utf8); }
+
+private:
+    QStringDecoder m_decoder { QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom };
+};
 
 bool holdsLoneSurrogate(QStringView text)
 {
@@ -122,7 +136,7 @@ void TextColumn::setText(int row, QStringView text)
 void TextColumn::setUtf8Text(int row, QByteArrayView utf8)
 {
     if (m_storage == TextStorage::Utf16)
-        return setText(row, QString::fromUtf8(utf8));
+        return setText(row, Utf8Decoder()(utf8));
     if (!utf8.isEmpty() && ownsUnits(utf8.data()))
         return setUtf8Text(row, utf8.toByteArray());
     dropDecoded();
@@ -252,9 +266,10 @@ const TextColumn &TextColumn::decoded() const
     std::call_once(m_decoded->made, [this] {
         auto column = std::make_unique<TextColumn>(size());
         column->reserve(m_size - m_garbage);
+        Utf8Decoder decode;
         for (int row = 0; row < size(); ++row) {
             if (const std::optional<QByteArrayView> utf8 = utf8View(row))
-                column->setText(row, QString::fromUtf8(*utf8));
+                column->setText(row, decode(*utf8));
         }
         m_decoded->column = std::move(column);
     });

@@ -162,7 +162,7 @@ void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable_data()
                                  "l'\xC3\xA9\x63ole \\ avec \"guillemets\"\tet tabulation";
     QTest::newRow("texts of one to four bytes a character, short and long, with escapes")
             << QList<QByteArray> { "[S]\r\na=Open\r\nb=\xC3\x96\x66\x66nen\r\nc=\xE6\x89\x93\xE5\xBC\x80\r\n"
-                                   "d=\xF0\x9F\x98\x80 smile\r\ne=" + longLatin + "\r\nf=\r\n",
+                                   "d=\xF0\x9F\x98\x80 smile\r\ne=" + longLatin + "\r\nf=\r\ng=\xEF\xBB\xBFnot a mark\r\n",
                                    "[S]\r\nb=\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C\r\na=\"x\\\"y\"\r\n" }
             << Encoding::Utf8 << QList<bool> { true, true };
     QTest::newRow("keys only in later files, keys given twice and sections given again")

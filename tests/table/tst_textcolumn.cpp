@@ -220,6 +220,13 @@ void tst_TextColumn::aUtf8ColumnKeepsTheBytesItIsGiven()
     QCOMPARE(column.utf8View(3), std::nullopt);
     QCOMPARE(cellsOf(column), QList<Cell>({ QStringLiteral("Öffnen"), QStringLiteral("\U0001F600 \u6253\u5F00"),
                                             QString(""), std::nullopt }));
+    // A text beginning with U+FEFF keeps it (it is no byte-order mark here), in either storage.
+    column.setUtf8Text(2, "\xEF\xBB\xBFx");
+    QCOMPARE(column.cell(2), Cell(QStringLiteral("\uFEFFx")));
+    TextColumn utf16(1);
+    utf16.setUtf8Text(0, "\xEF\xBB\xBFx");
+    QCOMPARE(utf16.cell(0), Cell(QStringLiteral("\uFEFFx")));
+    column.setUtf8Text(2, "");
     // A change after the texts were read decoded is read anew.
     column.setUtf8Text(0, "\xD0\x9E");
     QCOMPARE(column.cell(0), Cell(QStringLiteral("\u041E")));
