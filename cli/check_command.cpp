@@ -20,6 +20,8 @@
 #include <array>
 #include <charconv>
 #include <future>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -664,6 +666,38 @@ CheckSet workerChecks(const CheckSet &checks)
     return copy;
 }
 
+// Rows of a later language checked as one piece of work on a worker thread: the languages are
+// checked one after the other, each by all threads, so that few findings wait for their turn.
+constexpr int RowsPerPiece = 1024;
+
+// The reference's facts of the rows of each piece of work, found by the first piece of those
+// rows to run and kept for the languages after it.
+class ReferenceBlocks
+{
+public:
+    explicit ReferenceBlocks(const TranslationTable &table)
+        : m_table(table)
+        , m_found(size_t((table.rowCount() + RowsPerPiece - 1) / RowsPerPiece))
+        , m_blocks(m_found.size())
+    { }
+
+    // Of the piece whose rows begin at `first`.
+    const ReferenceRows &rowsFrom(int first) const
+    {
+        const size_t block = size_t(first / RowsPerPiece);
+        std::call_once(m_found[block], [&] {
+            m_blocks[block].emplace(
+                m_table, 0, first, std::min(first + RowsPerPiece, m_table.rowCount()));
+        });
+        return *m_blocks[block];
+    }
+
+private:
+    const TranslationTable &m_table;
+    mutable std::vector<std::once_flag> m_found;
+    mutable std::vector<std::optional<ReferenceRows>> m_blocks;
+};
+
 // What check looks at, shared by the languages checked on worker threads, none of which
 // changes it.
 struct CheckInput
@@ -679,6 +713,7 @@ struct CheckInput
     // Of the reference, found while the first rows are checked: only the inconsistent check
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
+    const ReferenceBlocks &referenceBlocks;
     bool json;
 
     bool isAccepted(int language, int row) const
@@ -772,6 +807,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
     CellFindingWriter found(findings);
+    const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     for (int row = first; row < end; ++row) {
@@ -781,7 +817,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
         found.setRow(row, lines[row], referenceLines[row]);
-        checkCell(ReferenceCell(reference), text, checks, found);
+        references.checkCell(row, text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
@@ -837,10 +873,6 @@ struct FindingCounts
     qsizetype count = 0;
     qsizetype errors = 0;
 };
-
-// Rows of a later language checked as one piece of work on a worker thread: the languages are
-// checked one after the other, each by all threads, so that few findings wait for their turn.
-constexpr int RowsPerPiece = 1024;
 
 // A piece of work of a language: the cells of rows [first, end), a slice of the groups of
 // inconsistent translations, or what fileFindings() finds.
@@ -1021,8 +1053,9 @@ int runCheck(const QStringList &args)
     std::vector<FindingForm> forms;
     for (const QString &name : loaded.names)
         forms.emplace_back(json, loaded.names[0], name);
-    const FindingCounts found = printFindings(
-        { table, loaded, checks, history, spelling, project, labels, forms, sharedTexts, json });
+    const ReferenceBlocks referenceBlocks(table);
+    const FindingCounts found = printFindings({ table, loaded, checks, history, spelling, project,
+        labels, forms, sharedTexts, referenceBlocks, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 

@@ -50,6 +50,28 @@ public:
     qsizetype ended = 0;
 };
 
+// A table whose reference column holds `reference` in its second row, between rows of other
+// texts, so that ReferenceRows of rows 1 and 2 is looked at from a row other than its first.
+TranslationTable tableWithReference(const Cell &reference)
+{
+    TranslationTable table;
+    table.open();
+    const QList<Cell> references { Cell(QStringLiteral("Open %1...")), reference,
+        Cell(QStringLiteral(" &Save ")) };
+    for (const Cell &cell : references)
+        table.setValue(table.appendRow(QStringLiteral("S"), QString::number(table.rowCount())), 0, cell);
+    return table;
+}
+
+QStringList referenceRowsFindings(const Cell &reference, const Cell &text, const CheckSet &checks)
+{
+    const TranslationTable table = tableWithReference(reference);
+    const ReferenceRows rows(table, 0, 1, 3);
+    RecordingWriter found;
+    rows.checkCell(1, text, checks, found);
+    return findingTexts(found.findings);
+}
+
 } // namespace
 
 class tst_Checks : public QObject
@@ -94,7 +116,8 @@ void tst_Checks::compareFindings()
 }
 
 // hasFailingFinding() answers as the findings do, and checkCell() with the reference's facts
-// finds what checkCell() does, with all checks and with each one off.
+// (of one cell, and of a block of a table's rows) finds what checkCell() does, with all checks
+// and with each one off.
 void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
 {
     QList<CheckSet> checkSets { CheckSet() };
@@ -118,6 +141,7 @@ void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
         QCOMPARE(findingTexts(written.findings), findingTexts(findings));
         QCOMPARE(written.ended, findings.size());
         QVERIFY(written.wordsArePrintableAscii);
+        QCOMPARE(referenceRowsFindings(reference, text, checks), findingTexts(findings));
     }
 }
 
@@ -416,6 +440,7 @@ void tst_Checks::projectPlaceholderPatterns()
     checks.addPlaceholderPattern(QRegularExpression(QStringLiteral("\\$\\(\\w+\\)")));
     QCOMPARE(findingTexts(checkCell(reference, text, checks)), expected);
     QCOMPARE(findingTexts(checkCell(ReferenceCell(reference), text, checks)), expected);
+    QCOMPARE(referenceRowsFindings(reference, text, checks), expected);
     bool failing = false;
     for (const Finding &finding : checkCell(reference, text, checks))
         failing = failing || finding.check == Check::Placeholders;
