@@ -121,6 +121,25 @@ void appendJsonPart(QByteArray &out, QStringView text)
     out.chop(1);
 }
 
+// Writing the findings being most of what check does per finding, the parts of each are copied
+// in place, the output grown once.
+void appendParts(QByteArray &out, const QByteArrayView *parts, size_t count)
+{
+    qsizetype size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += parts[i].size();
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *to = out.data() + start;
+    for (size_t i = 0; i < count; ++i)
+        to = std::copy(parts[i].begin(), parts[i].end(), to);
+}
+
+void appendParts(QByteArray &out, std::initializer_list<QByteArrayView> parts)
+{
+    appendParts(out, parts.begin(), parts.size());
+}
+
 // A row's section and key as a finding shows them: "[SECTION] KEY" in the text form,
 // "SECTION", "key": "KEY" (JSON strings) in the JSON form.
 void appendNames(QByteArray &out, bool json, QStringView section, QStringView key)
@@ -191,26 +210,26 @@ public:
     void appendInconsistentMessage(QByteArray &shown, const OtherRows &others) const
     {
         const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
-        if (m_json)
-            shown += '"';
-        shown += InconsistentMessageStart;
+        const QByteArrayView quote = m_json ? "\"" : "";
+        std::array<QByteArrayView, 4 + 2 * OtherRows::Named> parts;
+        size_t count = 0;
+        parts[count++] = quote;
+        parts[count++] = InconsistentMessageStart;
         for (const int row : others.named) {
             if (row < 0)
                 break;
             if (row != others.named.front())
-                shown += ", ";
-            shown += names[row];
+                parts[count++] = ", ";
+            parts[count++] = names[row];
         }
+        char more[48] = " and ";
         if (others.count > OtherRows::Named) {
-            char digits[24];
-            const char *end
-                = std::to_chars(digits, digits + sizeof digits, others.count - OtherRows::Named).ptr;
-            shown += " and ";
-            shown.append(digits, end - digits);
-            shown += " more";
+            char *end = std::to_chars(more + 5, more + sizeof more - 5, others.count - OtherRows::Named).ptr;
+            end = std::copy_n(" more", 5, end);
+            parts[count++] = QByteArrayView(more, end - more);
         }
-        if (m_json)
-            shown += '"';
+        parts[count++] = quote;
+        appendParts(shown, parts.data(), count);
     }
 
 private:
@@ -319,19 +338,6 @@ private:
         QByteArray json;
         appendJsonString(json, text);
         return json;
-    }
-
-    // One finding being most of what check does per finding, its parts are copied in place.
-    static void appendParts(QByteArray &out, std::initializer_list<QByteArrayView> parts)
-    {
-        qsizetype size = 0;
-        for (const QByteArrayView part : parts)
-            size += part.size();
-        const qsizetype start = out.size();
-        out.resize(start + size);
-        char *to = out.data() + start;
-        for (const QByteArrayView part : parts)
-            to = std::copy(part.begin(), part.end(), to);
     }
 
     const QByteArray &fileOf(const FindingHead &head) const
