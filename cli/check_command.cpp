@@ -261,6 +261,7 @@ public:
             m_file = terminalText(language).toUtf8();
             m_reference = terminalText(reference).toUtf8();
         }
+        makeHeadParts();
     }
 
     bool isJson() const { return m_json; }
@@ -273,18 +274,9 @@ public:
         char digits[16];
         const QByteArrayView line(
             digits, std::to_chars(digits, digits + sizeof digits, head.line).ptr - digits);
-        if (m_json) {
-            appendParts(out,
-                { ",\n  {\"file\": ", fileOf(head), ", \"line\": ", line,
-                    ", \"severity\": ", severityOf(head), ", \"language\": ", m_file,
-                    ", \"section\": ", names, ", \"check\": ", m_checkNames[head.check],
-                    ", \"message\": " });
-        } else {
-            // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
-            appendParts(out,
-                { fileOf(head), ":", line, ": ", severityOf(head), ": ", names, ": ",
-                    m_checkNames[head.check], ": " });
-        }
+        appendParts(out,
+            { m_beforeLine[head.inReference], line, m_afterLine[head.error], names,
+                m_afterNames[size_t(head.check)] });
     }
     void appendTail(QByteArray &out) const { out += m_json ? '}' : '\n'; }
 
@@ -340,16 +332,28 @@ private:
         return json;
     }
 
-    const QByteArray &fileOf(const FindingHead &head) const
+    // A finding's head is its line and names between the parts that stand for the file, the
+    // severity and the check, each made once:
+    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: (MESSAGE), or
+    // ,\n  {"file": FILE, "line": LINE, "severity": SEVERITY, "language": FILE,
+    // "section": SECTION, "key": KEY, "check": CHECK, "message": (MESSAGE).
+    void makeHeadParts()
     {
-        return head.inReference ? m_reference : m_file;
-    }
-    // Quoted in the JSON form, as are the checks' names.
-    QByteArrayView severityOf(const FindingHead &head) const
-    {
-        if (m_json)
-            return head.error ? "\"error\"" : "\"warning\"";
-        return head.error ? "error" : "warning";
+        for (const bool inReference : { false, true }) {
+            const QByteArray &file = inReference ? m_reference : m_file;
+            m_beforeLine[inReference]
+                = m_json ? ",\n  {\"file\": " + file + ", \"line\": " : file + ':';
+        }
+        for (const bool error : { false, true }) {
+            // Quoted in the JSON form, as are the checks' names.
+            const QByteArray severity = error ? "error" : "warning";
+            m_afterLine[error] = m_json ? ", \"severity\": \"" + severity + "\", \"language\": "
+                    + m_file + ", \"section\": "
+                                        : ": " + severity + ": ";
+        }
+        for (size_t check = 0; check < m_checkNames.size(); ++check)
+            m_afterNames[check] = m_json ? ", \"check\": " + m_checkNames[check] + ", \"message\": "
+                                         : ": " + m_checkNames[check] + ": ";
     }
 
     bool m_json;
@@ -357,6 +361,9 @@ private:
     QByteArray m_reference;
     std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
     QByteArray m_missing;
+    std::array<QByteArray, 2> m_beforeLine; // of the file checked, of the reference
+    std::array<QByteArray, 2> m_afterLine; // of a warning, of an error
+    std::array<QByteArray, CheckCount + 1> m_afterNames; // by check, then outdated
 };
 
 // Findings of one file, printed as they are found: all of a file's findings, or those of a
