@@ -194,10 +194,12 @@ void forEachInconsistentRow(const TranslationTable &table, const SharedReference
     QList<int> same;
     for (qsizetype index = firstGroup; index < endGroup; ++index) {
         const QList<int> &group = shared.groups()[index];
+        // The rows of a group share their reference text: it is looked up once.
+        const CellView reference = table.valueView(group.front(), shared.reference());
         translated.clear();
         for (const int row : group) {
             const CellView text = table.valueView(row, language);
-            if (isTranslation(table.valueView(row, shared.reference()), text)) {
+            if (isTranslation(reference, text)) {
                 translated.rows.append(row);
                 translated.texts.push_back(*text);
             }
