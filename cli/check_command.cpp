@@ -729,13 +729,17 @@ struct CheckInput
     const ReferenceBlocks &referenceBlocks;
     bool json;
 
+    // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
+    // lie scattered over the table.
     bool isAccepted(int language, int row) const
     {
-        return isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+        return project.mayAccept()
+            && isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
     }
     bool isAccepted(int language, int row, CellView reference, CellView text) const
     {
-        return project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
+        return project.mayAccept()
+            && project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
     // finds, then the inconsistent translations.
