@@ -870,17 +870,28 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
-    // Most of the messages name rows of their own: each is written straight into the output.
+    // The rows come group by group; they are written in row order, which is mostly their
+    // lines' (the part then needs no sort, and the rows' names are read in order). Rows found
+    // one after the other mostly share what their message says of the others.
+    std::vector<OtherRows> messages;
+    std::vector<std::pair<int, qsizetype>> rows; // a row and its message
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
-            findings.begin({ lines[row], false, int(Check::Inconsistent),
-                               checkSeverity(Check::Inconsistent) == Severity::Error },
-                row);
-            input.labels.appendInconsistentMessage(findings.out(), others);
-            findings.end();
+            if (messages.empty() || messages.back() != others)
+                messages.push_back(others);
+            rows.emplace_back(row, qsizetype(messages.size()) - 1);
         });
+    std::sort(rows.begin(), rows.end());
+    // Most of the messages name rows of their own: each is written straight into the output.
+    for (const auto &[row, message] : rows) {
+        findings.begin({ lines[row], false, int(Check::Inconsistent),
+                           checkSeverity(Check::Inconsistent) == Severity::Error },
+            row);
+        input.labels.appendInconsistentMessage(findings.out(), messages[size_t(message)]);
+        findings.end();
+    }
     return findings;
 }
 
