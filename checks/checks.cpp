@@ -199,6 +199,18 @@ bool holdsWords(QStringView text, const CheckSet &checks)
     return holdsWordsOutside(text, placeholdersOf(text, checks));
 }
 
+// QChar::isSpace() without a look into the character tables for most letters of most
+// scripts: between U+0080 and U+1680, and above U+3000, only U+0085 and U+00A0 are whitespace.
+bool isSpace(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+    if (unit < 0x1680 || unit > 0x3000)
+        return unit == 0x85 || unit == 0xA0;
+    return c.isSpace();
+}
+
 struct Accelerators
 {
     int marks = 0; // single '&' before a character other than whitespace
@@ -211,7 +223,7 @@ bool countAmpersand(QStringView text, qsizetype i, int &marks, int &beforeSpace)
 {
     if (i + 1 < text.size() && text[i + 1] == u'&')
         return true;
-    if (i + 1 < text.size() && text[i + 1].isSpace())
+    if (i + 1 < text.size() && isSpace(text[i + 1]))
         ++beforeSpace;
     else
         ++marks;
@@ -301,7 +313,7 @@ void acceleratorDifference(
 QStringView leadingSpace(QStringView text)
 {
     qsizetype end = 0;
-    while (end < text.size() && text[end].isSpace())
+    while (end < text.size() && isSpace(text[end]))
         ++end;
     return text.first(end);
 }
@@ -309,7 +321,7 @@ QStringView leadingSpace(QStringView text)
 QStringView trailingSpace(QStringView text)
 {
     qsizetype begin = text.size();
-    while (begin > 0 && text[begin - 1].isSpace())
+    while (begin > 0 && isSpace(text[begin - 1]))
         --begin;
     return text.sliced(begin);
 }

@@ -20,6 +20,8 @@
 #include <array>
 #include <charconv>
 #include <future>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -411,11 +413,35 @@ public:
         m_placed.shrink_to_fit();
         if (std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
             return;
+        // Most often only the keys the file lacks stand among the others, each sorted already:
+        // they are moved to the end, in their order.
+        const auto inReference = [](const Placed &placed) { return placed.inReference; };
+        if (eachSortedByLine()) {
+            std::vector<Placed> lacking;
+            std::copy_if(m_placed.begin(), m_placed.end(), std::back_inserter(lacking), inReference);
+            m_placed.erase(std::remove_if(m_placed.begin(), m_placed.end(), inReference), m_placed.end());
+            m_placed.insert(m_placed.end(), lacking.begin(), lacking.end());
+            return;
+        }
         // Where they stand in the output keeps the order of findings at the same line, as a
         // stable sort would, without its buffer.
         std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) {
             return inFileOrder(a, b) || (!inFileOrder(b, a) && a.start < b.start);
         });
+    }
+
+    // Whether those in the file and the keys it lacks are each in the order of their lines.
+    bool eachSortedByLine() const
+    {
+        std::array<int, 2> lastLines { std::numeric_limits<int>::min(),
+            std::numeric_limits<int>::min() };
+        for (const Placed &placed : m_placed) {
+            int &lastLine = lastLines[placed.inReference];
+            if (placed.line < lastLine)
+                return false;
+            lastLine = placed.line;
+        }
+        return true;
     }
 
     // Those in the file by line, then the keys it lacks, which stand at their line in the

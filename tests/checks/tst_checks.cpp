@@ -100,6 +100,7 @@ private slots:
     void switchedOffChecksFindNothing();
     void projectPlaceholderPatterns_data();
     void projectPlaceholderPatterns();
+    void whitespaceIsWhatQCharCallsIt();
 
 private:
     void compareFindings();
@@ -445,6 +446,25 @@ void tst_Checks::projectPlaceholderPatterns()
     for (const Finding &finding : checkCell(reference, text, checks))
         failing = failing || finding.check == Check::Placeholders;
     QCOMPARE(hasFailingFinding(reference, text, checks), failing);
+}
+
+// Every UTF-16 code unit: at the end of a text, and after an accelerator mark, it counts as
+// whitespace exactly where QChar::isSpace() says so.
+void tst_Checks::whitespaceIsWhatQCharCallsIt()
+{
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const QChar c(unit);
+        const QString text = QStringLiteral("x") + c;
+        bool whitespace = false;
+        for (const Finding &finding : checkCell(Cell(QStringLiteral("x")), Cell(text)))
+            whitespace = whitespace || finding.check == Check::Whitespace;
+        QVERIFY2(whitespace == c.isSpace(), qPrintable(QString::number(unit, 16)));
+        bool markedSpace = false;
+        for (const Finding &finding :
+            checkCell(Cell(QStringLiteral("&Open x")), Cell(QStringLiteral("&") + c + QStringLiteral("Open x"))))
+            markedSpace = markedSpace || finding.message.contains(QLatin1String("'& '"));
+        QVERIFY2(markedSpace == c.isSpace(), qPrintable(QString::number(unit, 16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Checks)
