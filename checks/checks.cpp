@@ -54,16 +54,24 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
 // Whether the text holds a character that may begin a mark: '&' or the first character of a
 // placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
 // compiler can test several characters at once.
-bool mayHoldMarks(QStringView text)
+template <typename Size>
+bool mayHoldMarks(const char16_t *chars, Size size)
 {
-    const char16_t *chars = text.utf16();
     char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (Size i = 0; i < size; ++i) {
         const char16_t c = chars[i];
         marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
     }
     return marks != 0;
 }
+
+bool mayHoldMarks(QStringView text)
+{
+    return mayHoldMarks(text.utf16(), text.size());
+}
+
+// The scans for marks pass over this many characters at once where none may begin one.
+constexpr int MarkFreeRun = 8;
 
 // The placeholders of the built-in kinds, as placeholders() finds them without patterns:
 // views into the text, in the order they stand.
@@ -247,7 +255,13 @@ ContentFacts contentFacts(QStringView text)
         return facts;
     qsizetype placeholderScan = 0; // where the scan for placeholders goes on
     bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
+    const char16_t *chars = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // Characters that begin no mark change nothing here.
+        while (i + MarkFreeRun <= text.size() && !mayHoldMarks(chars + i, MarkFreeRun))
+            i += MarkFreeRun;
+        if (i == text.size())
+            break;
         const QChar c = text[i];
         if (c == u'&') {
             plainAmpersand = !plainAmpersand

@@ -379,6 +379,16 @@ void tst_Checks::marksAtTheEdgesOfTheScan_data()
     QTest::newRow("surrogate pairs around placeholders")
             << "\U0001F600%1\U0001F600{0}" << "{0}\U0001F600 %1"
             << QStringList {};
+    QTest::newRow("marks after runs of plain characters of many lengths")
+            << "abcdefg%1abcdefgh{0}abcdefghijklmno[x]abcdefgh&Y" << "plain text"
+            << QStringList { "placeholders: the reference has %1, {0} and [x], this text has none",
+                   "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("a placeholder right after eight plain characters")
+            << "abcdefgh%1" << "abcdefghijklmnop"
+            << QStringList { "placeholders: the reference has %1, this text has none" };
+    QTest::newRow("an ampersand as the sixteenth and last character")
+            << "abcdefghijklmno&" << "abcdefghijklmnop"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
     QTest::newRow("a text of whitespace alone")
             << "  " << " "
             << QStringList { "whitespace: the reference begins with 2 spaces, this text with 1 space; "
