@@ -162,15 +162,39 @@ void appendNames(QByteArray &out, bool json, QStringView section, QStringView ke
 class RowTexts
 {
 public:
+    // append(bytes, row's names) runs on worker threads, parts of the rows at once: the checks
+    // wait for the texts before they start.
     template <typename Append>
     RowTexts(const TranslationTable &table, const Append &append)
     {
-        m_starts.reserve(size_t(table.rowCount()) + 1);
+        struct Part
+        {
+            QByteArray bytes;
+            std::vector<qsizetype> ends; // of each row's text in bytes
+        };
+        constexpr int RowsPerPart = 2048;
+        const int rowCount = table.rowCount();
+        m_starts.reserve(size_t(rowCount) + 1);
         m_starts.push_back(0);
-        for (int row = 0; row < table.rowCount(); ++row) {
-            append(m_bytes, table.row(row));
-            m_starts.push_back(m_bytes.size());
-        }
+        parallelInOrder(
+            (rowCount + RowsPerPart - 1) / RowsPerPart, OnePerThread,
+            [&](qsizetype part) {
+                Part made;
+                const int first = int(part) * RowsPerPart;
+                const int end = std::min(first + RowsPerPart, rowCount);
+                made.ends.reserve(size_t(end - first));
+                for (int row = first; row < end; ++row) {
+                    append(made.bytes, table.row(row));
+                    made.ends.push_back(made.bytes.size());
+                }
+                return made;
+            },
+            [&](qsizetype, Part &&made) {
+                const qsizetype start = m_bytes.size();
+                m_bytes += made.bytes;
+                for (const qsizetype end : made.ends)
+                    m_starts.push_back(start + end);
+            });
         m_bytes.squeeze();
     }
 
