@@ -16,6 +16,8 @@ if(VERBATRIX_SANITIZE OR VERBATRIX_BUILD_FUZZERS)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # verbatrix-cli frees everything before it exits, so that the leak checker sees every leak.
+    add_compile_definitions(VERBATRIX_FULL_TEARDOWN)
     # Read by the tests (cmake/VerbatrixTest.cmake) and by scripts/run-fuzzers.
     set(VERBATRIX_SANITIZER_ENVIRONMENT
         "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
