@@ -16,8 +16,6 @@ if(VERBATRIX_SANITIZE OR VERBATRIX_BUILD_FUZZERS)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
-    # verbatrix-cli frees everything before it exits, so that the leak checker sees every leak.
-    add_compile_definitions(VERBATRIX_FULL_TEARDOWN)
     # Read by the tests (cmake/VerbatrixTest.cmake) and by scripts/run-fuzzers.
     set(VERBATRIX_SANITIZER_ENVIRONMENT
         "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
@@ -25,4 +23,11 @@ if(VERBATRIX_SANITIZE OR VERBATRIX_BUILD_FUZZERS)
         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 else()
     set(VERBATRIX_SANITIZERS_ON FALSE)
+endif()
+
+# verbatrix-cli leaves freeing its memory to the system when it ends; a leak checker (the
+# sanitizer build's, valgrind's) sees what leaked only when everything else is freed first.
+option(VERBATRIX_FULL_TEARDOWN "verbatrix-cli frees everything before it exits (on with the sanitizers)" OFF)
+if(VERBATRIX_SANITIZERS_ON OR VERBATRIX_FULL_TEARDOWN)
+    add_compile_definitions(VERBATRIX_FULL_TEARDOWN)
 endif()
