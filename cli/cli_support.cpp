@@ -468,7 +468,7 @@ int endProcess(int status)
 {
 #ifndef VERBATRIX_FREES_ALL_AT_END
     // Freeing a table of 40 files of 25,000 keys block by block, the worker threads and the
-    // application took 5 to 50 ms after the last line was written, work the system does at
+    // application took 4 to 20 ms after the last line was written, work the system does at
     // once when it takes the address space back. By now every file a command wrote is
     // committed or removed and every history and dictionary is closed (their owners are gone
     // with the command's own variables); what is left is memory. std::_Exit() flushes no
