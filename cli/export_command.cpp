@@ -63,7 +63,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
@@ -76,7 +76,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
 
 void exportTmx(const QCommandLineParser &parser, const QStringList &names)
 {
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
@@ -174,7 +174,7 @@ int runExport(const QStringList &args)
         exportTmx(parser, names);
         return ExitOk;
     }
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     // Both forms are UTF-8: a UTF-8 file's texts go out as they were read.
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference, LoadPurpose::ReadingAsUtf8);
     Output output(parser);
