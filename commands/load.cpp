@@ -121,6 +121,8 @@ public:
     {
         if (guess < count() && isRow(guess, section, key))
             return guess;
+        if (count() == 0) // the first file: its reader hashes the key for its own names
+            return -1;
         return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) },
                             [&](int row) { return isRow(row, section, key); });
     }
