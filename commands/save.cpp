@@ -519,20 +519,28 @@ private:
     std::vector<Section> m_sections;
 };
 
-// The file's bytes as the sorted rewrite writes them, values read with the ANSI fallback and
-// not edited keeping their bytes. The rows are sorted and checked, so the keys come section by
+// Values read with the ANSI fallback and not edited keep their bytes in the sorted rewrite,
+// which takes them from the file.
+bool keepsValueBytes(const Target &target)
+{
+    return target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
+}
+
+// The file's bytes as the sorted rewrite writes them; current: the file's bytes, read only
+// where values keep their bytes (keepsValueBytes), else for their size alone, or empty with
+// the old size given as oldSize. The rows are sorted and checked, so the keys come section by
 // section with no name twice, as FileBytes takes them.
 QByteArray sortedBytes(const TranslationTable &table, const Target &target,
                        const QByteArray &current, const CodePage &codePage,
-                       const EncodedNames &names, QByteArray room)
+                       const EncodedNames &names, QByteArray room, qint64 oldSize = -1)
 {
-    const bool keepBytes = target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
-    const std::optional<FileLayout> layout = keepBytes
+    const std::optional<FileLayout> layout = keepsValueBytes(target)
             ? std::optional(FileLayout::parse(current, Encoding(target.form.encoding), codePage))
             : std::nullopt;
+    const qsizetype expectedSize = oldSize >= 0 ? qsizetype(oldSize) : current.size();
     FileBytes bytes(target.encoding, codePage,
                     target.form.fourByteUtf8 && target.encoding == Encoding::Utf8,
-                    current.size() + current.size() / 8, std::move(room));
+                    expectedSize + expectedSize / 8, std::move(room));
     int section = -1;
     for (int row = 0; row < table.rowCount(); ++row) {
         const std::optional<QStringView> value = table.valueView(row, target.language);
@@ -674,6 +682,43 @@ BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayou
                   const CodePage &sharedCodePage, const CurrentFile &current,
                   const SortedNames *names, FileRooms *rooms = nullptr);
 
+// The sorted rewrite of a file Save knows by its digest (it was there and could be read, and
+// its values keep no bytes of it): the new bytes are built without reading the file, and a
+// file whose digest they do not have is not read at all. Only new bytes of the file's digest
+// are compared with the file's bytes, to tell whether they are the same. The new bytes are
+// built in a room of `rooms`, which the caller gives back.
+BuiltFile sortedFileOfDigest(const TranslationTable &table, const Target &target,
+                             const CodePage &sharedCodePage, const SortedNames &names,
+                             FileRooms &rooms, qint64 oldSize)
+{
+    BuiltFile built;
+    built.cells = target.cells;
+    {
+        const WorkerCodePage worker(sharedCodePage);
+        built.bytes = sortedBytes(table, target, {}, worker.codePage(), names.of(target.encoding),
+                                  rooms.take(), oldSize);
+    }
+    built.stamp = fileDigest(built.bytes);
+    built.outcome = SavedFile::Written;
+    if (built.stamp != target.expected)
+        return built;
+    QByteArray room = rooms.take();
+    const auto giveBackRoom = qScopeGuard([&] { rooms.giveBack(std::move(room)); });
+    const CurrentFileIn current = currentFileIn(target.path, room);
+    if (!current.readError.isEmpty())
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
+    if (current.exists && QByteArrayView(room.constData(), current.size) == QByteArrayView(built.bytes)) {
+        rooms.giveBack(std::move(built.bytes));
+        return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+    }
+    if (!current.exists) {
+        if (needsNoFile(table, target, SaveLayout::Sorted))
+            return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+        built.outcome = SavedFile::Created;
+    }
+    return built;
+}
+
 // names: for the sorted rewrite. The file is read into a room of `rooms`, and its new bytes
 // built in one, which the caller gives back.
 BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLayout layout,
@@ -681,6 +726,11 @@ BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLay
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+    if (layout == SaveLayout::Sorted && !keepsValueBytes(target)) {
+        const qint64 oldSize = digestedSize(target.expected);
+        if (oldSize >= 0)
+            return sortedFileOfDigest(table, target, sharedCodePage, *names, rooms, oldSize);
+    }
     CurrentFile current;
     QByteArray room = rooms.take();
     const CurrentFileIn read = currentFileIn(target.path, room);
