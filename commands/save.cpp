@@ -425,23 +425,24 @@ std::optional<SaveLayout> chosenLayout(const std::vector<Target> &targets,
                                              listed(parts)));
 }
 
-// The sorted rows' names as the sorted rewrite writes them, encoded once for all the files
-// that write names alike: in UTF-16LE for UNICODE, else in the code page.
+// The rows' names as the sorted rewrite writes them, in the sorted order (a position in it
+// names the row order[position] of the table), encoded once for all the files that write names
+// alike: in UTF-16LE for UNICODE, else in the code page.
 class EncodedNames
 {
 public:
-    EncodedNames(const TranslationTable &table, bool utf16, const CodePage &sharedCodePage)
-        : m_rows(size_t(table.rowCount()))
+    EncodedNames(const TranslationTable &table, const std::vector<int> &order, bool utf16,
+                 const CodePage &sharedCodePage)
+        : m_order(order), m_rows(size_t(table.rowCount()))
     {
         // In pieces of rows on worker threads; a piece's section lines are those of its rows
-        // that open a section (the first row of the table, or one whose section differs from
-        // the row before).
+        // that open a section (the first row, or one whose section differs from the row before).
         constexpr int Piece = 2048;
         const int rowCount = table.rowCount();
         struct Encoded
         {
             QByteArray bytes;
-            std::vector<std::pair<qsizetype, int>> sections; // offset in bytes, first row
+            std::vector<std::pair<qsizetype, int>> sections; // offset in bytes, first position
         };
         parallelInOrder(
                 qsizetype((rowCount + Piece - 1) / Piece), OnePerThread,
@@ -451,16 +452,16 @@ public:
                                                           worker.codePage());
                     Encoded encoded;
                     const int end = std::min(rowCount, int(piece + 1) * Piece);
-                    for (int row = int(piece) * Piece; row < end; ++row) {
-                        const RowNames &names = table.row(row);
-                        if (row == 0 || names.section != table.row(row - 1).section) {
-                            encoded.sections.emplace_back(encoded.bytes.size(), row);
+                    for (int position = int(piece) * Piece; position < end; ++position) {
+                        const RowNames &names = table.row(tableRow(position));
+                        if (position == 0 || names.section != table.row(tableRow(position - 1)).section) {
+                            encoded.sections.emplace_back(encoded.bytes.size(), position);
                             encoder.appendSectionLine(encoded.bytes, names.section);
                         }
                         const qsizetype start = encoded.bytes.size();
                         encoder.appendKeyStart(encoded.bytes, names.key);
-                        m_rows[size_t(row)].keyStart = start;
-                        m_rows[size_t(row)].keyLength = int(encoded.bytes.size() - start);
+                        m_rows[size_t(position)].keyStart = start;
+                        m_rows[size_t(position)].keyLength = int(encoded.bytes.size() - start);
                     }
                     return encoded;
                 },
@@ -468,11 +469,11 @@ public:
                     const qsizetype base = m_bytes.size();
                     m_bytes += encoded.bytes;
                     const int end = std::min(rowCount, int(piece + 1) * Piece);
-                    for (int row = int(piece) * Piece; row < end; ++row)
-                        m_rows[size_t(row)].keyStart += base;
-                    for (auto &[offset, row] : encoded.sections) {
+                    for (int position = int(piece) * Piece; position < end; ++position)
+                        m_rows[size_t(position)].keyStart += base;
+                    for (auto &[offset, position] : encoded.sections) {
                         m_sections.push_back(Section { base + offset, 0 });
-                        m_rows[size_t(row)].section = int(m_sections.size()) - 1;
+                        m_rows[size_t(position)].section = int(m_sections.size()) - 1;
                     }
                 });
         // A section line runs up to its first row's key start; every row's section is the last
@@ -487,18 +488,20 @@ public:
         }
     }
 
-    // The section line of the row's section and a number for it (equal for the rows of one
-    // section).
-    int section(int row) const { return m_rows[size_t(row)].section; }
+    // The table's row at a position of the sorted order.
+    int tableRow(int position) const { return m_order[size_t(position)]; }
+    // The section line of the section at a position and a number for it (equal for the rows
+    // of one section).
+    int section(int position) const { return m_rows[size_t(position)].section; }
     QByteArrayView sectionLine(int section) const
     {
         return QByteArrayView(m_bytes).sliced(m_sections[size_t(section)].offset,
                                               m_sections[size_t(section)].length);
     }
-    // "key=" of the row.
-    QByteArrayView keyStart(int row) const
+    // "key=" of the row at a position.
+    QByteArrayView keyStart(int position) const
     {
-        const RowBytes &bytes = m_rows[size_t(row)];
+        const RowBytes &bytes = m_rows[size_t(position)];
         return QByteArrayView(m_bytes).sliced(bytes.keyStart, bytes.keyLength);
     }
 
@@ -514,8 +517,9 @@ private:
         qsizetype offset = 0;
         int length = 0;
     };
+    const std::vector<int> &m_order;
     QByteArray m_bytes;
-    std::vector<RowBytes> m_rows;
+    std::vector<RowBytes> m_rows; // by position
     std::vector<Section> m_sections;
 };
 
@@ -528,8 +532,8 @@ bool keepsValueBytes(const Target &target)
 
 // The file's bytes as the sorted rewrite writes them; current: the file's bytes, read only
 // where values keep their bytes (keepsValueBytes), else for their size alone, or empty with
-// the old size given as oldSize. The rows are sorted and checked, so the keys come section by
-// section with no name twice, as FileBytes takes them.
+// the old size given as oldSize. The rows come in the sorted order of `names` and are checked,
+// so the keys come section by section with no name twice, as FileBytes takes them.
 QByteArray sortedBytes(const TranslationTable &table, const Target &target,
                        const QByteArray &current, const CodePage &codePage,
                        const EncodedNames &names, QByteArray room, qint64 oldSize = -1)
@@ -542,21 +546,22 @@ QByteArray sortedBytes(const TranslationTable &table, const Target &target,
                     target.form.fourByteUtf8 && target.encoding == Encoding::Utf8,
                     expectedSize + expectedSize / 8, std::move(room));
     int section = -1;
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int position = 0; position < table.rowCount(); ++position) {
+        const int row = names.tableRow(position);
         const std::optional<QStringView> value = table.valueView(row, target.language);
         if (!value)
             continue;
-        if (names.section(row) != section) {
-            section = names.section(row);
+        if (names.section(position) != section) {
+            section = names.section(position);
             bytes.startSection(names.sectionLine(section));
         }
         const std::optional<QByteArray> kept = layout
                 ? layout->keptValueBytes(table.row(row).section, table.row(row).key, *value)
                 : std::nullopt;
         if (kept)
-            bytes.appendKeyKeepingBytes(names.keyStart(row), *value, *kept);
+            bytes.appendKeyKeepingBytes(names.keyStart(position), *value, *kept);
         else
-            bytes.appendKey(names.keyStart(row), *value);
+            bytes.appendKey(names.keyStart(position), *value);
     }
     return bytes.take();
 }
@@ -972,23 +977,33 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     result.cancelled = false;
     result.layout = *layout;
+    // The sorted files are built from the rows in the sorted order, and the table's rows are
+    // put in that order once they are built, while the files are synced; on any way out from
+    // here the table is left sorted.
+    std::vector<int> order;
+    const auto sortTable = [&] {
+        if (!order.empty())
+            table.reorderRows(order);
+        order.clear();
+    };
+    const auto sortedOnEveryWayOut = qScopeGuard(sortTable);
     SortedNames sortedNames;
     if (*layout == SaveLayout::Sorted) {
-        table.reorderRows(sortedOrder->take());
+        order = sortedOrder->take();
         for (const Target &target : targets) {
             std::optional<EncodedNames> &names = target.encoding == Encoding::Unicode
                     ? sortedNames.utf16 : sortedNames.inCodePage;
             if (!names)
-                names.emplace(table, target.encoding == Encoding::Unicode, *options.codePage);
+                names.emplace(table, order, target.encoding == Encoding::Unicode, *options.codePage);
         }
     }
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
-    // The files' new bytes are built and written to temporary files on worker threads, one per
-    // thread ahead. Each worker leaves its temporary file in `pending` (by target), which this
-    // thread owns: whatever way Save ends, the files not renamed into place are removed here. A
-    // failure is reported for the first file in list order that failed. A device wrapper (tests)
-    // sees the files one at a time, in list order.
+    // The files' new bytes are built and written to temporary files on worker threads. Each
+    // worker leaves its temporary file in `pending` (by target), which this thread owns: whatever
+    // way Save ends, the files not renamed into place are removed here. A failure is reported
+    // for the first file in list order that failed. A device wrapper (tests) sees the files one
+    // at a time, in list order.
     std::vector<std::unique_ptr<PendingFile>> pending(targets.size());
     std::vector<BuiltFile> built(targets.size());
     // Each file is synced as soon as it is written, on threads of their own: a sync mostly waits
@@ -1020,7 +1035,12 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 rooms.giveBack(std::move(file.bytes));
                 return file;
             },
-            [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
+            [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); },
+            // What waits for its turn holds no bytes (they are written and their room given
+            // back), so every file is started at once: a thread that is done goes on with the
+            // next file instead of waiting for a slower one before it.
+            AheadOfThreads::Allowed);
+    sortTable();
     syncing.waitForDone();
     for (const QString &error : syncErrors) {
         if (!error.isEmpty())
