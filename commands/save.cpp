@@ -309,47 +309,6 @@ private:
     std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
-// The sorted rewrite's order of the rows, found on a thread of its own while Save checks the
-// table and asks its questions, which only read it too; the rows are put in that order only
-// once Save goes ahead. Its groups of sections are sorted on the worker threads (the thread
-// waits for them, which a worker must not: with one core the pool has only one thread).
-class RowOrderBeingFound
-{
-public:
-    RowOrderBeingFound(const TranslationTable &table, const QCollator &collator)
-        : m_order(m_found.get_future()),
-          m_thread([this, &table, own = alikeCollator(collator)] {
-              try {
-                  m_found.set_value(table.sortedOrder(own, onWorkers));
-              } catch (...) {
-                  m_found.set_exception(std::current_exception());
-              }
-          })
-    {
-    }
-    ~RowOrderBeingFound() { m_thread.join(); }
-    RowOrderBeingFound(const RowOrderBeingFound &) = delete;
-    RowOrderBeingFound &operator=(const RowOrderBeingFound &) = delete;
-
-    std::vector<int> take() { return m_order.get(); }
-
-private:
-    static void onWorkers(int count, const std::function<void(int)> &job)
-    {
-        parallelInOrder(
-                count, OnePerThread,
-                [&](qsizetype i) {
-                    job(int(i));
-                    return true;
-                },
-                [](qsizetype, bool) {});
-    }
-
-    std::promise<std::vector<int>> m_found;
-    std::future<std::vector<int>> m_order;
-    std::thread m_thread; // last: it uses the others
-};
-
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
 // they are now.
 bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
@@ -683,6 +642,74 @@ struct SortedNames
     }
 };
 
+// The sorted rewrite's order of the rows and their names encoded in it, found on a thread of
+// its own while Save checks the table and asks its questions, which only read it too; the rows
+// are put in that order only once the files are built. Its groups of sections are sorted and
+// the names encoded on the worker threads (the thread waits for them, which a worker must not:
+// with one core the pool has only one thread).
+class SortedRowsBeingFound
+{
+public:
+    // utf16Names, codePageNames: which of SortedNames the files written need.
+    SortedRowsBeingFound(const TranslationTable &table, const QCollator &collator,
+                         bool utf16Names, bool codePageNames, const CodePage &sharedCodePage)
+        : m_done(m_found.get_future()),
+          m_thread([this, utf16Names, codePageNames, &table, &sharedCodePage,
+                    own = alikeCollator(collator)] {
+              try {
+                  m_order = table.sortedOrder(own, onWorkers);
+                  if (utf16Names)
+                      m_names.utf16.emplace(table, m_order, true, sharedCodePage);
+                  if (codePageNames)
+                      m_names.inCodePage.emplace(table, m_order, false, sharedCodePage);
+                  m_found.set_value();
+              } catch (...) {
+                  m_found.set_exception(std::current_exception());
+              }
+          })
+    {
+    }
+    ~SortedRowsBeingFound() { m_thread.join(); }
+    SortedRowsBeingFound(const SortedRowsBeingFound &) = delete;
+    SortedRowsBeingFound &operator=(const SortedRowsBeingFound &) = delete;
+
+    // Waits until they are found (rethrowing what went wrong), then gives them.
+    const std::vector<int> &order()
+    {
+        wait();
+        return m_order;
+    }
+    const SortedNames &names()
+    {
+        wait();
+        return m_names;
+    }
+
+private:
+    void wait()
+    {
+        if (m_done.valid())
+            m_done.get();
+    }
+
+    static void onWorkers(int count, const std::function<void(int)> &job)
+    {
+        parallelInOrder(
+                count, OnePerThread,
+                [&](qsizetype i) {
+                    job(int(i));
+                    return true;
+                },
+                [](qsizetype, bool) {});
+    }
+
+    std::vector<int> m_order;
+    SortedNames m_names; // referring to m_order
+    std::promise<void> m_found;
+    std::future<void> m_done;
+    std::thread m_thread; // last: it uses the others
+};
+
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
                   const CodePage &sharedCodePage, const CurrentFile &current,
                   const SortedNames *names, FileRooms *rooms = nullptr);
@@ -937,9 +964,15 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
     FileRooms rooms;
-    std::optional<RowOrderBeingFound> sortedOrder;
-    if (options.layout == SaveLayout::Sorted)
-        sortedOrder.emplace(table, collator);
+    std::optional<SortedRowsBeingFound> sortedRows;
+    if (options.layout == SaveLayout::Sorted) {
+        const auto written = [&](bool utf16) {
+            return std::any_of(targets.begin(), targets.end(), [&](const Target &target) {
+                return (target.encoding == Encoding::Unicode) == utf16;
+            });
+        };
+        sortedRows.emplace(table, collator, written(true), written(false), *options.codePage);
+    }
     const bool keepLayout = options.layout == SaveLayout::KeepLayout;
     // Started first: a file built ahead is what the rest of Save waits for.
     std::optional<BuiltAhead> builtAhead;
@@ -980,22 +1013,17 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
     // The sorted files are built from the rows in the sorted order, and the table's rows are
     // put in that order once they are built, while the files are synced; on any way out from
     // here the table is left sorted.
-    std::vector<int> order;
+    const std::vector<int> *order = nullptr;
     const auto sortTable = [&] {
-        if (!order.empty())
-            table.reorderRows(order);
-        order.clear();
+        if (order)
+            table.reorderRows(*order);
+        order = nullptr;
     };
     const auto sortedOnEveryWayOut = qScopeGuard(sortTable);
-    SortedNames sortedNames;
+    const SortedNames *sortedNames = nullptr;
     if (*layout == SaveLayout::Sorted) {
-        order = sortedOrder->take();
-        for (const Target &target : targets) {
-            std::optional<EncodedNames> &names = target.encoding == Encoding::Unicode
-                    ? sortedNames.utf16 : sortedNames.inCodePage;
-            if (!names)
-                names.emplace(table, order, target.encoding == Encoding::Unicode, *options.codePage);
-        }
+        sortedNames = &sortedRows->names();
+        order = &sortedRows->order();
     }
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
@@ -1020,7 +1048,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
                 BuiltFile file = ahead ? std::move(*ahead)
                                        : builtFile(table, targets[i], *layout, *options.codePage,
-                                                   &sortedNames, rooms);
+                                                   sortedNames, rooms);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
