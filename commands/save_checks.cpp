@@ -91,14 +91,17 @@ QString columnName(const TranslationTable &table, int language)
     return table.fieldName(TranslationTable::languageField(language));
 }
 
-// Per row, a hash of its names, taken in pieces on the thread pool.
+// Per row, a hash of its names, taken in pieces on the thread pool. With a seed other than 0
+// Qt hashes a text with the processor's AES instructions where it has them, several times as
+// fast as with 0; the hashes never leave the process.
 std::vector<size_t> nameHashes(const TranslationTable &table)
 {
+    constexpr size_t Seed = size_t(0x2545F4914F6CDD1DULL);
     std::vector<size_t> hashes(size_t(table.rowCount()));
     forRowPieces(table.rowCount(), [&](int begin, int end) {
         for (int row = begin; row < end; ++row) {
             const RowNames &names = table.row(row);
-            hashes[size_t(row)] = qHashMulti(0, names.section, names.key);
+            hashes[size_t(row)] = qHashMulti(Seed, names.section, names.key);
         }
     });
     return hashes;
