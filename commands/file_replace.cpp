@@ -211,6 +211,11 @@ void PendingFile::write(const QByteArray &bytes, const DeviceWrapper &wrap)
     }
     if (!file.flush())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(m_name, file.errorString()));
+#ifdef Q_OS_LINUX
+    // Sets the device writing the bytes now, without waiting: sync() may wait for a free thread
+    // while other files are synced, and then waits only for what is still under way.
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void PendingFile::sync()

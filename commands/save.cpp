@@ -309,47 +309,6 @@ private:
     std::vector<std::future<QByteArray>> m_stamps; // by target
 };
 
-// The sorted rewrite's order of the rows, found on a thread of its own while Save checks the
-// table and asks its questions, which only read it too; the rows are put in that order only
-// once Save goes ahead. Its groups of sections are sorted on the worker threads (the thread
-// waits for them, which a worker must not: with one core the pool has only one thread).
-class RowOrderBeingFound
-{
-public:
-    RowOrderBeingFound(const TranslationTable &table, const QCollator &collator)
-        : m_order(m_found.get_future()),
-          m_thread([this, &table, own = alikeCollator(collator)] {
-              try {
-                  m_found.set_value(table.sortedOrder(own, onWorkers));
-              } catch (...) {
-                  m_found.set_exception(std::current_exception());
-              }
-          })
-    {
-    }
-    ~RowOrderBeingFound() { m_thread.join(); }
-    RowOrderBeingFound(const RowOrderBeingFound &) = delete;
-    RowOrderBeingFound &operator=(const RowOrderBeingFound &) = delete;
-
-    std::vector<int> take() { return m_order.get(); }
-
-private:
-    static void onWorkers(int count, const std::function<void(int)> &job)
-    {
-        parallelInOrder(
-                count, OnePerThread,
-                [&](qsizetype i) {
-                    job(int(i));
-                    return true;
-                },
-                [](qsizetype, bool) {});
-    }
-
-    std::promise<std::vector<int>> m_found;
-    std::future<std::vector<int>> m_order;
-    std::thread m_thread; // last: it uses the others
-};
-
 // Asks about files changed since Load; the ones the user lets Save overwrite are expected as
 // they are now.
 bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
@@ -425,23 +384,24 @@ std::optional<SaveLayout> chosenLayout(const std::vector<Target> &targets,
                                              listed(parts)));
 }
 
-// The sorted rows' names as the sorted rewrite writes them, encoded once for all the files
-// that write names alike: in UTF-16LE for UNICODE, else in the code page.
+// The rows' names as the sorted rewrite writes them, in the sorted order (a position in it
+// names the row order[position] of the table), encoded once for all the files that write names
+// alike: in UTF-16LE for UNICODE, else in the code page.
 class EncodedNames
 {
 public:
-    EncodedNames(const TranslationTable &table, bool utf16, const CodePage &sharedCodePage)
-        : m_rows(size_t(table.rowCount()))
+    EncodedNames(const TranslationTable &table, const std::vector<int> &order, bool utf16,
+                 const CodePage &sharedCodePage)
+        : m_order(order), m_rows(size_t(table.rowCount()))
     {
         // In pieces of rows on worker threads; a piece's section lines are those of its rows
-        // that open a section (the first row of the table, or one whose section differs from
-        // the row before).
+        // that open a section (the first row, or one whose section differs from the row before).
         constexpr int Piece = 2048;
         const int rowCount = table.rowCount();
         struct Encoded
         {
             QByteArray bytes;
-            std::vector<std::pair<qsizetype, int>> sections; // offset in bytes, first row
+            std::vector<std::pair<qsizetype, int>> sections; // offset in bytes, first position
         };
         parallelInOrder(
                 qsizetype((rowCount + Piece - 1) / Piece), OnePerThread,
@@ -451,16 +411,16 @@ public:
                                                           worker.codePage());
                     Encoded encoded;
                     const int end = std::min(rowCount, int(piece + 1) * Piece);
-                    for (int row = int(piece) * Piece; row < end; ++row) {
-                        const RowNames &names = table.row(row);
-                        if (row == 0 || names.section != table.row(row - 1).section) {
-                            encoded.sections.emplace_back(encoded.bytes.size(), row);
+                    for (int position = int(piece) * Piece; position < end; ++position) {
+                        const RowNames &names = table.row(tableRow(position));
+                        if (position == 0 || names.section != table.row(tableRow(position - 1)).section) {
+                            encoded.sections.emplace_back(encoded.bytes.size(), position);
                             encoder.appendSectionLine(encoded.bytes, names.section);
                         }
                         const qsizetype start = encoded.bytes.size();
                         encoder.appendKeyStart(encoded.bytes, names.key);
-                        m_rows[size_t(row)].keyStart = start;
-                        m_rows[size_t(row)].keyLength = int(encoded.bytes.size() - start);
+                        m_rows[size_t(position)].keyStart = start;
+                        m_rows[size_t(position)].keyLength = int(encoded.bytes.size() - start);
                     }
                     return encoded;
                 },
@@ -468,11 +428,11 @@ public:
                     const qsizetype base = m_bytes.size();
                     m_bytes += encoded.bytes;
                     const int end = std::min(rowCount, int(piece + 1) * Piece);
-                    for (int row = int(piece) * Piece; row < end; ++row)
-                        m_rows[size_t(row)].keyStart += base;
-                    for (auto &[offset, row] : encoded.sections) {
+                    for (int position = int(piece) * Piece; position < end; ++position)
+                        m_rows[size_t(position)].keyStart += base;
+                    for (auto &[offset, position] : encoded.sections) {
                         m_sections.push_back(Section { base + offset, 0 });
-                        m_rows[size_t(row)].section = int(m_sections.size()) - 1;
+                        m_rows[size_t(position)].section = int(m_sections.size()) - 1;
                     }
                 });
         // A section line runs up to its first row's key start; every row's section is the last
@@ -487,18 +447,20 @@ public:
         }
     }
 
-    // The section line of the row's section and a number for it (equal for the rows of one
-    // section).
-    int section(int row) const { return m_rows[size_t(row)].section; }
+    // The table's row at a position of the sorted order.
+    int tableRow(int position) const { return m_order[size_t(position)]; }
+    // The section line of the section at a position and a number for it (equal for the rows
+    // of one section).
+    int section(int position) const { return m_rows[size_t(position)].section; }
     QByteArrayView sectionLine(int section) const
     {
         return QByteArrayView(m_bytes).sliced(m_sections[size_t(section)].offset,
                                               m_sections[size_t(section)].length);
     }
-    // "key=" of the row.
-    QByteArrayView keyStart(int row) const
+    // "key=" of the row at a position.
+    QByteArrayView keyStart(int position) const
     {
-        const RowBytes &bytes = m_rows[size_t(row)];
+        const RowBytes &bytes = m_rows[size_t(position)];
         return QByteArrayView(m_bytes).sliced(bytes.keyStart, bytes.keyLength);
     }
 
@@ -514,41 +476,51 @@ private:
         qsizetype offset = 0;
         int length = 0;
     };
+    const std::vector<int> &m_order;
     QByteArray m_bytes;
-    std::vector<RowBytes> m_rows;
+    std::vector<RowBytes> m_rows; // by position
     std::vector<Section> m_sections;
 };
 
-// The file's bytes as the sorted rewrite writes them, values read with the ANSI fallback and
-// not edited keeping their bytes. The rows are sorted and checked, so the keys come section by
-// section with no name twice, as FileBytes takes them.
+// Values read with the ANSI fallback and not edited keep their bytes in the sorted rewrite,
+// which takes them from the file.
+bool keepsValueBytes(const Target &target)
+{
+    return target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
+}
+
+// The file's bytes as the sorted rewrite writes them; current: the file's bytes, read only
+// where values keep their bytes (keepsValueBytes), else for their size alone, or empty with
+// the old size given as oldSize. The rows come in the sorted order of `names` and are checked,
+// so the keys come section by section with no name twice, as FileBytes takes them.
 QByteArray sortedBytes(const TranslationTable &table, const Target &target,
                        const QByteArray &current, const CodePage &codePage,
-                       const EncodedNames &names, QByteArray room)
+                       const EncodedNames &names, QByteArray room, qint64 oldSize = -1)
 {
-    const bool keepBytes = target.form.keptBytesValues > 0 && target.encoding != Encoding::Unicode;
-    const std::optional<FileLayout> layout = keepBytes
+    const std::optional<FileLayout> layout = keepsValueBytes(target)
             ? std::optional(FileLayout::parse(current, Encoding(target.form.encoding), codePage))
             : std::nullopt;
+    const qsizetype expectedSize = oldSize >= 0 ? qsizetype(oldSize) : current.size();
     FileBytes bytes(target.encoding, codePage,
                     target.form.fourByteUtf8 && target.encoding == Encoding::Utf8,
-                    current.size() + current.size() / 8, std::move(room));
+                    expectedSize + expectedSize / 8, std::move(room));
     int section = -1;
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int position = 0; position < table.rowCount(); ++position) {
+        const int row = names.tableRow(position);
         const std::optional<QStringView> value = table.valueView(row, target.language);
         if (!value)
             continue;
-        if (names.section(row) != section) {
-            section = names.section(row);
+        if (names.section(position) != section) {
+            section = names.section(position);
             bytes.startSection(names.sectionLine(section));
         }
         const std::optional<QByteArray> kept = layout
                 ? layout->keptValueBytes(table.row(row).section, table.row(row).key, *value)
                 : std::nullopt;
         if (kept)
-            bytes.appendKeyKeepingBytes(names.keyStart(row), *value, *kept);
+            bytes.appendKeyKeepingBytes(names.keyStart(position), *value, *kept);
         else
-            bytes.appendKey(names.keyStart(row), *value);
+            bytes.appendKey(names.keyStart(position), *value);
     }
     return bytes.take();
 }
@@ -670,9 +642,114 @@ struct SortedNames
     }
 };
 
+// The sorted rewrite's order of the rows and their names encoded in it, found on a thread of
+// its own while Save checks the table and asks its questions, which only read it too; the rows
+// are put in that order only once the files are built. Its groups of sections are sorted and
+// the names encoded on the worker threads (the thread waits for them, which a worker must not:
+// with one core the pool has only one thread).
+class SortedRowsBeingFound
+{
+public:
+    // utf16Names, codePageNames: which of SortedNames the files written need.
+    SortedRowsBeingFound(const TranslationTable &table, const QCollator &collator,
+                         bool utf16Names, bool codePageNames, const CodePage &sharedCodePage)
+        : m_done(m_found.get_future()),
+          m_thread([this, utf16Names, codePageNames, &table, &sharedCodePage,
+                    own = alikeCollator(collator)] {
+              try {
+                  m_order = table.sortedOrder(own, onWorkers);
+                  if (utf16Names)
+                      m_names.utf16.emplace(table, m_order, true, sharedCodePage);
+                  if (codePageNames)
+                      m_names.inCodePage.emplace(table, m_order, false, sharedCodePage);
+                  m_found.set_value();
+              } catch (...) {
+                  m_found.set_exception(std::current_exception());
+              }
+          })
+    {
+    }
+    ~SortedRowsBeingFound() { m_thread.join(); }
+    SortedRowsBeingFound(const SortedRowsBeingFound &) = delete;
+    SortedRowsBeingFound &operator=(const SortedRowsBeingFound &) = delete;
+
+    // Waits until they are found (rethrowing what went wrong), then gives them.
+    const std::vector<int> &order()
+    {
+        wait();
+        return m_order;
+    }
+    const SortedNames &names()
+    {
+        wait();
+        return m_names;
+    }
+
+private:
+    void wait()
+    {
+        if (m_done.valid())
+            m_done.get();
+    }
+
+    static void onWorkers(int count, const std::function<void(int)> &job)
+    {
+        parallelInOrder(
+                count, OnePerThread,
+                [&](qsizetype i) {
+                    job(int(i));
+                    return true;
+                },
+                [](qsizetype, bool) {});
+    }
+
+    std::vector<int> m_order;
+    SortedNames m_names; // referring to m_order
+    std::promise<void> m_found;
+    std::future<void> m_done;
+    std::thread m_thread; // last: it uses the others
+};
+
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
                   const CodePage &sharedCodePage, const CurrentFile &current,
                   const SortedNames *names, FileRooms *rooms = nullptr);
+
+// The sorted rewrite of a file Save knows by its digest (it was there and could be read, and
+// its values keep no bytes of it): the new bytes are built without reading the file, and a
+// file whose digest they do not have is not read at all. Only new bytes of the file's digest
+// are compared with the file's bytes, to tell whether they are the same. The new bytes are
+// built in a room of `rooms`, which the caller gives back.
+BuiltFile sortedFileOfDigest(const TranslationTable &table, const Target &target,
+                             const CodePage &sharedCodePage, const SortedNames &names,
+                             FileRooms &rooms, qint64 oldSize)
+{
+    BuiltFile built;
+    built.cells = target.cells;
+    {
+        const WorkerCodePage worker(sharedCodePage);
+        built.bytes = sortedBytes(table, target, {}, worker.codePage(), names.of(target.encoding),
+                                  rooms.take(), oldSize);
+    }
+    built.stamp = fileDigest(built.bytes);
+    built.outcome = SavedFile::Written;
+    if (built.stamp != target.expected)
+        return built;
+    QByteArray room = rooms.take();
+    const auto giveBackRoom = qScopeGuard([&] { rooms.giveBack(std::move(room)); });
+    const CurrentFileIn current = currentFileIn(target.path, room);
+    if (!current.readError.isEmpty())
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(target.name, current.readError));
+    if (current.exists && QByteArrayView(room.constData(), current.size) == QByteArrayView(built.bytes)) {
+        rooms.giveBack(std::move(built.bytes));
+        return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+    }
+    if (!current.exists) {
+        if (needsNoFile(table, target, SaveLayout::Sorted))
+            return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+        built.outcome = SavedFile::Created;
+    }
+    return built;
+}
 
 // names: for the sorted rewrite. The file is read into a room of `rooms`, and its new bytes
 // built in one, which the caller gives back.
@@ -681,6 +758,11 @@ BuiltFile builtFile(const TranslationTable &table, const Target &target, SaveLay
 {
     if (layout == SaveLayout::KeepLayout && isAsRead(target))
         return BuiltFile { SavedFile::Unchanged, {}, {}, target.cells };
+    if (layout == SaveLayout::Sorted && !keepsValueBytes(target)) {
+        const qint64 oldSize = digestedSize(target.expected);
+        if (oldSize >= 0)
+            return sortedFileOfDigest(table, target, sharedCodePage, *names, rooms, oldSize);
+    }
     CurrentFile current;
     QByteArray room = rooms.take();
     const CurrentFileIn read = currentFileIn(target.path, room);
@@ -882,9 +964,15 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     std::vector<Target> targets = targetsOf(table, options, result.warnings);
     FileRooms rooms;
-    std::optional<RowOrderBeingFound> sortedOrder;
-    if (options.layout == SaveLayout::Sorted)
-        sortedOrder.emplace(table, collator);
+    std::optional<SortedRowsBeingFound> sortedRows;
+    if (options.layout == SaveLayout::Sorted) {
+        const auto written = [&](bool utf16) {
+            return std::any_of(targets.begin(), targets.end(), [&](const Target &target) {
+                return (target.encoding == Encoding::Unicode) == utf16;
+            });
+        };
+        sortedRows.emplace(table, collator, written(true), written(false), *options.codePage);
+    }
     const bool keepLayout = options.layout == SaveLayout::KeepLayout;
     // Started first: a file built ahead is what the rest of Save waits for.
     std::optional<BuiltAhead> builtAhead;
@@ -922,23 +1010,28 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
         return result;
     result.cancelled = false;
     result.layout = *layout;
-    SortedNames sortedNames;
+    // The sorted files are built from the rows in the sorted order, and the table's rows are
+    // put in that order once they are built, while the files are synced; on any way out from
+    // here the table is left sorted.
+    const std::vector<int> *order = nullptr;
+    const auto sortTable = [&] {
+        if (order)
+            table.reorderRows(*order);
+        order = nullptr;
+    };
+    const auto sortedOnEveryWayOut = qScopeGuard(sortTable);
+    const SortedNames *sortedNames = nullptr;
     if (*layout == SaveLayout::Sorted) {
-        table.reorderRows(sortedOrder->take());
-        for (const Target &target : targets) {
-            std::optional<EncodedNames> &names = target.encoding == Encoding::Unicode
-                    ? sortedNames.utf16 : sortedNames.inCodePage;
-            if (!names)
-                names.emplace(table, target.encoding == Encoding::Unicode, *options.codePage);
-        }
+        sortedNames = &sortedRows->names();
+        order = &sortedRows->order();
     }
     result.warnings += itemsWithoutColumn(table, options.listItems);
 
-    // The files' new bytes are built and written to temporary files on worker threads, one per
-    // thread ahead. Each worker leaves its temporary file in `pending` (by target), which this
-    // thread owns: whatever way Save ends, the files not renamed into place are removed here. A
-    // failure is reported for the first file in list order that failed. A device wrapper (tests)
-    // sees the files one at a time, in list order.
+    // The files' new bytes are built and written to temporary files on worker threads. Each
+    // worker leaves its temporary file in `pending` (by target), which this thread owns: whatever
+    // way Save ends, the files not renamed into place are removed here. A failure is reported
+    // for the first file in list order that failed. A device wrapper (tests) sees the files one
+    // at a time, in list order.
     std::vector<std::unique_ptr<PendingFile>> pending(targets.size());
     std::vector<BuiltFile> built(targets.size());
     // Each file is synced as soon as it is written, on threads of their own: a sync mostly waits
@@ -955,7 +1048,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 std::optional<BuiltFile> ahead = builtAhead ? builtAhead->take(size_t(i), targets[i]) : std::nullopt;
                 BuiltFile file = ahead ? std::move(*ahead)
                                        : builtFile(table, targets[i], *layout, *options.codePage,
-                                                   &sortedNames, rooms);
+                                                   sortedNames, rooms);
                 if (file.outcome != SavedFile::Unchanged) {
                     pending[i] = std::make_unique<PendingFile>(targets[i].name, targets[i].writePath,
                                                                file.bytes, options.wrapDevice);
@@ -970,7 +1063,12 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
                 rooms.giveBack(std::move(file.bytes));
                 return file;
             },
-            [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); });
+            [&](qsizetype i, BuiltFile &&file) { built[i] = std::move(file); },
+            // What waits for its turn holds no bytes (they are written and their room given
+            // back), so every file is started at once: a thread that is done goes on with the
+            // next file instead of waiting for a slower one before it.
+            AheadOfThreads::Allowed);
+    sortTable();
     syncing.waitForDone();
     for (const QString &error : syncErrors) {
         if (!error.isEmpty())

@@ -91,17 +91,51 @@ QString columnName(const TranslationTable &table, int language)
     return table.fieldName(TranslationTable::languageField(language));
 }
 
-// Per row, the first row of the same names; -1 for rows whose names are the only ones. The rows
-// are ordered by a hash of their names, so that only rows of equal hashes are compared.
-std::vector<int> twinGroups(const TranslationTable &table)
+// Per row, a hash of its names, taken in pieces on the thread pool. With a seed other than 0
+// Qt hashes a text with the processor's AES instructions where it has them, several times as
+// fast as with 0; the hashes never leave the process.
+std::vector<size_t> nameHashes(const TranslationTable &table)
 {
-    std::vector<std::pair<size_t, int>> byHash(size_t(table.rowCount()));
+    constexpr size_t Seed = size_t(0x2545F4914F6CDD1DULL);
+    std::vector<size_t> hashes(size_t(table.rowCount()));
     forRowPieces(table.rowCount(), [&](int begin, int end) {
         for (int row = begin; row < end; ++row) {
             const RowNames &names = table.row(row);
-            byHash[size_t(row)] = { qHashMulti(0, names.section, names.key), row };
+            hashes[size_t(row)] = qHashMulti(Seed, names.section, names.key);
         }
     });
+    return hashes;
+}
+
+// Whether two of the hashes are equal, as those of rows of the same names are: a set of them
+// by open addressing, which takes a fraction of the time an index of the names would.
+bool hasEqualHashes(const std::vector<size_t> &hashes)
+{
+    size_t capacity = 16;
+    while (capacity < hashes.size() * 2)
+        capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<int> taken(capacity, -1); // by slot, an index into hashes, or -1
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        const size_t hash = hashes[i];
+        size_t slot = (hash ^ (hash >> 29)) & mask;
+        for (; taken[slot] >= 0; slot = (slot + 1) & mask) {
+            if (hashes[size_t(taken[slot])] == hash)
+                return true;
+        }
+        taken[slot] = int(i);
+    }
+    return false;
+}
+
+// Per row, the first row of the same names; -1 for rows whose names are the only ones. The rows
+// are ordered by the hash of their names (hashes, by row), so that only rows of equal hashes
+// are compared.
+std::vector<int> twinGroups(const TranslationTable &table, const std::vector<size_t> &hashes)
+{
+    std::vector<std::pair<size_t, int>> byHash(size_t(table.rowCount()));
+    for (int row = 0; row < table.rowCount(); ++row)
+        byHash[size_t(row)] = { hashes[size_t(row)], row };
     std::sort(byHash.begin(), byHash.end());
     std::vector<int> group(size_t(table.rowCount()), -1);
     for (size_t begin = 0; begin < byHash.size();) {
@@ -212,8 +246,12 @@ const std::vector<QString> &SaveChecks::nameReasons()
 const std::vector<int> &SaveChecks::twins()
 {
     if (!m_twins) {
-        m_twins = m_table.hasRowsOfSameNames() ? twinGroups(m_table)
-                                                : std::vector<int>(size_t(m_table.rowCount()), -1);
+        // Rows of the same names have equal hashes, and most tables have none, which the hashes
+        // alone show; the table's index of names is not built for this (its build takes a
+        // thread several times as long as the hashes all threads).
+        const std::vector<size_t> hashes = nameHashes(m_table);
+        m_twins = hasEqualHashes(hashes) ? twinGroups(m_table, hashes)
+                                         : std::vector<int>(size_t(m_table.rowCount()), -1);
     }
     return *m_twins;
 }

@@ -48,6 +48,15 @@ QByteArray fileDigest(QByteArrayView bytes)
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 
+qint64 digestedSize(QByteArrayView digest)
+{
+    quint64 parts[2];
+    if (digest.size() != sizeof parts)
+        return -1;
+    std::memcpy(parts, digest.data(), sizeof parts);
+    return qint64(parts[0]);
+}
+
 FileStore FileStore::read(const QString &path, Encoding encoding, const CodePage &codePage)
 {
     return collected([&](const ViewVisitor &visit) { return readViews(path, encoding, codePage, visit); });

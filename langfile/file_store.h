@@ -14,6 +14,9 @@ class QIODevice;
 
 // The digest FileStore::digest() gives for these bytes.
 QByteArray fileDigest(QByteArrayView bytes);
+// The size of the bytes that gave a digest of fileDigest(); -1 for anything else (an empty
+// text, which stands for no file, or another mark).
+qint64 digestedSize(QByteArrayView digest);
 
 struct FileEntry
 {

@@ -15,6 +15,7 @@
 
 Q_DECLARE_METATYPE(Encoding)
 Q_DECLARE_METATYPE(SaveLayout)
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace {
 
@@ -76,6 +77,8 @@ class tst_SaveLayout : public QObject
 private slots:
     void keepLayoutWritesOnlyWhatChanged();
     void sortedSaveOfUnchangedFilesWritesNothing();
+    void sortedSaveTellsAChangedFileFromWhatItIsNow_data();
+    void sortedSaveTellsAChangedFileFromWhatItIsNow();
     void asksBeforeTheSortedRewriteDrops_data();
     void asksBeforeTheSortedRewriteDrops();
     void reportsDropsWhenNoOneIsAsked();
@@ -145,6 +148,59 @@ void tst_SaveLayout::sortedSaveOfUnchangedFilesWritesNothing()
     const SaveResult result = saveLanguageFiles(table, optionsFor(fixture, Encoding::Unicode), englishCollation());
     QCOMPARE(outcomes(result), QStringList { "en.lng unchanged" });
     QCOMPARE(modified(fixture.path("en.lng")), before);
+}
+
+void tst_SaveLayout::sortedSaveTellsAChangedFileFromWhatItIsNow_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<std::optional<QByteArray>>("before"); // the file when Save starts; nullopt: removed
+    QTest::addColumn<QString>("outcome");
+
+    const QByteArray sorted("[A]\r\na=1\r\n[B]\r\nb=2\r\n");
+    const QByteArray unsorted("[B]\r\nb=2\r\n[A]\r\na=1\r\n"); // as long as the sorted form
+    QTest::newRow("a file of other bytes of the same size is written")
+            << unsorted << std::optional(unsorted) << "en.lng written";
+    QTest::newRow("a file already sorted is not written")
+            << sorted << std::optional(sorted) << "en.lng unchanged";
+    QTest::newRow("a file another program sorted since Load is not written")
+            << unsorted << std::optional(sorted) << "en.lng unchanged";
+    QTest::newRow("a sorted file another program changed keeping its size is written")
+            << sorted << std::optional(QByteArray("[A]\r\na=1\r\n[B]\r\nb=3\r\n")) << "en.lng written";
+    QTest::newRow("a file another program removed since Load is created")
+            << unsorted << std::optional<QByteArray>() << "en.lng created";
+}
+
+// The sorted rewrite tells whether a file changes from the file as it is when Save starts
+// (the user let Save overwrite another program's change): only bytes that differ are written,
+// and a file removed meanwhile is made again.
+void tst_SaveLayout::sortedSaveTellsAChangedFileFromWhatItIsNow()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(std::optional<QByteArray>, before);
+    QFETCH(QString, outcome);
+    LangFixture fixture;
+    fixture.write("en.lng", loaded);
+    TranslationTable table;
+    fixture.load(table, { "en.lng" }, Encoding::Utf8);
+    if (before) {
+        fixture.write("en.lng", *before);
+        makeOld(fixture.path("en.lng"));
+    } else {
+        QVERIFY(QFile::remove(fixture.path("en.lng")));
+    }
+    const QDateTime old = modified(fixture.path("en.lng"));
+    SaveOptions options = optionsFor(fixture, Encoding::Utf8);
+    int asked = 0;
+    options.confirmOverwrite = [&](const QString &) { return ++asked > 0; };
+    const SaveResult result = saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(outcomes(result), QStringList { outcome });
+    QCOMPARE(asked, before == loaded ? 0 : 1);
+    QCOMPARE(fixture.read("en.lng"), QByteArray("[A]\r\na=1\r\n[B]\r\nb=2\r\n"));
+    if (outcome.endsWith(u"unchanged"))
+        QCOMPARE(modified(fixture.path("en.lng")), old);
+    // What Save wrote or left is now what it expects: saving again asks nothing.
+    QCOMPARE(outcomes(saveLanguageFiles(table, options, englishCollation())), QStringList { "en.lng unchanged" });
+    QCOMPARE(asked, before == loaded ? 0 : 1);
 }
 
 void tst_SaveLayout::asksBeforeTheSortedRewriteDrops_data()

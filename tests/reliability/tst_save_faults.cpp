@@ -94,6 +94,15 @@ QList<QByteArray> savedWithoutFault(
     return readFiles(folder.path());
 }
 
+// The rows' names in the table's order, "section/key".
+QStringList rowNames(const TranslationTable &table)
+{
+    QStringList names;
+    for (int row = 0; row < table.rowCount(); ++row)
+        names << table.row(row).section + u'/' + table.row(row).key;
+    return names;
+}
+
 qint64 totalSize(const QList<QByteArray> &files, qsizetype count)
 {
     qint64 size = 0;
@@ -253,6 +262,11 @@ void TestSaveFaults::failedWriteLeavesFilesAsTheyWere()
     QCOMPARE(saveError(table, faulty), QString(error).replace(QStringLiteral("%1"), folder.path()));
     QCOMPARE(states(readFiles(folder.path()), before, saved), after);
     QCOMPARE(folderEntries(folder.path()), entries);
+    // The sorted rewrite went ahead, so the table is left sorted, failed or not.
+    TranslationTable sorted;
+    load(sorted, folder.path());
+    sorted.sort(collator());
+    QCOMPARE(rowNames(table), rowNames(sorted));
 }
 
 void TestSaveFaults::fileChangedSinceLoad_data()
