@@ -700,10 +700,10 @@ struct CheckInput
 // Spelling findings of rows the project accepts are not shown.
 void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
 {
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
     for (const SpellingFinding &found : input.spelling[language]) {
         if (language == 0 || !input.isAccepted(language, found.row))
-            findings.add(rowDiagnostic(found.row, lines[found.row], found.finding));
+            findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
     }
 }
 
@@ -766,8 +766,8 @@ private:
 FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
 {
     const TranslationTable &table = input.table;
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
-    const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
@@ -780,14 +780,14 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
-        found.setRow(row, lines[row], referenceLines[row]);
+        found.setRow(row, lines.line(row), referenceLines.line(row));
         checkCell(ReferenceCell(reference), text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated) {
             Diagnostic outdated = rowDiagnostic(
-                row, lines[row], Finding { Check::Unchanged, outdatedMessage(*history, *cell) });
+                row, lines.line(row), Finding { Check::Unchanged, outdatedMessage(*history, *cell) });
             outdated.outdated = true; // so the check named is not read
             findings.add(outdated);
         }
@@ -814,7 +814,7 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
     if (!input.checks[language].isEnabled(Check::Inconsistent))
         return findings;
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
     // Most of the messages name rows of their own: each is written straight into the output.
@@ -822,7 +822,7 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
-            findings.begin({ lines[row], false, int(Check::Inconsistent),
+            findings.begin({ lines.line(row), false, int(Check::Inconsistent),
                                checkSeverity(Check::Inconsistent) == Severity::Error },
                 row);
             input.labels.appendInconsistentMessage(findings.out(), others);
