@@ -20,6 +20,23 @@ void KeyLines::reserveRows(int rows)
     m_steps.reserve(blocks * RowsPerBlock);
 }
 
+void KeyLines::reserveFor(const std::vector<int> &rows)
+{
+    std::vector<size_t> newBlocks;
+    for (const int row : rows) {
+        const size_t blockIndex = size_t(row / RowsPerBlock);
+        if (blockIndex >= m_blocks.size() || m_blocks[blockIndex].steps == NoSteps)
+            newBlocks.push_back(blockIndex);
+    }
+    if (newBlocks.empty())
+        return;
+    std::sort(newBlocks.begin(), newBlocks.end());
+    const size_t lastBlock = newBlocks.back();
+    newBlocks.erase(std::unique(newBlocks.begin(), newBlocks.end()), newBlocks.end());
+    m_blocks.reserve(std::max(m_blocks.size(), lastBlock + 1));
+    m_steps.reserve(m_steps.size() + newBlocks.size() * RowsPerBlock);
+}
+
 void KeyLines::set(int row, int line)
 {
     Q_ASSERT(row >= 0 && line >= 1);

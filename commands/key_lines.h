@@ -14,6 +14,8 @@ class KeyLines
 public:
     // Room for rows [0, rows), so that setting their lines moves nothing.
     void reserveRows(int rows);
+    // Room for the lines of these rows too, so that setting them moves what is set once at most.
+    void reserveFor(const std::vector<int> &rows);
     // Sets the line (at least 1) of a row whose line was not set yet.
     void set(int row, int line);
     int line(int row) const;

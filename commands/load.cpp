@@ -492,11 +492,16 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
         return;
     }
     table.setLanguageColumn(language, std::move(read.known));
+    std::vector<int> rows;
+    rows.reserve(size_t(read.addedNames.size()));
     for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
-        const int row = addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]);
-        table.setValue(row, language, read.addedTexts.cell(int(i)));
-        noteAddedLine(i, row);
+        rows.push_back(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]));
+        table.setValue(rows.back(), language, read.addedTexts.cell(int(i)));
     }
+    if (lines)
+        lines->byRow.reserveFor(rows);
+    for (qsizetype i = 0; i < read.addedNames.size(); ++i)
+        noteAddedLine(i, rows[size_t(i)]);
 }
 
 // Each readable column now holds what its file's digest of cells was taken of: Save need not

@@ -55,25 +55,33 @@ void tst_KeyLines::givesBackEveryLineSet_data()
 }
 
 // Every row reads as the line set for it, and every other row (before, between and after them)
-// as 0.
+// as 0, whether room was made for the rows first or not.
 void tst_KeyLines::givesBackEveryLineSet()
 {
     QFETCH(QList<QPoint>, lines);
     QFETCH(int, reserved);
-    KeyLines keyLines;
-    keyLines.reserveRows(reserved);
-    std::map<int, int> expected;
-    int lastRow = 0;
-    for (const QPoint &set : lines) {
-        keyLines.set(set.x(), set.y());
-        expected[set.x()] = set.y();
-        lastRow = std::max(lastRow, set.x());
-    }
-    for (int row = -1; row < lastRow + 200; ++row) {
-        const auto found = expected.find(row);
-        const int line = found == expected.end() ? 0 : found->second;
-        if (keyLines.line(row) != line)
-            QFAIL(qPrintable(QStringLiteral("row %1: line %2, expected %3").arg(row).arg(keyLines.line(row)).arg(line)));
+    for (const bool roomForTheRows : { false, true }) {
+        KeyLines keyLines;
+        keyLines.reserveRows(reserved);
+        if (roomForTheRows) {
+            std::vector<int> rows;
+            for (const QPoint &set : lines)
+                rows.push_back(set.x());
+            keyLines.reserveFor(rows);
+        }
+        std::map<int, int> expected;
+        int lastRow = 0;
+        for (const QPoint &set : lines) {
+            keyLines.set(set.x(), set.y());
+            expected[set.x()] = set.y();
+            lastRow = std::max(lastRow, set.x());
+        }
+        for (int row = -1; row < lastRow + 200; ++row) {
+            const auto found = expected.find(row);
+            const int line = found == expected.end() ? 0 : found->second;
+            if (keyLines.line(row) != line)
+                QFAIL(qPrintable(QStringLiteral("row %1: line %2, expected %3").arg(row).arg(keyLines.line(row)).arg(line)));
+        }
     }
 }
 
