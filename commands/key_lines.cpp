@@ -49,11 +49,11 @@ void KeyLines::set(int row, int line)
         block.steps = std::uint32_t(m_steps.size());
         m_steps.resize(m_steps.size() + RowsPerBlock, Absent);
     }
-    std::uint16_t &step = m_steps[block.steps + size_t(row % RowsPerBlock)];
+    std::uint8_t &step = m_steps[block.steps + size_t(row % RowsPerBlock)];
     Q_ASSERT(step == Absent);
     const qint64 distance = qint64(line) - block.line + StepZero;
     if (distance > Absent && distance < KeptApart) {
-        step = std::uint16_t(distance);
+        step = std::uint8_t(distance);
         return;
     }
     step = KeptApart;
@@ -70,7 +70,7 @@ int KeyLines::line(int row) const
     if (row < 0 || blockIndex >= m_blocks.size() || m_blocks[blockIndex].steps == NoSteps)
         return 0;
     const Block &block = m_blocks[blockIndex];
-    const std::uint16_t step = m_steps[block.steps + size_t(row % RowsPerBlock)];
+    const std::uint8_t step = m_steps[block.steps + size_t(row % RowsPerBlock)];
     if (step == Absent)
         return 0;
     if (step == KeptApart)

@@ -6,8 +6,8 @@
 
 // The line of each row's key in one file, 0 where the file lacks the key. A file's keys mostly
 // stand a few lines apart, in the order of the rows, so the lines are kept per block of rows:
-// the first line set in the block, and for each row two bytes, its distance from that line.
-// A line too far from its block's (more than 32,766 lines) is kept on its own. Rows of blocks
+// the first line set in the block, and for each row one byte, its distance from that line.
+// A line too far from its block's (more than 126 lines) is kept on its own. Rows of blocks
 // without a line take no room but their block's 8 bytes.
 class KeyLines
 {
@@ -21,11 +21,11 @@ public:
     int line(int row) const;
 
 private:
-    static constexpr int RowsPerBlock = 64;
+    static constexpr int RowsPerBlock = 32;
     static constexpr std::uint32_t NoSteps = UINT32_MAX;
-    static constexpr std::uint16_t Absent = 0;
-    static constexpr std::uint16_t KeptApart = UINT16_MAX;
-    static constexpr int StepZero = 32768; // the step of the block's own line
+    static constexpr std::uint8_t Absent = 0;
+    static constexpr std::uint8_t KeptApart = UINT8_MAX;
+    static constexpr int StepZero = 128; // the step of the block's own line
 
     struct Block
     {
@@ -36,6 +36,6 @@ private:
     int keptApart(int row) const;
 
     std::vector<Block> m_blocks; // by row / RowsPerBlock
-    std::vector<std::uint16_t> m_steps; // by block, then row in it: Absent, KeptApart or a step
+    std::vector<std::uint8_t> m_steps; // by block, then row in it: Absent, KeptApart or a step
     std::vector<std::pair<int, int>> m_apart; // row and line, by row
 };

@@ -31,13 +31,14 @@ void tst_KeyLines::givesBackEveryLineSet_data()
     QTest::addColumn<int>("reserved");
     QTest::newRow("no line set") << QList<QPoint> {} << 0;
     QTest::newRow("keys in row order, a line apart, over many blocks") << rowsInOrder(1000, 2, 1) << 1000;
+    QTest::newRow("keys in row order, many lines apart, so most are kept on their own") << rowsInOrder(300, 5, 100) << 300;
     QTest::newRow("keys in row order with gaps and rows the file lacks")
         << QList<QPoint> { { 0, 3 }, { 1, 4 }, { 3, 9 }, { 64, 70 }, { 66, 300 }, { 200, 301 } } << 100;
     QTest::newRow("keys in reverse order") << QList<QPoint> { { 5, 2 }, { 4, 3 }, { 3, 4 }, { 2, 5 }, { 1, 6 }, { 0, 7 } }
                                            << 6;
-    QTest::newRow("lines before and after the block's first one, as far as two bytes reach and one beyond")
-        << QList<QPoint> { { 10, 40000 }, { 11, 40000 - 32767 }, { 12, 40000 + 32766 }, { 13, 40000 - 32768 },
-               { 14, 40000 + 32767 }, { 15, 1 } }
+    QTest::newRow("lines before and after the block's first one, as far as a step reaches and one beyond")
+        << QList<QPoint> { { 10, 400 }, { 11, 400 - 127 }, { 12, 400 + 126 }, { 13, 400 - 128 }, { 14, 400 + 127 },
+               { 15, 1 } }
         << 0;
     QTest::newRow("lines too far from their block's are kept on their own, set in any row order")
         << QList<QPoint> { { 30, 5 }, { 31, 100000 }, { 2, 200000 }, { 20, 300000 }, { 63, INT_MAX }, { 64, 1 } }
