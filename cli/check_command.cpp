@@ -542,6 +542,7 @@ public:
         std::sort(parts.begin(), parts.end(),
             [](const FindingsPart *a, const FindingsPart *b) { return a->m_order < b->m_order; });
         std::vector<Placed> placed;
+        placed.reserve(size_t(m_count));
         for (const FindingsPart *part : parts) {
             for (const FindingsPart::Placed &piece : part->m_placed)
                 placed.push_back({ piece.inReference, piece.line,
