@@ -75,7 +75,7 @@ int KeyLines::line(int row) const
         return 0;
     if (step == KeptApart)
         return keptApart(row);
-    return block.line + int(step) - StepZero;
+    return block.line + (int(step) - StepZero);
 }
 
 int KeyLines::keptApart(int row) const
