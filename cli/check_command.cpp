@@ -1004,8 +1004,9 @@ int runCheck(const QStringList &args)
     QList<CheckSet> checks = enabledChecks(parser, names);
     SpellingDictionaries dictionaries = SpellingDictionaries::start(parser, names, checks);
 
-    TranslationTable table;
-    LoadedFiles loaded = loadFilesWithKeyLines(table, parser, names, FileRequirement::AllReadable);
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
+    LoadedFiles &loaded = keptUntilEnd<LoadedFiles>(
+        loadFilesWithKeyLines(table, parser, names, FileRequirement::AllReadable));
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);
     const ProjectCheckRules project(parser);
     for (int file = 0; file < checks.size(); ++file)

@@ -15,12 +15,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 bool quiet = false;
 // Where writeOut() writes: standard output unless an Output names a file.
 QIODevice *outputFile = nullptr;
+
+// What keepUntilEnd() was given, in that order.
+std::vector<std::shared_ptr<void>> &keptObjects()
+{
+    static std::vector<std::shared_ptr<void>> kept;
+    return kept;
+}
+
+// Freed last kept first, as the commands' own variables were.
+void releaseKeptObjects()
+{
+    std::vector<std::shared_ptr<void>> &kept = keptObjects();
+    while (!kept.empty())
+        kept.pop_back();
+}
 
 } // namespace
 
@@ -429,4 +446,37 @@ void printWarnings(const QStringList &warnings)
 {
     for (const QString &warning : warnings)
         writeErr(QStringLiteral("warning: ") + warning);
+}
+
+// A leak checker reports what is still allocated when the process ends, so under one every
+// block is freed before the end (VERBATRIX_FULL_TEARDOWN, set by the sanitizer build, or the
+// compiler's own mark of AddressSanitizer): it then still sees each one that leaked.
+#if defined(VERBATRIX_FULL_TEARDOWN) || defined(__SANITIZE_ADDRESS__)
+#define VERBATRIX_FREES_ALL_AT_END 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VERBATRIX_FREES_ALL_AT_END 1
+#endif
+#endif
+
+void keepUntilEnd(std::shared_ptr<void> kept)
+{
+    keptObjects().push_back(std::move(kept));
+}
+
+int endProcess(int status)
+{
+#ifndef VERBATRIX_FREES_ALL_AT_END
+    // Freeing a table of 40 files of 25,000 keys block by block, the worker threads and the
+    // application took 4 to 20 ms after the last line was written, work the system does at
+    // once when it takes the address space back. By now every file a command wrote is
+    // committed or removed and every history and dictionary is closed (their owners are gone
+    // with the command's own variables); what is left is memory. std::_Exit() flushes no
+    // stream, so both are flushed here; where that fails, the usual end below reports it as
+    // it always did.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::fflush(stderr) == 0)
+        std::_Exit(status);
+#endif
+    releaseKeptObjects();
+    return status;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class TranslationTable;
 
@@ -156,3 +157,23 @@ void writeErr(const QString &text);
 void writeProgress(const QString &text);
 // Each as "warning: message"; most messages begin with "FILE: ".
 void printWarnings(const QStringList &warnings);
+
+// What a command is done with at its end, the table above all, kept until the process ends so
+// that endProcess() can leave freeing it to the system. Only for data in memory: whatever
+// holds a file, a lock or a temporary file is closed by its owner before the command returns.
+void keepUntilEnd(std::shared_ptr<void> kept);
+// A T made and kept until the process ends.
+template <typename T, typename... Args>
+T &keptUntilEnd(Args &&...args)
+{
+    auto kept = std::make_shared<T>(std::forward<Args>(args)...);
+    T &object = *kept;
+    keepUntilEnd(std::move(kept));
+    return object;
+}
+// The exit status for main() to return, after the end of a command. Where standard output and
+// error are flushed without a write error, the process ends here with that status without
+// freeing what the commands kept, the thread pool or the application: the system takes the
+// whole address space back at once. Otherwise, and in the build with the leak checker, all is
+// freed as at any end of main().
+int endProcess(int status);

@@ -63,7 +63,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
     file.sourceLanguage = languageOf(parser, QStringLiteral("source-language"), names[0]);
     file.targetLanguage = languageOf(parser, QStringLiteral("target-language"), names[target]);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
@@ -76,7 +76,7 @@ void exportXliff(const QCommandLineParser &parser, const QStringList &names)
 
 void exportTmx(const QCommandLineParser &parser, const QStringList &names)
 {
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     QByteArray document;
     QBuffer buffer(&document);
@@ -174,7 +174,7 @@ int runExport(const QStringList &args)
         exportTmx(parser, names);
         return ExitOk;
     }
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
     Output output(parser);
     if (format == u"csv")

@@ -148,15 +148,11 @@ void fitThreadsToOpenFileLimit()
 #endif
 }
 
-int main(int argc, char *argv[])
+namespace {
+
+// The command's exit status; its errors are written to standard error.
+int runCommandLine(int argc, char *argv[])
 {
-    // A one-shot program needs no GLib event loop, whose set-up aborts when no file descriptor
-    // is left.
-    qputenv("QT_NO_GLIB", "1");
-    QCoreApplication app(argc, argv);
-    fitThreadsToOpenFileLimit();
-    QCoreApplication::setApplicationName(QStringLiteral("verbatrix-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
     try {
         checkArgumentsAreExact(argc, argv);
         return dispatch(QCoreApplication::arguments());
@@ -174,4 +170,18 @@ int main(int argc, char *argv[])
         writeErr(QStringLiteral("verbatrix-cli: out of memory"));
         return ExitFailure;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A one-shot program needs no GLib event loop, whose set-up aborts when no file descriptor
+    // is left.
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    fitThreadsToOpenFileLimit();
+    QCoreApplication::setApplicationName(QStringLiteral("verbatrix-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
+    return endProcess(runCommandLine(argc, argv));
 }

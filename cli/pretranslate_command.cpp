@@ -45,7 +45,7 @@ int runPretranslate(const QStringList &args)
         throw UsageError { QStringLiteral("pretranslate fills exact matches only; give --exact") };
     const QStringList names = requiredFiles(parser);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     TranslationMemory memory;
     const LoadedFiles loaded = loadFilesAndMemory(table, memory, parser, names);
 

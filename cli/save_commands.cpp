@@ -87,7 +87,7 @@ void importJson(const QCommandLineParser &parser, const QStringList &positional)
     const auto codePage = codePageValue(parser);
 
     const QByteArray json = readInput(positional[0]);
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     const QStringList names = readTableJson(json, table);
     const QList<LanguageFile> files = commandLineFiles(names);
     checkImportTargets(files, positional[0], parser.isSet(QStringLiteral("allow-outside")));
@@ -149,7 +149,7 @@ int runConvert(const QStringList &args)
     settings.encoding = encodingValue(parser, QStringLiteral("to"), Encoding::Unicode);
     settings.layout = layoutValue(parser, SaveLayout::Sorted);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     const LoadedFiles loaded = loadCommandLineFiles(
         table, parser, names, FileRequirement::ReadableReference, QStringLiteral("from"));
     saveTable(table, parser, settings, *loaded.codePage);

@@ -165,7 +165,7 @@ int runStats(const QStringList &args)
     validateHistoryOptions(parser);
     const QStringList names = requiredFiles(parser);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     const LoadedFiles loaded
         = loadFilesForReading(table, parser, names, FileRequirement::AllReadable);
     const std::optional<TextHistory> history = commandLineHistory(parser, loaded);

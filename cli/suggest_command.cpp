@@ -141,7 +141,7 @@ int runSuggest(const QStringList &args)
     const int minScore = minScoreValue(parser);
     const QStringList names = requiredFiles(parser);
 
-    TranslationTable table;
+    TranslationTable &table = keptUntilEnd<TranslationTable>();
     TranslationMemory memory;
     const LoadedFiles loaded = loadFilesAndMemory(table, memory, parser, names);
     memory.buildIndex();

@@ -24,3 +24,10 @@ if(VERBATRIX_SANITIZE OR VERBATRIX_BUILD_FUZZERS)
 else()
     set(VERBATRIX_SANITIZERS_ON FALSE)
 endif()
+
+# verbatrix-cli leaves freeing its memory to the system when it ends; a leak checker (the
+# sanitizer build's, valgrind's) sees what leaked only when everything else is freed first.
+option(VERBATRIX_FULL_TEARDOWN "verbatrix-cli frees everything before it exits (on with the sanitizers)" OFF)
+if(VERBATRIX_SANITIZERS_ON OR VERBATRIX_FULL_TEARDOWN)
+    add_compile_definitions(VERBATRIX_FULL_TEARDOWN)
+endif()
