@@ -80,7 +80,8 @@ int KeyLines::line(int row) const
 
 int KeyLines::keptApart(int row) const
 {
-    const auto found = std::lower_bound(m_apart.begin(), m_apart.end(), std::pair<int, int> { row, 0 });
+    const auto found
+        = std::lower_bound(m_apart.begin(), m_apart.end(), std::pair<int, int> { row, 0 });
     Q_ASSERT(found != m_apart.end() && found->first == row);
     return found->second;
 }
