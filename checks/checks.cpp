@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -53,16 +54,24 @@ QStringList placeholdersOf(QStringView text, const CheckSet &checks)
 // Whether the text holds a character that may begin a mark: '&' or the first character of a
 // placeholder or a doubled brace. Most texts hold none; the loop has no early exit, so that the
 // compiler can test several characters at once.
-bool mayHoldMarks(QStringView text)
+template <typename Size>
+bool mayHoldMarks(const char16_t *chars, Size size)
 {
-    const char16_t *chars = text.utf16();
     char16_t marks = 0; // of the character's width, which lets GCC vectorise the loop
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (Size i = 0; i < size; ++i) {
         const char16_t c = chars[i];
         marks |= char16_t((c == u'&') | (c == u'%') | (c == u'{') | (c == u'}') | (c == u'['));
     }
     return marks != 0;
 }
+
+bool mayHoldMarks(QStringView text)
+{
+    return mayHoldMarks(text.utf16(), text.size());
+}
+
+// The scans for marks pass over this many characters at once where none may begin one.
+constexpr int MarkFreeRun = 8;
 
 // The placeholders of the built-in kinds, as placeholders() finds them without patterns:
 // views into the text, in the order they stand.
@@ -141,12 +150,23 @@ void writeComparison(FindingWriter &out, Check check, const char *referenceHas,
     out.end();
 }
 
+// The reference's placeholders and the text's may be kept in lists of different kinds.
+template <typename Expected, typename Found>
+void writePlaceholderDifference(FindingWriter &out, const Expected &expected, const Found &found)
+{
+    out.begin(Check::Placeholders);
+    out.words(QLatin1String("the reference has "));
+    writeJoinedWithAnd(out, expected);
+    out.words(QLatin1String(", this text has "));
+    writeJoinedWithAnd(out, found);
+    out.end();
+}
+
 template <typename Texts>
 void placeholderDifference(FindingWriter &out, const Texts &expected, const Texts &found)
 {
     if (!sameMultiset(expected, found))
-        writeComparison(out, Check::Placeholders, "the reference has ", ", this text has ",
-            expected, found, writeJoinedWithAnd<Texts>);
+        writePlaceholderDifference(out, expected, found);
 }
 
 // The placeholders of each text are found once, for the test and for the message; without the
@@ -165,19 +185,38 @@ bool holdsLetter(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
-// Whether a letter stands outside the text's placeholders: "%1 (%2)" and "0" hold none.
-bool holdsWords(QStringView text, const CheckSet &checks)
+// Whether a letter stands outside the text's placeholders (given in the order they stand):
+// "%1 (%2)" and "0" hold none.
+template <typename Placeholders>
+bool holdsWordsOutside(QStringView text, const Placeholders &placeholders)
 {
-    if (!holdsLetter(text))
-        return false;
     qsizetype pos = 0;
-    for (const QString &placeholder : placeholdersOf(text, checks)) {
+    for (const auto &placeholder : placeholders) {
         const qsizetype start = text.indexOf(placeholder, pos);
         if (holdsLetter(text.sliced(pos, start - pos)))
             return true;
         pos = start + placeholder.size();
     }
     return holdsLetter(text.sliced(pos));
+}
+
+bool holdsWords(QStringView text, const CheckSet &checks)
+{
+    if (!holdsLetter(text))
+        return false;
+    return holdsWordsOutside(text, placeholdersOf(text, checks));
+}
+
+// QChar::isSpace() without a look into the character tables for most letters of most
+// scripts: between U+0080 and U+1680, and above U+3000, only U+0085 and U+00A0 are whitespace.
+bool isSpace(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+    if (unit < 0x1680 || unit > 0x3000)
+        return unit == 0x85 || unit == 0xA0;
+    return c.isSpace();
 }
 
 struct Accelerators
@@ -192,7 +231,7 @@ bool countAmpersand(QStringView text, qsizetype i, int &marks, int &beforeSpace)
 {
     if (i + 1 < text.size() && text[i + 1] == u'&')
         return true;
-    if (i + 1 < text.size() && text[i + 1].isSpace())
+    if (i + 1 < text.size() && isSpace(text[i + 1]))
         ++beforeSpace;
     else
         ++marks;
@@ -209,13 +248,6 @@ Accelerators accelerators(QStringView text)
     return found;
 }
 
-// A '& ' the reference has too is the reference's own fault, not the translation's.
-bool acceleratorsDiffer(const ContentFacts &expected, const ContentFacts &found)
-{
-    return expected.accelerators != found.accelerators
-        || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
-}
-
 ContentFacts contentFacts(QStringView text)
 {
     ContentFacts facts;
@@ -223,7 +255,13 @@ ContentFacts contentFacts(QStringView text)
         return facts;
     qsizetype placeholderScan = 0; // where the scan for placeholders goes on
     bool plainAmpersand = false; // text[i] is the second '&' of an "&&"
+    const char16_t *chars = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // Characters that begin no mark change nothing here.
+        while (i + MarkFreeRun <= text.size() && !mayHoldMarks(chars + i, MarkFreeRun))
+            i += MarkFreeRun;
+        if (i == text.size())
+            break;
         const QChar c = text[i];
         if (c == u'&') {
             plainAmpersand = !plainAmpersand
@@ -238,12 +276,28 @@ ContentFacts contentFacts(QStringView text)
     return facts;
 }
 
-// Most texts keep the placeholders in their reference's order, which needs no sort.
-bool placeholdersDiffer(const ContentFacts &expected, const ContentFacts &found)
+// Placeholders found before, kept elsewhere: views of a text, in the order they stand.
+struct PlaceholderViews
 {
-    return !std::equal(expected.placeholders.begin(), expected.placeholders.end(),
-               found.placeholders.begin(), found.placeholders.end())
-        && !sameMultiset(expected.placeholders, found.placeholders);
+    const QStringView *first = nullptr;
+    qsizetype count = 0;
+
+    const QStringView *begin() const { return first; }
+    const QStringView *end() const { return first + count; }
+    qsizetype size() const { return count; }
+    bool isEmpty() const { return count == 0; }
+    QStringView operator[](qsizetype i) const { return first[i]; }
+};
+
+using PlaceholderList = QVarLengthArray<QStringView, 8>;
+
+// Most texts keep the placeholders in their reference's order, which needs no sort.
+template <typename Expected, typename Found>
+bool placeholdersDiffer(const Expected &expected, const Found &found)
+{
+    return !std::equal(expected.begin(), expected.end(), found.begin(), found.end())
+        && !sameMultiset(PlaceholderList(expected.begin(), expected.end()),
+            PlaceholderList(found.begin(), found.end()));
 }
 
 void acceleratorDifference(
@@ -273,7 +327,7 @@ void acceleratorDifference(
 QStringView leadingSpace(QStringView text)
 {
     qsizetype end = 0;
-    while (end < text.size() && text[end].isSpace())
+    while (end < text.size() && isSpace(text[end]))
         ++end;
     return text.first(end);
 }
@@ -281,7 +335,7 @@ QStringView leadingSpace(QStringView text)
 QStringView trailingSpace(QStringView text)
 {
     qsizetype begin = text.size();
-    while (begin > 0 && text[begin - 1].isSpace())
+    while (begin > 0 && isSpace(text[begin - 1]))
         --begin;
     return text.sliced(begin);
 }
@@ -392,14 +446,22 @@ bool holdsScript(QStringView text, QChar::Script script)
 
 // The plain form of the text's end mark; null for none. Greek writes its question mark as
 // U+037E, which Unicode normalization turns into ';'.
+bool endsWithThreeDots(QStringView body)
+{
+    const qsizetype n = body.size();
+    return n >= 3 && body[n - 1] == u'.' && body[n - 2] == u'.' && body[n - 3] == u'.';
+}
+
 QChar endMark(QStringView text)
 {
     const QStringView body = withoutTrailingSpace(text);
-    if (body.endsWith(u"..."))
+    if (body.isEmpty())
+        return {};
+    if (endsWithThreeDots(body))
         return u'\u2026';
-    if (body.endsWith(u';') && holdsScript(body, QChar::Script_Greek))
+    if (body.back() == u';' && holdsScript(body, QChar::Script_Greek))
         return u'?';
-    return body.isEmpty() ? QChar() : plainEndMark(body.back());
+    return plainEndMark(body.back());
 }
 
 // Thai, Lao and Khmer end their sentences without a full stop.
@@ -409,15 +471,20 @@ bool endsWithoutStops(QStringView text)
         || holdsScript(text, QChar::Script_Khmer);
 }
 
-bool endMarksDiffer(QStringView reference, QStringView text)
+// `expected` is endMark(reference), which may have been found before.
+bool endMarksDiffer(QChar expected, QStringView reference, QStringView text)
 {
-    const QChar expected = endMark(reference);
     const QChar found = endMark(text);
     if (expected == found)
         return false;
     const bool stopLeftOut = (expected == u'.' && found.isNull() && endsWithoutStops(text))
         || (found == u'.' && expected.isNull() && endsWithoutStops(reference));
     return !stopLeftOut;
+}
+
+bool endMarksDiffer(QStringView reference, QStringView text)
+{
+    return endMarksDiffer(endMark(reference), reference, text);
 }
 
 // How a text ends as a message shows it: its end mark as written, quoted, or the list of
@@ -431,7 +498,7 @@ void describeEnding(FindingWriter &out, QStringView text)
     }
     const QStringView body = withoutTrailingSpace(text);
     out.words(QLatin1String("'"));
-    if (body.endsWith(u"..."))
+    if (endsWithThreeDots(body))
         out.words(QLatin1String("..."));
     else
         out.text(body.last(1));
@@ -463,17 +530,35 @@ unsigned bitOf(Check check)
     return 1u << unsigned(check);
 }
 
+// What the content checks compare of a reference text (not empty), found once for all the
+// texts compared with it.
+struct ReferenceSide
+{
+    QStringView text;
+    PlaceholderViews placeholders; // of the built-in kinds
+    int accelerators = 0;
+    int acceleratorsBeforeSpace = 0;
+    QStringView leadingSpace;
+    QStringView trailingSpace;
+    QChar endMark;
+};
+
+ReferenceSide referenceSide(QStringView text, const ContentFacts &facts)
+{
+    return { text, { facts.placeholders.constData(), facts.placeholders.size() },
+        facts.accelerators, facts.acceleratorsBeforeSpace, leadingSpace(text), trailingSpace(text),
+        endMark(text) };
+}
+
 // The content checks (bitOf() each) that fail in a text that holds something, differs from its
 // reference and whose reference holds something: the same tests as the messages' (the facts
 // of the reference found once), without making the messages.
-unsigned failingContentChecks(const ReferenceCell &referenceCell, QStringView text,
+unsigned failingContentChecks(const ReferenceSide &expected, QStringView text,
     const ContentFacts &found, const CheckSet &checks)
 {
-    const QStringView reference = *referenceCell.text();
     // The project's patterns are looked for by regular expressions, which need the texts'
     // placeholders as strings; the built-in kinds alone are compared as views.
     const bool builtInPlaceholdersOnly = checks.placeholderPatterns().isEmpty();
-    const ContentFacts &expected = referenceCell.facts();
     unsigned failing = 0;
     // A check switched off is not tested.
     const auto fails = [&](Check check, const auto &differs) {
@@ -481,16 +566,44 @@ unsigned failingContentChecks(const ReferenceCell &referenceCell, QStringView te
             failing |= bitOf(check);
     };
     fails(Check::Placeholders, [&] {
-        return builtInPlaceholdersOnly ? placeholdersDiffer(expected, found)
-                                       : placeholdersDiffer(reference, text, checks);
+        return builtInPlaceholdersOnly ? placeholdersDiffer(expected.placeholders, found.placeholders)
+                                       : placeholdersDiffer(expected.text, text, checks);
     });
-    fails(Check::Accelerators, [&] { return acceleratorsDiffer(expected, found); });
+    // A '& ' the reference has too is the reference's own fault, not the translation's.
+    fails(Check::Accelerators, [&] {
+        return expected.accelerators != found.accelerators
+            || found.acceleratorsBeforeSpace > expected.acceleratorsBeforeSpace;
+    });
     fails(Check::Whitespace, [&] {
-        return leadingSpace(reference) != leadingSpace(text)
-            || trailingSpace(reference) != trailingSpace(text);
+        return expected.leadingSpace != leadingSpace(text)
+            || expected.trailingSpace != trailingSpace(text);
     });
-    fails(Check::Punctuation, [&] { return endMarksDiffer(reference, text); });
+    fails(Check::Punctuation, [&] { return endMarksDiffer(expected.endMark, expected.text, text); });
     return failing;
+}
+
+// The findings of the content checks of a text that holds something and differs from its
+// reference, which holds something too.
+void writeContentFindings(
+    const ReferenceSide &expected, QStringView text, const CheckSet &checks, FindingWriter &found)
+{
+    const ContentFacts facts = contentFacts(text);
+    const unsigned failing = failingContentChecks(expected, text, facts, checks);
+    for (const auto &[check, difference] : contentChecks) {
+        if (!(failing & bitOf(check)))
+            continue;
+        // The built-in placeholders are those of the facts, in the order they stand.
+        if (check == Check::Placeholders && checks.placeholderPatterns().isEmpty())
+            writePlaceholderDifference(found, expected.placeholders, facts.placeholders);
+        else
+            difference(expected.text, text, checks, found);
+    }
+}
+
+void reportUnchanged(const CheckSet &checks, FindingWriter &found)
+{
+    if (checks.isEnabled(Check::Unchanged))
+        writeFinding(found, Check::Unchanged, "this text is the same as the reference");
 }
 
 // Collects what checkCell() writes as findings with their messages as texts.
@@ -529,7 +642,7 @@ void writeCellFindings(
         return;
     if (*text == *reference) {
         if (isUnchanged(*reference, *text, checks))
-            report(Check::Unchanged, "this text is the same as the reference");
+            reportUnchanged(checks, found);
         return;
     }
     for (const auto &[check, difference] : contentChecks) {
@@ -596,7 +709,9 @@ bool hasFailingFinding(const ReferenceCell &referenceCell, CellView text, const 
         return !reference && text && checks.isEnabled(Check::Orphan);
     if (text->isEmpty() || reference->isEmpty() || *text == *reference)
         return false;
-    return failingContentChecks(referenceCell, *text, contentFacts(*text), checks) != 0;
+    return failingContentChecks(
+               referenceSide(*reference, referenceCell.facts()), *text, contentFacts(*text), checks)
+        != 0;
 }
 
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks)
@@ -624,15 +739,52 @@ void checkCell(const ReferenceCell &referenceCell, CellView text, const CheckSet
     const CellView reference = referenceCell.text();
     if (!reference || !text || text->isEmpty() || reference->isEmpty() || *text == *reference)
         return writeCellFindings(reference, text, checks, found);
-    const ContentFacts facts = contentFacts(*text);
-    const unsigned failing = failingContentChecks(referenceCell, *text, facts, checks);
-    for (const auto &[check, difference] : contentChecks) {
-        if (!(failing & bitOf(check)))
+    writeContentFindings(referenceSide(*reference, referenceCell.facts()), *text, checks, found);
+}
+
+ReferenceRows::ReferenceRows(const TranslationTable &table, int reference, int first, int end)
+    : m_table(&table), m_reference(reference), m_first(first)
+{
+    m_facts.resize(size_t(std::max(0, end - first)));
+    for (int row = first; row < end; ++row) {
+        const CellView text = table.valueView(row, reference);
+        // Texts too long for the counts kept, absent and empty ones are checked as cells alone.
+        if (!text || text->isEmpty() || text->size() > std::numeric_limits<qint32>::max())
             continue;
-        // The built-in placeholders are those of the facts, in the order they stand.
-        if (check == Check::Placeholders && checks.placeholderPatterns().isEmpty())
-            placeholderDifference(found, referenceCell.facts().placeholders, facts.placeholders);
-        else
-            difference(*reference, *text, checks, found);
+        const ContentFacts facts = contentFacts(*text);
+        Facts &kept = m_facts[size_t(row - first)];
+        kept.kept = true;
+        kept.firstPlaceholder = qint32(m_placeholders.size());
+        kept.placeholders = qint32(facts.placeholders.size());
+        m_placeholders.insert(m_placeholders.end(), facts.placeholders.begin(), facts.placeholders.end());
+        kept.accelerators = facts.accelerators;
+        kept.acceleratorsBeforeSpace = facts.acceleratorsBeforeSpace;
+        kept.leadingSpace = qint32(leadingSpace(*text).size());
+        kept.trailingSpace = qint32(trailingSpace(*text).size());
+        kept.endMark = endMark(*text).unicode();
+        kept.holdsWords = holdsLetter(*text) && holdsWordsOutside(*text, facts.placeholders);
     }
+    m_placeholders.shrink_to_fit();
+}
+
+void ReferenceRows::checkCell(
+    int row, CellView text, const CheckSet &checks, FindingWriter &found) const
+{
+    const CellView reference = m_table->valueView(row, m_reference);
+    const Facts &facts = m_facts[size_t(row - m_first)];
+    // The project's patterns count besides the built-in placeholders the facts hold.
+    if (!facts.kept || !checks.placeholderPatterns().isEmpty())
+        return ::checkCell(ReferenceCell(reference), text, checks, found);
+    if (!text || text->isEmpty())
+        return writeCellFindings(reference, text, checks, found);
+    if (*text == *reference) {
+        if (facts.holdsWords)
+            reportUnchanged(checks, found);
+        return;
+    }
+    const ReferenceSide expected { *reference,
+        { m_placeholders.data() + facts.firstPlaceholder, facts.placeholders }, facts.accelerators,
+        facts.acceleratorsBeforeSpace, reference->first(facts.leadingSpace),
+        reference->last(facts.trailingSpace), QChar(facts.endMark) };
+    writeContentFindings(expected, *text, checks, found);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // What a later-language cell is checked for, against the reference cell of its row.
 enum class Check {
@@ -147,3 +148,34 @@ void checkCell(const ReferenceCell &reference, CellView text, const CheckSet &ch
 // Whether a text counts as unchanged: it equals the reference's text, which is not empty and
 // holds a letter outside its placeholders.
 bool isUnchanged(QStringView reference, QStringView text, const CheckSet &checks = {});
+
+// The reference texts of the rows [first, end) of a table with their facts (those of
+// ReferenceCell and how each text begins and ends), found once for all the languages checked
+// against them, in little room. It refers to the table, which must not change meanwhile.
+class ReferenceRows
+{
+public:
+    ReferenceRows(const TranslationTable &table, int reference, int first, int end);
+    // checkCell() of the given row's reference cell and `text`: the same findings.
+    void checkCell(int row, CellView text, const CheckSet &checks, FindingWriter &found) const;
+
+private:
+    struct Facts
+    {
+        qint32 firstPlaceholder = 0; // in m_placeholders
+        qint32 placeholders = 0; // of the built-in kinds
+        qint32 accelerators = 0;
+        qint32 acceleratorsBeforeSpace = 0;
+        qint32 leadingSpace = 0; // characters of whitespace
+        qint32 trailingSpace = 0;
+        char16_t endMark = 0; // the plain form, 0 for none
+        bool holdsWords = false; // a letter outside the built-in placeholders
+        bool kept = false; // false: the text is absent, empty or too long for these counts
+    };
+
+    const TranslationTable *m_table;
+    int m_reference;
+    int m_first;
+    std::vector<Facts> m_facts; // by row from m_first
+    std::vector<QStringView> m_placeholders; // of all the rows' texts, row after row
+};

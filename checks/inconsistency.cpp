@@ -14,16 +14,30 @@ static size_t qHash(const OtherRows &others, size_t seed = 0)
 
 namespace {
 
-// The rows whose text in the language is not the given one, of `sharing` rows that have it.
-OtherRows otherRows(const TranslationTable &table, const QList<int> &rows, int language,
-    QStringView text, qsizetype sharing)
+// The translated rows of one reference text in row order, each with its translation: the
+// rows of a group lie scattered over the table, so each cell is looked up once.
+struct TranslatedRows
+{
+    QList<int> rows;
+    std::vector<QStringView> texts;
+
+    qsizetype size() const { return rows.size(); }
+    void clear()
+    {
+        rows.clear();
+        texts.clear();
+    }
+};
+
+// The rows whose translation is not the given one, of `sharing` rows that have it.
+OtherRows otherRows(const TranslatedRows &translated, QStringView text, qsizetype sharing)
 {
     OtherRows others;
-    others.count = rows.size() - sharing;
+    others.count = translated.size() - sharing;
     int named = 0;
-    for (qsizetype i = 0; i < rows.size() && named < OtherRows::Named; ++i) {
-        if (*table.valueView(rows[i], language) != text)
-            others.named[named++] = rows[i];
+    for (qsizetype i = 0; i < translated.size() && named < OtherRows::Named; ++i) {
+        if (translated.texts[size_t(i)] != text)
+            others.named[named++] = translated.rows[i];
     }
     return others;
 }
@@ -133,23 +147,22 @@ namespace {
 // them with each other, without a hash table: most groups are a few rows.
 constexpr qsizetype FewRows = 16;
 
-// Hands the rows of each distinct translation of `rows` to found(text, rowsWithIt).
+// Hands the rows of each distinct translation of `translated` to found(text, rowsWithIt).
 template <typename Found>
-void forEachTranslation(const TranslationTable &table, const QList<int> &rows, int language,
-    QHash<QStringView, QList<int>> &rowsOfTranslation, const Found &found)
+void forEachTranslation(const TranslatedRows &translated,
+    QHash<QStringView, QList<int>> &rowsOfTranslation, QList<int> &same, const Found &found)
 {
+    const QList<int> &rows = translated.rows;
+    const std::vector<QStringView> &texts = translated.texts;
     if (rows.size() > FewRows) {
         rowsOfTranslation.clear();
-        for (const int row : rows)
-            rowsOfTranslation[*table.valueView(row, language)].append(row);
-        for (auto same = rowsOfTranslation.cbegin(); same != rowsOfTranslation.cend(); ++same)
-            found(same.key(), *same);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rowsOfTranslation[texts[size_t(i)]].append(rows[i]);
+        for (auto rowsWithIt = rowsOfTranslation.cbegin(); rowsWithIt != rowsOfTranslation.cend();
+             ++rowsWithIt)
+            found(rowsWithIt.key(), *rowsWithIt);
         return;
     }
-    std::array<QStringView, FewRows> texts;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        texts[size_t(i)] = *table.valueView(rows[i], language);
-    QList<int> same;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QStringView text = texts[size_t(i)];
         // A translation is handed over at the first row that has it.
@@ -176,25 +189,31 @@ void forEachInconsistentRow(const TranslationTable &table, const SharedReference
     int language, qsizetype firstGroup, qsizetype endGroup,
     const std::function<void(int row, const OtherRows &others)> &found)
 {
-    QList<int> rows; // the translated rows of one reference text, in row order
+    TranslatedRows translated;
     QHash<QStringView, QList<int>> rowsOfTranslation;
+    QList<int> same;
     for (qsizetype index = firstGroup; index < endGroup; ++index) {
         const QList<int> &group = shared.groups()[index];
-        rows.clear();
+        // The rows of a group share their reference text: it is looked up once.
+        const CellView reference = table.valueView(group.front(), shared.reference());
+        translated.clear();
         for (const int row : group) {
-            if (isTranslation(table.valueView(row, shared.reference()), table.valueView(row, language)))
-                rows.append(row);
+            const CellView text = table.valueView(row, language);
+            if (isTranslation(reference, text)) {
+                translated.rows.append(row);
+                translated.texts.push_back(*text);
+            }
         }
-        if (rows.size() < 2)
+        if (translated.size() < 2)
             continue;
         // Rows with the same translation share the other rows, and so the message; where all
         // rows have the same one, none is inconsistent.
-        forEachTranslation(table, rows, language, rowsOfTranslation,
-            [&](QStringView text, const QList<int> &same) {
-                if (same.size() == rows.size())
+        forEachTranslation(translated, rowsOfTranslation, same,
+            [&](QStringView text, const QList<int> &rowsWithIt) {
+                if (rowsWithIt.size() == translated.size())
                     return;
-                const OtherRows others = otherRows(table, rows, language, text, same.size());
-                for (const int row : same)
+                const OtherRows others = otherRows(translated, text, rowsWithIt.size());
+                for (const int row : rowsWithIt)
                     found(row, others);
             });
     }

@@ -1,5 +1,7 @@
 #include "placeholders.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(QChar c)
@@ -14,9 +16,14 @@ qsizetype skipDigits(QStringView text, qsizetype pos)
     return pos;
 }
 
-bool charAtIsOneOf(QStringView text, qsizetype pos, QStringView set)
+// The set a string literal: its characters are compared one by one, without a search.
+template <size_t Size>
+bool charAtIsOneOf(QStringView text, qsizetype pos, const char16_t (&set)[Size])
 {
-    return pos < text.size() && set.contains(text[pos]);
+    if (pos >= text.size())
+        return false;
+    const char16_t c = text[pos].unicode();
+    return std::find(set, set + Size - 1, c) != set + Size - 1;
 }
 
 // A '*' or a run of digits.
@@ -38,12 +45,11 @@ qsizetype printfLength(QStringView text, qsizetype start)
     pos = skipCount(text, pos);
     if (charAtIsOneOf(text, pos, u"."))
         pos = skipCount(text, pos + 1);
-    for (const QStringView length : { u"hh", u"ll", u"h", u"l", u"L", u"q", u"j", u"z", u"t" }) {
-        if (text.sliced(pos).startsWith(length)) {
-            pos += length.size();
-            break;
-        }
-    }
+    // The length modifiers hh, ll, h, l, L, q, j, z and t.
+    if (charAtIsOneOf(text, pos, u"hl") && pos + 1 < text.size() && text[pos + 1] == text[pos])
+        pos += 2;
+    else if (charAtIsOneOf(text, pos, u"hlLqjzt"))
+        ++pos;
     return charAtIsOneOf(text, pos, u"diuxXeEfFgGcsSp") ? pos + 1 - start : 0;
 }
 

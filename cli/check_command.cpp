@@ -20,6 +20,10 @@
 #include <array>
 #include <charconv>
 #include <future>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -119,6 +123,25 @@ void appendJsonPart(QByteArray &out, QStringView text)
     out.chop(1);
 }
 
+// Writing the findings being most of what check does per finding, the parts of each are copied
+// in place, the output grown once.
+void appendParts(QByteArray &out, const QByteArrayView *parts, size_t count)
+{
+    qsizetype size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += parts[i].size();
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *to = out.data() + start;
+    for (size_t i = 0; i < count; ++i)
+        to = std::copy(parts[i].begin(), parts[i].end(), to);
+}
+
+void appendParts(QByteArray &out, std::initializer_list<QByteArrayView> parts)
+{
+    appendParts(out, parts.begin(), parts.size());
+}
+
 // A row's section and key as a finding shows them: "[SECTION] KEY" in the text form,
 // "SECTION", "key": "KEY" (JSON strings) in the JSON form.
 void appendNames(QByteArray &out, bool json, QStringView section, QStringView key)
@@ -139,15 +162,39 @@ void appendNames(QByteArray &out, bool json, QStringView section, QStringView ke
 class RowTexts
 {
 public:
+    // append(bytes, row's names) runs on worker threads, parts of the rows at once: the checks
+    // wait for the texts before they start.
     template <typename Append>
     RowTexts(const TranslationTable &table, const Append &append)
     {
-        m_starts.reserve(size_t(table.rowCount()) + 1);
+        struct Part
+        {
+            QByteArray bytes;
+            std::vector<qsizetype> ends; // of each row's text in bytes
+        };
+        constexpr int RowsPerPart = 2048;
+        const int rowCount = table.rowCount();
+        m_starts.reserve(size_t(rowCount) + 1);
         m_starts.push_back(0);
-        for (int row = 0; row < table.rowCount(); ++row) {
-            append(m_bytes, table.row(row));
-            m_starts.push_back(m_bytes.size());
-        }
+        parallelInOrder(
+            (rowCount + RowsPerPart - 1) / RowsPerPart, OnePerThread,
+            [&](qsizetype part) {
+                Part made;
+                const int first = int(part) * RowsPerPart;
+                const int end = std::min(first + RowsPerPart, rowCount);
+                made.ends.reserve(size_t(end - first));
+                for (int row = first; row < end; ++row) {
+                    append(made.bytes, table.row(row));
+                    made.ends.push_back(made.bytes.size());
+                }
+                return made;
+            },
+            [&](qsizetype, Part &&made) {
+                const qsizetype start = m_bytes.size();
+                m_bytes += made.bytes;
+                for (const qsizetype end : made.ends)
+                    m_starts.push_back(start + end);
+            });
         m_bytes.squeeze();
     }
 
@@ -189,26 +236,26 @@ public:
     void appendInconsistentMessage(QByteArray &shown, const OtherRows &others) const
     {
         const RowTexts &names = m_inJsonMessage ? *m_inJsonMessage : m_names;
-        if (m_json)
-            shown += '"';
-        shown += InconsistentMessageStart;
+        const QByteArrayView quote = m_json ? "\"" : "";
+        std::array<QByteArrayView, 4 + 2 * OtherRows::Named> parts;
+        size_t count = 0;
+        parts[count++] = quote;
+        parts[count++] = InconsistentMessageStart;
         for (const int row : others.named) {
             if (row < 0)
                 break;
             if (row != others.named.front())
-                shown += ", ";
-            shown += names[row];
+                parts[count++] = ", ";
+            parts[count++] = names[row];
         }
+        char more[48] = " and ";
         if (others.count > OtherRows::Named) {
-            char digits[24];
-            const char *end
-                = std::to_chars(digits, digits + sizeof digits, others.count - OtherRows::Named).ptr;
-            shown += " and ";
-            shown.append(digits, end - digits);
-            shown += " more";
+            char *end = std::to_chars(more + 5, more + sizeof more - 5, others.count - OtherRows::Named).ptr;
+            end = std::copy_n(" more", 5, end);
+            parts[count++] = QByteArrayView(more, end - more);
         }
-        if (m_json)
-            shown += '"';
+        parts[count++] = quote;
+        appendParts(shown, parts.data(), count);
     }
 
 private:
@@ -240,6 +287,7 @@ public:
             m_file = terminalText(language).toUtf8();
             m_reference = terminalText(reference).toUtf8();
         }
+        makeHeadParts();
     }
 
     bool isJson() const { return m_json; }
@@ -252,18 +300,9 @@ public:
         char digits[16];
         const QByteArrayView line(
             digits, std::to_chars(digits, digits + sizeof digits, head.line).ptr - digits);
-        if (m_json) {
-            appendParts(out,
-                { ",\n  {\"file\": ", fileOf(head), ", \"line\": ", line,
-                    ", \"severity\": ", severityOf(head), ", \"language\": ", m_file,
-                    ", \"section\": ", names, ", \"check\": ", m_checkNames[head.check],
-                    ", \"message\": " });
-        } else {
-            // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: MESSAGE
-            appendParts(out,
-                { fileOf(head), ":", line, ": ", severityOf(head), ": ", names, ": ",
-                    m_checkNames[head.check], ": " });
-        }
+        appendParts(out,
+            { m_beforeLine[head.inReference], line, m_afterLine[head.error], names,
+                m_afterNames[size_t(head.check)] });
     }
     void appendTail(QByteArray &out) const { out += m_json ? '}' : '\n'; }
 
@@ -319,29 +358,28 @@ private:
         return json;
     }
 
-    // One finding being most of what check does per finding, its parts are copied in place.
-    static void appendParts(QByteArray &out, std::initializer_list<QByteArrayView> parts)
+    // A finding's head is its line and names between the parts that stand for the file, the
+    // severity and the check, each made once:
+    // FILE:LINE: SEVERITY: [SECTION] KEY: CHECK: (MESSAGE), or
+    // ,\n  {"file": FILE, "line": LINE, "severity": SEVERITY, "language": FILE,
+    // "section": SECTION, "key": KEY, "check": CHECK, "message": (MESSAGE).
+    void makeHeadParts()
     {
-        qsizetype size = 0;
-        for (const QByteArrayView part : parts)
-            size += part.size();
-        const qsizetype start = out.size();
-        out.resize(start + size);
-        char *to = out.data() + start;
-        for (const QByteArrayView part : parts)
-            to = std::copy(part.begin(), part.end(), to);
-    }
-
-    const QByteArray &fileOf(const FindingHead &head) const
-    {
-        return head.inReference ? m_reference : m_file;
-    }
-    // Quoted in the JSON form, as are the checks' names.
-    QByteArrayView severityOf(const FindingHead &head) const
-    {
-        if (m_json)
-            return head.error ? "\"error\"" : "\"warning\"";
-        return head.error ? "error" : "warning";
+        for (const bool inReference : { false, true }) {
+            const QByteArray &file = inReference ? m_reference : m_file;
+            m_beforeLine[inReference]
+                = m_json ? ",\n  {\"file\": " + file + ", \"line\": " : file + ':';
+        }
+        for (const bool error : { false, true }) {
+            // Quoted in the JSON form, as are the checks' names.
+            const QByteArray severity = error ? "error" : "warning";
+            m_afterLine[error] = m_json ? ", \"severity\": \"" + severity + "\", \"language\": "
+                    + m_file + ", \"section\": "
+                                        : ": " + severity + ": ";
+        }
+        for (size_t check = 0; check < m_checkNames.size(); ++check)
+            m_afterNames[check] = m_json ? ", \"check\": " + m_checkNames[check] + ", \"message\": "
+                                         : ": " + m_checkNames[check] + ": ";
     }
 
     bool m_json;
@@ -349,6 +387,9 @@ private:
     QByteArray m_reference;
     std::array<QByteArray, CheckCount + 1> m_checkNames; // by check, then outdated
     QByteArray m_missing;
+    std::array<QByteArray, 2> m_beforeLine; // of the file checked, of the reference
+    std::array<QByteArray, 2> m_afterLine; // of a warning, of an error
+    std::array<QByteArray, CheckCount + 1> m_afterNames; // by check, then outdated
 };
 
 // Findings of one file, printed as they are found: all of a file's findings, or those of a
@@ -396,11 +437,35 @@ public:
         m_placed.shrink_to_fit();
         if (std::is_sorted(m_placed.begin(), m_placed.end(), inFileOrder<Placed>))
             return;
+        // Most often only the keys the file lacks stand among the others, each sorted already:
+        // they are moved to the end, in their order.
+        const auto inReference = [](const Placed &placed) { return placed.inReference; };
+        if (eachSortedByLine()) {
+            std::vector<Placed> lacking;
+            std::copy_if(m_placed.begin(), m_placed.end(), std::back_inserter(lacking), inReference);
+            m_placed.erase(std::remove_if(m_placed.begin(), m_placed.end(), inReference), m_placed.end());
+            m_placed.insert(m_placed.end(), lacking.begin(), lacking.end());
+            return;
+        }
         // Where they stand in the output keeps the order of findings at the same line, as a
         // stable sort would, without its buffer.
         std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) {
             return inFileOrder(a, b) || (!inFileOrder(b, a) && a.start < b.start);
         });
+    }
+
+    // Whether those in the file and the keys it lacks are each in the order of their lines.
+    bool eachSortedByLine() const
+    {
+        std::array<int, 2> lastLines { std::numeric_limits<int>::min(),
+            std::numeric_limits<int>::min() };
+        for (const Placed &placed : m_placed) {
+            int &lastLine = lastLines[placed.inReference];
+            if (placed.line < lastLine)
+                return false;
+            lastLine = placed.line;
+        }
+        return true;
     }
 
     // Those in the file by line, then the keys it lacks, which stand at their line in the
@@ -665,6 +730,38 @@ CheckSet workerChecks(const CheckSet &checks)
     return copy;
 }
 
+// Rows of a later language checked as one piece of work on a worker thread: the languages are
+// checked one after the other, each by all threads, so that few findings wait for their turn.
+constexpr int RowsPerPiece = 1024;
+
+// The reference's facts of the rows of each piece of work, found by the first piece of those
+// rows to run and kept for the languages after it.
+class ReferenceBlocks
+{
+public:
+    explicit ReferenceBlocks(const TranslationTable &table)
+        : m_table(table)
+        , m_found(size_t((table.rowCount() + RowsPerPiece - 1) / RowsPerPiece))
+        , m_blocks(m_found.size())
+    { }
+
+    // Of the piece whose rows begin at `first`.
+    const ReferenceRows &rowsFrom(int first) const
+    {
+        const size_t block = size_t(first / RowsPerPiece);
+        std::call_once(m_found[block], [&] {
+            m_blocks[block].emplace(
+                m_table, 0, first, std::min(first + RowsPerPiece, m_table.rowCount()));
+        });
+        return *m_blocks[block];
+    }
+
+private:
+    const TranslationTable &m_table;
+    mutable std::vector<std::once_flag> m_found;
+    mutable std::vector<std::optional<ReferenceRows>> m_blocks;
+};
+
 // What check looks at, shared by the languages checked on worker threads, none of which
 // changes it.
 struct CheckInput
@@ -680,15 +777,20 @@ struct CheckInput
     // Of the reference, found while the first rows are checked: only the inconsistent check
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
+    const ReferenceBlocks &referenceBlocks;
     bool json;
 
+    // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
+    // lie scattered over the table.
     bool isAccepted(int language, int row) const
     {
-        return isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+        return project.mayAccept()
+            && isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
     }
     bool isAccepted(int language, int row, CellView reference, CellView text) const
     {
-        return project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
+        return project.mayAccept()
+            && project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
     // finds, then the inconsistent translations.
@@ -773,6 +875,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
     CellFindingWriter found(findings);
+    const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     for (int row = first; row < end; ++row) {
@@ -782,7 +885,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
         found.setRow(row, lines.line(row), referenceLines.line(row));
-        checkCell(ReferenceCell(reference), text, checks, found);
+        references.checkCell(row, text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
@@ -818,17 +921,28 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     const KeyLines &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
-    // Most of the messages name rows of their own: each is written straight into the output.
+    // The rows come group by group; they are written in row order, which is mostly their
+    // lines' (the part then needs no sort, and the rows' names are read in order). Rows found
+    // one after the other mostly share what their message says of the others.
+    std::vector<OtherRows> messages;
+    std::vector<std::pair<int, qsizetype>> rows; // a row and its message
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
             if (input.isAccepted(language, row))
                 return;
-            findings.begin({ lines.line(row), false, int(Check::Inconsistent),
-                               checkSeverity(Check::Inconsistent) == Severity::Error },
-                row);
-            input.labels.appendInconsistentMessage(findings.out(), others);
-            findings.end();
+            if (messages.empty() || messages.back() != others)
+                messages.push_back(others);
+            rows.emplace_back(row, qsizetype(messages.size()) - 1);
         });
+    std::sort(rows.begin(), rows.end());
+    // Most of the messages name rows of their own: each is written straight into the output.
+    for (const auto &[row, message] : rows) {
+        findings.begin({ lines.line(row), false, int(Check::Inconsistent),
+                           checkSeverity(Check::Inconsistent) == Severity::Error },
+            row);
+        input.labels.appendInconsistentMessage(findings.out(), messages[size_t(message)]);
+        findings.end();
+    }
     return findings;
 }
 
@@ -838,10 +952,6 @@ struct FindingCounts
     qsizetype count = 0;
     qsizetype errors = 0;
 };
-
-// Rows of a later language checked as one piece of work on a worker thread: the languages are
-// checked one after the other, each by all threads, so that few findings wait for their turn.
-constexpr int RowsPerPiece = 1024;
 
 // A piece of work of a language: the cells of rows [first, end), a slice of the groups of
 // inconsistent translations, or what fileFindings() finds.
@@ -1023,8 +1133,9 @@ int runCheck(const QStringList &args)
     std::vector<FindingForm> forms;
     for (const QString &name : loaded.names)
         forms.emplace_back(json, loaded.names[0], name);
-    const FindingCounts found = printFindings(
-        { table, loaded, checks, history, spelling, project, labels, forms, sharedTexts, json });
+    const ReferenceBlocks referenceBlocks(table);
+    const FindingCounts found = printFindings({ table, loaded, checks, history, spelling, project,
+        labels, forms, sharedTexts, referenceBlocks, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 

@@ -40,6 +40,8 @@ public:
     CheckSet checksFor(const CheckSet &given, const QString &path) const;
     bool isAccepted(
         const QString &path, const RowNames &row, CellView reference, CellView text) const;
+    // Whether isAccepted() can be true: without a project no cell is accepted.
+    bool mayAccept() const { return m_project != nullptr; }
     // How far each language (paths: their files) is against the first over the rows
     // [first, end), as the window counts it (progressOfRows()): accepted cells are done, and
     // the project's checks switched off do not fail.

@@ -50,6 +50,28 @@ public:
     qsizetype ended = 0;
 };
 
+// A table whose reference column holds `reference` in its second row, between rows of other
+// texts, so that ReferenceRows of rows 1 and 2 is looked at from a row other than its first.
+TranslationTable tableWithReference(const Cell &reference)
+{
+    TranslationTable table;
+    table.open();
+    const QList<Cell> references { Cell(QStringLiteral("Open %1...")), reference,
+        Cell(QStringLiteral(" &Save ")) };
+    for (const Cell &cell : references)
+        table.setValue(table.appendRow(QStringLiteral("S"), QString::number(table.rowCount())), 0, cell);
+    return table;
+}
+
+QStringList referenceRowsFindings(const Cell &reference, const Cell &text, const CheckSet &checks)
+{
+    const TranslationTable table = tableWithReference(reference);
+    const ReferenceRows rows(table, 0, 1, 3);
+    RecordingWriter found;
+    rows.checkCell(1, text, checks, found);
+    return findingTexts(found.findings);
+}
+
 } // namespace
 
 class tst_Checks : public QObject
@@ -78,6 +100,7 @@ private slots:
     void switchedOffChecksFindNothing();
     void projectPlaceholderPatterns_data();
     void projectPlaceholderPatterns();
+    void whitespaceIsWhatQCharCallsIt();
 
 private:
     void compareFindings();
@@ -94,7 +117,8 @@ void tst_Checks::compareFindings()
 }
 
 // hasFailingFinding() answers as the findings do, and checkCell() with the reference's facts
-// finds what checkCell() does, with all checks and with each one off.
+// (of one cell, and of a block of a table's rows) finds what checkCell() does, with all checks
+// and with each one off.
 void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
 {
     QList<CheckSet> checkSets { CheckSet() };
@@ -118,6 +142,7 @@ void tst_Checks::compareFailing(const Cell &reference, const Cell &text)
         QCOMPARE(findingTexts(written.findings), findingTexts(findings));
         QCOMPARE(written.ended, findings.size());
         QVERIFY(written.wordsArePrintableAscii);
+        QCOMPARE(referenceRowsFindings(reference, text, checks), findingTexts(findings));
     }
 }
 
@@ -354,6 +379,16 @@ void tst_Checks::marksAtTheEdgesOfTheScan_data()
     QTest::newRow("surrogate pairs around placeholders")
             << "\U0001F600%1\U0001F600{0}" << "{0}\U0001F600 %1"
             << QStringList {};
+    QTest::newRow("marks after runs of plain characters of many lengths")
+            << "abcdefg%1abcdefgh{0}abcdefghijklmno[x]abcdefgh&Y" << "plain text"
+            << QStringList { "placeholders: the reference has %1, {0} and [x], this text has none",
+                   "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
+    QTest::newRow("a placeholder right after eight plain characters")
+            << "abcdefgh%1" << "abcdefghijklmnop"
+            << QStringList { "placeholders: the reference has %1, this text has none" };
+    QTest::newRow("an ampersand as the sixteenth and last character")
+            << "abcdefghijklmno&" << "abcdefghijklmnop"
+            << QStringList { "accelerators: the reference has 1 '&' accelerator(s), this text has 0" };
     QTest::newRow("a text of whitespace alone")
             << "  " << " "
             << QStringList { "whitespace: the reference begins with 2 spaces, this text with 1 space; "
@@ -416,10 +451,30 @@ void tst_Checks::projectPlaceholderPatterns()
     checks.addPlaceholderPattern(QRegularExpression(QStringLiteral("\\$\\(\\w+\\)")));
     QCOMPARE(findingTexts(checkCell(reference, text, checks)), expected);
     QCOMPARE(findingTexts(checkCell(ReferenceCell(reference), text, checks)), expected);
+    QCOMPARE(referenceRowsFindings(reference, text, checks), expected);
     bool failing = false;
     for (const Finding &finding : checkCell(reference, text, checks))
         failing = failing || finding.check == Check::Placeholders;
     QCOMPARE(hasFailingFinding(reference, text, checks), failing);
+}
+
+// Every UTF-16 code unit: at the end of a text, and after an accelerator mark, it counts as
+// whitespace exactly where QChar::isSpace() says so.
+void tst_Checks::whitespaceIsWhatQCharCallsIt()
+{
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const QChar c(unit);
+        const QString text = QStringLiteral("x") + c;
+        bool whitespace = false;
+        for (const Finding &finding : checkCell(Cell(QStringLiteral("x")), Cell(text)))
+            whitespace = whitespace || finding.check == Check::Whitespace;
+        QVERIFY2(whitespace == c.isSpace(), qPrintable(QString::number(unit, 16)));
+        bool markedSpace = false;
+        for (const Finding &finding :
+            checkCell(Cell(QStringLiteral("&Open x")), Cell(QStringLiteral("&") + c + QStringLiteral("Open x"))))
+            markedSpace = markedSpace || finding.message.contains(QLatin1String("'& '"));
+        QVERIFY2(markedSpace == c.isSpace(), qPrintable(QString::number(unit, 16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Checks)

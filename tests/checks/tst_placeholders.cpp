@@ -21,6 +21,9 @@ void tst_Placeholders::findsPlaceholdersInOrder_data()
     QTest::newRow("printf conversions with flags, width, precision and length")
             << "%s %d %5.2f %-10s %ld %lld %05d %+d %x %.3s %*d %zu"
             << QStringList { "%s", "%d", "%5.2f", "%-10s", "%ld", "%lld", "%05d", "%+d", "%x", "%.3s", "%*d", "%zu" };
+    QTest::newRow("every length modifier; two of them, or three h, make no conversion")
+            << "%hhd %hd %Lf %qd %jd %td %lf %hlx %hhhd %llld"
+            << QStringList { "%hhd", "%hd", "%Lf", "%qd", "%jd", "%td", "%lf" };
     QTest::newRow("printf argument indexes, POSIX and Delphi")
             << "%2$s %1$d %0:s %1:d" << QStringList { "%2$s", "%1$d", "%0:s", "%1:d" };
     QTest::newRow("an escaped percent sign is a placeholder") << "100%% done" << QStringList { "%%" };

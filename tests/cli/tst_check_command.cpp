@@ -325,7 +325,13 @@ void tst_CheckCommand::repeatedKeysAreFindingsInsteadOfWarnings()
 
 void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder_data()
 {
-    addFormatRows();
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("reversed"); // the translation's keys in the reference's order or reversed
+    QTest::newRow("text, the keys in reverse order") << "text" << true;
+    QTest::newRow("json, the keys in reverse order") << "json" << true;
+    // The keys the file lacks then stand among the findings of the same rows.
+    QTest::newRow("text, the keys in the reference's order") << "text" << false;
+    QTest::newRow("json, the keys in the reference's order") << "json" << false;
 }
 
 // A file of many keys, written in the reverse order of the reference's: its findings, whichever
@@ -334,6 +340,7 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder_data()
 void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
 {
     QFETCH(QString, format);
+    QFETCH(bool, reversed);
     constexpr int Keys = 10000;
     const QList<int> lacked { 1234, 8765 };
     const QList<int> shared { 0, 5000, Keys - 1 }; // rows of one reference text
@@ -354,10 +361,14 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
     QList<Expected> expected;
     QByteArray translation = "[S]\n";
     int line = 1;
-    for (int i = Keys - 1; i >= 0; --i) {
+    int firstLineOf42 = 0;
+    for (int n = 0; n < Keys; ++n) {
+        const int i = reversed ? Keys - 1 - n : n;
         if (lacked.contains(i))
             continue;
         ++line;
+        if (i == 42)
+            firstLineOf42 = line;
         if (i == 5000) {
             translation += key(i).toUtf8() + "=Ebenso.\n";
             expected.append({ line, key(i), "inconsistent",
@@ -374,8 +385,6 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
             translation += QStringLiteral("%1=Texte %2.\n").arg(key(i)).arg(i).toUtf8();
         }
     }
-    const int firstLineOf42 = line - 42 + std::count_if(lacked.begin(), lacked.end(),
-                                                         [](int i) { return i < 42; });
     translation += "k42=Zweite.\n";
     expected.append({ line + 1, "k42", "duplicate",
         QStringLiteral("the key stands at line %1 already, whose value is the one used")
