@@ -297,10 +297,10 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
 }
 
 LoadedFiles loadFilesForReading(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement)
+    const QStringList &names, FileRequirement requirement, LoadPurpose purpose)
 {
     LoadedFiles loaded = loadFiles(table, parser, names, requirement, QStringLiteral("encoding"),
-                                   false, LoadPurpose::ReadingOnly);
+                                   false, purpose);
     printWarnings(loaded.warnings);
     return loaded;
 }

@@ -97,8 +97,10 @@ LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLinePars
     const QStringList &names, FileRequirement requirement = FileRequirement::None,
     const QString &encodingOption = QStringLiteral("encoding"));
 // loadCommandLineFiles() for a command that never saves the table: no digests for Save.
+// LoadPurpose::ReadingAsUtf8 for one that writes the texts out as UTF-8.
 LoadedFiles loadFilesForReading(TranslationTable &table, const QCommandLineParser &parser,
-    const QStringList &names, FileRequirement requirement);
+    const QStringList &names, FileRequirement requirement,
+    LoadPurpose purpose = LoadPurpose::ReadingOnly);
 // loadCommandLineFiles() without writing the warnings, for a command that writes them itself.
 LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement,

@@ -175,7 +175,8 @@ int runExport(const QStringList &args)
         return ExitOk;
     }
     TranslationTable &table = keptUntilEnd<TranslationTable>();
-    loadFilesForReading(table, parser, names, FileRequirement::ReadableReference);
+    // Both forms are UTF-8: a UTF-8 file's texts go out as they were read.
+    loadFilesForReading(table, parser, names, FileRequirement::ReadableReference, LoadPurpose::ReadingAsUtf8);
     Output output(parser);
     if (format == u"csv")
         printTableCsv(table, names,

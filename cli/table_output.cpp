@@ -7,6 +7,8 @@
 #include <table_json.h>
 #include <translation_table.h>
 
+#include <vector>
+
 namespace {
 
 // A spreadsheet runs a cell that begins with one of these as a formula.
@@ -84,11 +86,34 @@ char *writeCsvText(char *out, QStringView text)
     return out;
 }
 
-// Writes the field at out and returns its end. Most fields need no quotes: they are written in
-// one pass, and again in quotes only where a character needs them. guarded: a cell a
-// spreadsheet would run as a formula gets a leading ' (as OWASP advises), so that it shows as
-// text.
-char *writeCsvField(char *out, QStringView text, bool guarded)
+// writeCsvText() for a text kept as well-formed UTF-8: its bytes as they are (it holds no
+// unpaired surrogate), quotes doubled inside quotes; outside them nullptr where one is needed.
+// Up to sixteen bytes beyond the end may be written, within the room csvRows() takes.
+template <bool Quoted>
+char *writeCsvText(char *out, QByteArrayView utf8)
+{
+    if constexpr (Quoted) {
+        return copyPlainUtf8<0, u'"'>(out, utf8, [](char *at, uchar quote) {
+            *at++ = '"';
+            *at++ = char(quote);
+            return at;
+        });
+    } else {
+        return copyPlainUtf8<0, u',', u'"', u'\n', u'\r'>(out, utf8, [](char *, uchar) -> char * { return nullptr; });
+    }
+}
+
+bool startsAsFormula(QByteArrayView utf8)
+{
+    return !utf8.isEmpty() && QByteArrayView("=+-@\t\r").contains(utf8.front());
+}
+
+// Writes the field (a QStringView, or a QByteArrayView of UTF-8) at out and returns its end.
+// Most fields need no quotes: they are written in one pass, and again in quotes only where a
+// character needs them. guarded: a cell a spreadsheet would run as a formula gets a leading '
+// (as OWASP advises), so that it shows as text.
+template <typename Text>
+char *writeCsvField(char *out, Text text, bool guarded)
 {
     const bool formula = guarded && startsAsFormula(text);
     if (!formula) {
@@ -103,11 +128,16 @@ char *writeCsvField(char *out, QStringView text, bool guarded)
     return out;
 }
 
+qsizetype csvRoom(QByteArrayView utf8)
+{
+    return 2 * utf8.size() + 3;
+}
+
 void appendCsvField(QByteArray &out, QStringView text, bool guarded)
 {
     const qsizetype start = out.size();
     out.resize(start + csvRoom(text));
-    out.truncate(writeCsvField(out.data() + start, text, guarded) - out.constData());
+    out.truncate(writeCsvField<QStringView>(out.data() + start, text, guarded) - out.constData());
 }
 
 // Rows first to last - 1, each ending in CRLF; each row is written straight into out, which
@@ -116,19 +146,30 @@ QByteArray csvRows(const TranslationTable &table, int first, int last, bool guar
 {
     QByteArray out;
     const int languages = table.languageCount();
+    std::vector<bool> utf8(static_cast<size_t>(languages));
+    for (int language = 0; language < languages; ++language)
+        utf8[size_t(language)] = table.valueStorage(language) == TextStorage::Utf8;
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
-        qsizetype room = csvRoom(data.section) + csvRoom(data.key) + 3;
-        for (int language = 0; language < languages; ++language)
-            room += 1 + csvRoom(table.valueView(row, language).value_or(QStringView()));
+        // 16: what a field's last block may write beyond it.
+        qsizetype room = csvRoom(data.section) + csvRoom(data.key) + 3 + 16;
+        for (int language = 0; language < languages; ++language) {
+            room += 1
+                    + (utf8[size_t(language)]
+                               ? csvRoom(table.valueUtf8View(row, language).value_or(QByteArrayView()))
+                               : csvRoom(table.valueView(row, language).value_or(QStringView())));
+        }
         const qsizetype start = out.size();
         out.resize(start + room);
-        char *bytes = writeCsvField(out.data() + start, data.section, guarded);
+        char *bytes = writeCsvField<QStringView>(out.data() + start, data.section, guarded);
         *bytes++ = ',';
-        bytes = writeCsvField(bytes, data.key, guarded);
+        bytes = writeCsvField<QStringView>(bytes, data.key, guarded);
         for (int language = 0; language < languages; ++language) {
             *bytes++ = ',';
-            bytes = writeCsvField(bytes, table.valueView(row, language).value_or(QStringView()), guarded);
+            if (utf8[size_t(language)])
+                bytes = writeCsvField<QByteArrayView>(bytes, table.valueUtf8View(row, language).value_or(QByteArrayView()), guarded);
+            else
+                bytes = writeCsvField<QStringView>(bytes, table.valueView(row, language).value_or(QStringView()), guarded);
         }
         *bytes++ = '\r';
         *bytes++ = '\n';

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -118,14 +119,26 @@ public:
     // keys mostly in the reference's order, so the row after the one found last is tried first.
     int find(QStringView section, size_t sectionHash, QStringView key, int guess) const
     {
-        if (guess < count() && m_names[guess].second == key && m_names[guess].first == section)
+        if (guess < count() && isRow(guess, section, key))
             return guess;
-        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) }, [&](int row) {
-            return m_names[row].second == key && m_names[row].first == section;
-        });
+        if (count() == 0) // the first file: its reader hashes the key for its own names
+            return -1;
+        return m_slots.find(CellsDigest::NameHashes { sectionHash, qHash(key) },
+                            [&](int row) { return isRow(row, section, key); });
     }
 
 private:
+    // Compared in place: once per key of every file, most often the row guessed.
+    static bool same(const QString &name, QStringView text)
+    {
+        return name.size() == text.size()
+                && std::memcmp(name.constData(), text.data(), size_t(text.size()) * sizeof(char16_t)) == 0;
+    }
+    bool isRow(int row, QStringView section, QStringView key) const
+    {
+        return same(m_names[row].second, key) && same(m_names[row].first, section);
+    }
+
     QList<Names> m_names; // by row
     NameSlots m_slots;
 };
@@ -257,11 +270,29 @@ LanguageFileForm fileForm(const FileStore &store, Encoding encoding, int duplica
     return form;
 }
 
+void setValue(TextColumn &column, int row, const FileStore::ValueView &value)
+{
+    if (value.isUtf8)
+        column.setUtf8Text(row, value.utf8);
+    else
+        column.setText(row, value.text);
+}
+
+// The value's text, for the digest of the cells (which only a Load for Save takes, whose
+// values always come as text).
+QStringView textOf(const FileStore::ValueView &value)
+{
+    Q_ASSERT(!value.isUtf8);
+    return value.text;
+}
+
 // What a file adds, section by section in the order the sections first occur: a section that
 // occurs again continues the first one, so its keys come after the first one's.
 class AddedBySection
 {
 public:
+    explicit AddedBySection(TextStorage storage) : m_texts(0, storage) { }
+
     // Room for the texts of a file whose every key is added.
     void reserve(qsizetype characters) { m_texts.reserve(characters); }
 
@@ -280,8 +311,8 @@ public:
         return m_last;
     }
     // False when the part holds the key already; firstLine is then the line it was first at.
-    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, QStringView value, int line,
-             int &firstLine)
+    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, const FileStore::ValueView &value,
+             int line, int &firstLine)
     {
         const auto isIt = [&](int entry) { return m_entries[entry].part == part && m_entries[entry].key == key; };
         if (const int first = m_slots.find(hashes, isIt); first >= 0) {
@@ -293,7 +324,7 @@ public:
         m_entries.push_back(Entry { part, line, key.toString() });
         m_parts[part].entries.push_back(entry);
         m_texts.insert(entry);
-        m_texts.setText(entry, value);
+        setValue(m_texts, entry, value);
         return true;
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
@@ -356,13 +387,16 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   const KnownRows &knownRows, bool keepLines, LoadPurpose purpose)
 {
     const bool digesting = purpose == LoadPurpose::Saving;
+    const TextStorage storage = purpose == LoadPurpose::ReadingAsUtf8 && encoding == Encoding::Utf8
+            ? TextStorage::Utf8
+            : TextStorage::Utf16;
     ReadFile result;
     result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Every value goes straight into a column the table takes over, which has room for as many
     // characters as the file has bytes: the known rows' column, or where there are none (the
     // first file) the column of the added keys.
-    result.known = TextColumn(knownRows.count());
-    AddedBySection bySection;
+    result.known = TextColumn(knownRows.count(), storage);
+    AddedBySection bySection(storage);
     if (knownRows.count() > 0)
         result.known.reserve(QFileInfo(file.path).size());
     else
@@ -376,7 +410,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     CellsDigest cells;
     QStringView hashedSection;
     size_t sectionHash = 0;
-    const auto visit = [&](QStringView section, QStringView key, QStringView value, int line) {
+    const auto visit = [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
         ++keyCount;
         const int part = bySection.partFor(section);
         if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
@@ -392,8 +426,8 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             knownSeen[found] = true;
             if (!again) {
                 if (digesting)
-                    cells.add(knownRows.nameHashes(found), value);
-                result.known.setText(found, value);
+                    cells.add(knownRows.nameHashes(found), textOf(value));
+                setValue(result.known, found, value);
                 result.lines.noteKnown(found, line);
             } else {
                 firstLine = result.lines.lineOfKnown(found);
@@ -402,7 +436,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
             const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
             again = !bySection.add(part, key, hashes, value, line, firstLine);
             if (!again && digesting)
-                cells.add(hashes, value);
+                cells.add(hashes, textOf(value));
         }
         if (!again)
             return;
@@ -418,8 +452,10 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     const WorkerCodePage worker(codePage);
     FileStore store;
     try {
-        store = FileStore::readViews(file.path, encoding, worker.codePage(), visit,
-                                     digesting ? FileStore::FileDigest::Taken : FileStore::FileDigest::Skipped);
+        const FileStore::FileDigest fileDigest = digesting ? FileStore::FileDigest::Taken : FileStore::FileDigest::Skipped;
+        store = FileStore::readValues(file.path, encoding, worker.codePage(), visit, fileDigest,
+                                      storage == TextStorage::Utf8 ? FileStore::Utf8Form::AsBytes
+                                                                   : FileStore::Utf8Form::Decoded);
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }
@@ -496,7 +532,7 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
     rows.reserve(size_t(read.addedNames.size()));
     for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
         rows.push_back(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]));
-        table.setValue(rows.back(), language, read.addedTexts.cell(int(i)));
+        table.setValue(rows.back(), language, read.addedTexts, int(i));
     }
     if (lines)
         lines->byRow.reserveFor(rows);

@@ -45,7 +45,9 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
 // What a table is loaded for. One that is only read (printed, exported) takes no digests of its
 // files and cells: only Save needs them, to tell a file changed since Load and a column edited
 // since. Its columns then have no file stamp, as columns that did not come from Load.
-enum class LoadPurpose { Saving, ReadingOnly };
+// ReadingAsUtf8: read only, by a writer of UTF-8 (export): where the choice is UTF-8, the
+// columns keep their texts as UTF-8 (TextStorage::Utf8), which the writer copies as they are.
+enum class LoadPurpose { Saving, ReadingOnly, ReadingAsUtf8 };
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage, LoadPurpose purpose);
 // loadLanguageFiles() that also gives, in `lines` (one per file), where each key stands; the

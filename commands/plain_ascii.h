@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,4 +63,65 @@ qsizetype writePlainAscii(char *out, const char16_t *units, qsizetype size)
     for (; i < size && isPlainAscii<Lowest, Special...>(units[i]); ++i)
         out[i] = char(units[i]);
     return i;
+}
+
+#if defined(__SSE2__)
+// A bit for each byte of block that is ASCII but not plain (isPlainAscii()).
+template <char16_t Lowest, char16_t... Special>
+int unplainBytes(__m128i block)
+{
+    __m128i unplain = _mm_setzero_si128();
+    if constexpr (Lowest > 0) {
+        // Signed comparisons: bytes beyond ASCII are negative.
+        unplain = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-1)),
+                                _mm_cmplt_epi8(block, _mm_set1_epi8(char(Lowest))));
+    }
+    ((unplain = _mm_or_si128(unplain, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(Special))))), ...);
+    return _mm_movemask_epi8(unplain);
+}
+#endif
+
+// Copies UTF-8 text to out and returns the end: plain ASCII (isPlainAscii()) and bytes beyond
+// ASCII as they are, each other byte through write(out, byte), which returns where to go on,
+// or nullptr to stop (nullptr is then returned). Sixteen bytes at a time where the processor
+// has SSE2: out needs room for sixteen bytes beyond what is written.
+template <char16_t Lowest, char16_t... Special, typename Write>
+char *copyPlainUtf8(char *out, QByteArrayView text, const Write &write)
+{
+    const char *in = text.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    while (i < size) {
+        __m128i block;
+        if (i + 16 <= size) {
+            block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        } else {
+            // The last bytes from a copy padded with plain letters.
+            alignas(16) char rest[16];
+            std::memset(rest, 'a', sizeof rest);
+            std::memcpy(rest, in + i, size_t(size - i));
+            block = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), block);
+        const int unplain = unplainBytes<Lowest, Special...>(block);
+        const qsizetype plain = std::min<qsizetype>(unplain ? qCountTrailingZeroBits(quint32(unplain)) : 16, size - i);
+        i += plain;
+        out += plain;
+        if (i < size && plain < 16) {
+            out = write(out, uchar(in[i++]));
+            if (!out)
+                return nullptr;
+        }
+    }
+#else
+    for (; i < size; ++i) {
+        const uchar byte = uchar(in[i]);
+        if (byte >= 0x80 || isPlainAscii<Lowest, Special...>(byte))
+            *out++ = char(byte);
+        else if (!(out = write(out, byte)))
+            return nullptr;
+    }
+#endif
+    return out;
 }

@@ -13,6 +13,7 @@
 #include <QJsonParseError>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,33 @@ char *writeJsonString(char *bytes, QStringView text)
     return bytes;
 }
 
+char *writeJsonEscape(char *bytes, uchar byte)
+{
+    const char escape = jsonEscapes.letter[byte];
+    if (escape == 'u')
+        return hexEscaped(bytes, byte);
+    *bytes++ = '\\';
+    *bytes++ = escape;
+    return bytes;
+}
+
+// Writes the literal of a text kept as well-formed UTF-8 at out and returns its end: its bytes
+// as they are, but for the escapes, which are what writeJsonString() writes for its text. Up to
+// sixteen bytes beyond the end may be written, within the room jsonRows() takes for a row.
+char *writeJsonUtf8(char *bytes, QByteArrayView utf8)
+{
+    *bytes++ = '"';
+    bytes = copyPlainUtf8<0x20, u'"', u'\\'>(bytes, utf8, writeJsonEscape);
+    *bytes++ = '"';
+    return bytes;
+}
+
+// At most six bytes per byte (a \u escape), and the quotes.
+qsizetype jsonRoom(QByteArrayView utf8)
+{
+    return 6 * utf8.size() + 2;
+}
+
 template <size_t Size>
 char *appendLiteral(char *bytes, const char (&literal)[Size])
 {
@@ -158,11 +186,18 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
 {
     QByteArray out;
     const int languages = table.languageCount();
+    std::vector<bool> utf8(static_cast<size_t>(languages));
+    for (int language = 0; language < languages; ++language)
+        utf8[size_t(language)] = table.valueStorage(language) == TextStorage::Utf8;
     for (int row = first; row < last; ++row) {
         const RowNames &data = table.row(row);
         qsizetype room = 64 + jsonRoom(data.section) + jsonRoom(data.key);
-        for (int language = 0; language < languages; ++language)
-            room += 6 + jsonRoom(table.valueView(row, language).value_or(QStringView()));
+        for (int language = 0; language < languages; ++language) {
+            room += 6
+                    + (utf8[size_t(language)]
+                               ? jsonRoom(table.valueUtf8View(row, language).value_or(QByteArrayView()))
+                               : jsonRoom(table.valueView(row, language).value_or(QStringView())));
+        }
         const qsizetype start = out.size();
         out.resize(start + room);
         char *bytes = out.data() + start;
@@ -176,10 +211,16 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
         for (int language = 0; language < languages; ++language) {
             if (language > 0)
                 bytes = appendLiteral(bytes, ", ");
-            if (const std::optional<QStringView> value = table.valueView(row, language))
+            if (utf8[size_t(language)]) {
+                if (const std::optional<QByteArrayView> value = table.valueUtf8View(row, language))
+                    bytes = writeJsonUtf8(bytes, *value);
+                else
+                    bytes = appendLiteral(bytes, "null");
+            } else if (const std::optional<QStringView> value = table.valueView(row, language)) {
                 bytes = writeJsonString(bytes, *value);
-            else
+            } else {
                 bytes = appendLiteral(bytes, "null");
+            }
         }
         bytes = appendLiteral(bytes, "]}");
         out.truncate(bytes - out.constData());

@@ -38,6 +38,27 @@ QByteArray rewritten(const QList<FileSection> &content, Encoding encoding, const
     return bytes;
 }
 
+// A reader that keeps texts as UTF-8 gets the values as their bytes where they are well-formed
+// UTF-8: the texts of those bytes, and of the others, are what a plain read gives, and so is
+// what the read reports.
+void checkValuesAsBytes(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
+{
+    QStringList texts;
+    const FileStore plain = FileStore::parseViews(bytes, encoding, codePage,
+        [&](QStringView, QStringView, QStringView value, int) { texts << value.toString(); });
+    QStringList fromBytes;
+    const FileStore asBytes = FileStore::parseValues(bytes, encoding, codePage,
+        [&](QStringView, QStringView, const FileStore::ValueView &value, int) {
+            fuzzCheck(!value.isUtf8 || isWellFormedUtf8(value.utf8),
+                "a value handed over as bytes is not well-formed UTF-8");
+            fromBytes << (value.isUtf8 ? decodeUtf8(value.utf8).value_or(QString()) : value.text.toString());
+        });
+    fuzzCheck(fromBytes == texts, "values handed over as bytes are other texts than a plain read's");
+    fuzzCheck(asBytes.invalidUtf8Values() == plain.invalidUtf8Values()
+            && asBytes.usesFourByteUtf8() == plain.usesFourByteUtf8(),
+        "values handed over as bytes change what the read reports");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -63,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(sameContent(loadedContent(reread), content),
             "writing what was read and reading it again changes it");
         fuzzCheck(reread.invalidUtf8Values() == 0, "a written value is not valid UTF-8");
+        checkValuesAsBytes(bytes, encoding, codePage);
     }
     return 0;
 }

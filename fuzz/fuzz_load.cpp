@@ -10,6 +10,7 @@
 
 #include <load.h>
 #include <save.h>
+#include <table_json.h>
 #include <verbatrix_error.h>
 
 #include <QCollator>
@@ -100,6 +101,29 @@ void checkColumns(const TranslationTable &table, const QList<QByteArray> &conten
     }
 }
 
+QByteArray tableJson(const TranslationTable &table)
+{
+    QByteArray json;
+    writeTableJson(table, {}, [&](const QByteArray &piece) { json += piece; });
+    return json;
+}
+
+// export's Load, which keeps UTF-8 texts as UTF-8, gives the cells and the JSON of the table
+// Load gives.
+void checkLoadAsUtf8(const TranslationTable &loaded, const QList<LanguageFile> &files,
+                     Encoding encoding, const CodePage &codePage)
+{
+    TranslationTable table;
+    loadLanguageFiles(table, files, encoding, codePage, LoadPurpose::ReadingAsUtf8);
+    fuzzCheck(table.rowCount() == loaded.rowCount(), "export's Load gives other rows");
+    for (int row = 0; row < table.rowCount(); ++row) {
+        fuzzCheck(table.row(row).section == loaded.row(row).section && table.row(row).key == loaded.row(row).key
+                && table.values(row) == loaded.values(row),
+            "export's Load gives another row");
+    }
+    fuzzCheck(tableJson(table) == tableJson(loaded), "export's Load gives other JSON");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -117,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TranslationTable table;
     loadLanguageFiles(table, files, loadEncoding, codePage);
     checkColumns(table, contents, loadEncoding, codePage);
+    checkLoadAsUtf8(table, files, loadEncoding, codePage);
     SaveOptions options;
     options.encoding = saveEncoding;
     options.codePage = &codePage;

@@ -5,7 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -627,4 +629,117 @@ qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte)
         return 0;
     const char16_t *end = decodeUtf8Units(bytes, out, fourByte);
     return end ? end - out : -1;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Bit i set where byte i of chunk is below limit (as unsigned bytes).
+quint32 bytesBelow(__m128i chunk, uchar limit)
+{
+    const __m128i flip = _mm_set1_epi8(char(0x80)); // unsigned order as signed
+    return quint32(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(chunk, flip), _mm_set1_epi8(char(limit ^ 0x80)))));
+}
+
+quint32 bytesEqual(__m128i chunk, uchar value)
+{
+    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(char(value)))));
+}
+
+// Checks UTF-8 sixteen bytes at a time without a branch per character: the bytes' kinds as bit
+// masks, the continuation bytes each sequence's lead asks for shifted from them (into the next
+// sixteen bytes too), and the second bytes that E0, ED, F0 and F4 limit.
+class Utf8Check
+{
+public:
+    // False as soon as the bytes cannot be well-formed UTF-8.
+    bool next(__m128i chunk)
+    {
+        const quint32 beyondAscii = quint32(_mm_movemask_epi8(chunk));
+        if (beyondAscii == 0 && m_carry == 0)
+            return true;
+        const quint32 continuation = beyondAscii & bytesBelow(chunk, 0xC0);
+        const quint32 lead = beyondAscii & ~continuation;
+        const quint32 threeOrMore = lead & ~bytesBelow(chunk, 0xE0);
+        const quint32 four = lead & ~bytesBelow(chunk, 0xF0);
+        const quint32 belowA0 = continuation & bytesBelow(chunk, 0xA0);
+        const quint32 below90 = continuation & bytesBelow(chunk, 0x90);
+        // C0 and C1 would only start overlong forms, F5 to FF nothing.
+        const quint32 badLead = lead & (bytesBelow(chunk, 0xC2) | ~bytesBelow(chunk, 0xF5));
+        const quint32 wanted = (lead << 1 | threeOrMore << 2 | four << 3 | m_carry);
+        const quint32 afterE0 = bytesEqual(chunk, 0xE0) << 1 | m_afterE0;
+        const quint32 afterED = bytesEqual(chunk, 0xED) << 1 | m_afterED;
+        const quint32 afterF0 = bytesEqual(chunk, 0xF0) << 1 | m_afterF0;
+        const quint32 afterF4 = bytesEqual(chunk, 0xF4) << 1 | m_afterF4;
+        // E0 needs A0 to BF (else overlong), ED 80 to 9F (else a surrogate), F0 90 to BF
+        // (else overlong), F4 80 to 8F (else beyond U+10FFFF).
+        const quint32 badSecond = (afterE0 & belowA0) | (afterED & continuation & ~belowA0)
+                | (afterF0 & below90) | (afterF4 & continuation & ~below90);
+        if (badLead != 0 || (wanted & 0xFFFF) != continuation || (badSecond & 0xFFFF) != 0)
+            return false;
+        m_fourByte = m_fourByte || four != 0;
+        m_carry = wanted >> 16;
+        m_afterE0 = afterE0 >> 16;
+        m_afterED = afterED >> 16;
+        m_afterF0 = afterF0 >> 16;
+        m_afterF4 = afterF4 >> 16;
+        return true;
+    }
+    // Whether the last sequence was complete.
+    bool complete() const { return m_carry == 0; }
+    bool fourByte() const { return m_fourByte; }
+
+private:
+    quint32 m_carry = 0; // continuation bytes the next sixteen bytes must begin with
+    quint32 m_afterE0 = 0, m_afterED = 0, m_afterF0 = 0, m_afterF4 = 0;
+    bool m_fourByte = false;
+};
+#endif
+
+} // namespace
+
+bool isWellFormedUtf8(QByteArrayView bytes, bool *fourByte)
+{
+#if defined(__SSE2__)
+    const char *in = bytes.data();
+    const qsizetype size = bytes.size();
+    Utf8Check check;
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        if (!check.next(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i))))
+            return false;
+    }
+    if (i < size) {
+        // The rest padded with NUL bytes, which a sequence cut short does not take.
+        alignas(16) char rest[16] = {};
+        std::memcpy(rest, in + i, size_t(size - i));
+        if (!check.next(_mm_load_si128(reinterpret_cast<const __m128i *>(rest))))
+            return false;
+    }
+    if (!check.complete())
+        return false;
+    if (fourByte && check.fourByte())
+        *fourByte = true;
+    return true;
+#else
+    return isWellFormedUtf8PerCharacter(bytes, fourByte);
+#endif
+}
+
+bool isWellFormedUtf8PerCharacter(QByteArrayView bytes, bool *fourByte)
+{
+    // What decodeUtf8() takes, less the surrogates it decoded from three bytes of their own:
+    // without four-byte sequences every surrogate came so; with them, well-formed bytes are
+    // what their text encodes to (Qt writes an unpaired surrogate as '?').
+    std::vector<char16_t> units(size_t(bytes.size()));
+    bool four = false;
+    const qsizetype count = decodeUtf8(bytes, units.data(), &four);
+    if (count < 0)
+        return false;
+    const QStringView text(units.data(), count);
+    const bool wellFormed = four ? text.toUtf8() == bytes
+                                 : std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+    if (wellFormed && four && fourByte)
+        *fourByte = true;
+    return wellFormed;
 }

@@ -112,3 +112,9 @@ bool decodeUtf8(QByteArrayView bytes, QString &text, bool *fourByte = nullptr);
 // decodeUtf8() into out, which has room for one code unit per byte: the number of code units,
 // or -1 where decodeUtf8() gives nullopt.
 qsizetype decodeUtf8(QByteArrayView bytes, char16_t *out, bool *fourByte = nullptr);
+// Whether the bytes are UTF-8 as the standard has it: what decodeUtf8() accepts, less the
+// surrogates encoded on their own, so that their text written as UTF-8 again gives the same
+// bytes. fourByte (if given) is set when a four-byte sequence occurs.
+bool isWellFormedUtf8(QByteArrayView bytes, bool *fourByte = nullptr);
+// The same, one character at a time (where SSE2 is missing, and to test the other against).
+bool isWellFormedUtf8PerCharacter(QByteArrayView bytes, bool *fourByte = nullptr);

@@ -23,7 +23,15 @@ namespace {
 
 bool holdsByteBeyondAscii(QByteArrayView bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at once: the reference's file is often ASCII throughout.
+    for (; i + 16 <= bytes.size(); i += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i))) != 0)
+            return true;
+    }
+#endif
+    return std::any_of(bytes.begin() + i, bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
 }
 
 } // namespace
@@ -98,8 +106,43 @@ FileStore FileStore::parse(QByteArrayView bytes, Encoding encoding, const CodePa
     return parseViews(bytes, encoding, codePage, copyingValues(visit));
 }
 
+namespace {
+
+FileStore::ValueVisitor textsOf(const FileStore::ViewVisitor &visit)
+{
+    return [&visit](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
+        visit(section, key, value.text, line);
+    };
+}
+
+} // namespace
+
 FileStore FileStore::readViews(const QString &path, Encoding encoding, const CodePage &codePage,
                                const ViewVisitor &visit, FileDigest digesting)
+{
+    return readFile(path, encoding, codePage, textsOf(visit), digesting, false);
+}
+
+FileStore FileStore::readValues(const QString &path, Encoding encoding, const CodePage &codePage,
+                                const ValueVisitor &visit, FileDigest digesting, Utf8Form utf8Form)
+{
+    return readFile(path, encoding, codePage, visit, digesting, utf8Form == Utf8Form::AsBytes);
+}
+
+FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ViewVisitor &visit)
+{
+    return parseBytes(bytes, encoding, codePage, textsOf(visit), false);
+}
+
+FileStore FileStore::parseValues(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                 const ValueVisitor &visit, Utf8Form utf8Form)
+{
+    return parseBytes(bytes, encoding, codePage, visit, utf8Form == Utf8Form::AsBytes);
+}
+
+FileStore FileStore::readFile(const QString &path, Encoding encoding, const CodePage &codePage,
+                              const ValueVisitor &visit, FileDigest digesting, bool keepUtf8)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -122,23 +165,24 @@ FileStore FileStore::readViews(const QString &path, Encoding encoding, const Cod
     if (digesting == FileDigest::Skipped && encoding != Encoding::Auto && codePage.isAsciiCompatible()) {
         const QByteArray start = file.peek(Utf16LeMark.size());
         if (!start.startsWith(Utf16LeMark) && !start.startsWith(Utf16BeMark))
-            return readInPieces(file, encoding, codePage, visit);
+            return readInPieces(file, encoding, codePage, visit, keepUtf8);
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         store.m_readError = file.errorString();
         return store;
     }
-    store = parseViews(bytes, encoding, codePage, visit);
+    store = parseBytes(bytes, encoding, codePage, visit, keepUtf8);
     if (digesting == FileDigest::Taken)
         store.m_digest = fileDigest(bytes);
     return store;
 }
 
-FileStore FileStore::parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
-                                const ViewVisitor &visit)
+FileStore FileStore::parseBytes(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ValueVisitor &visit, bool keepUtf8)
 {
     FileStore store;
+    store.m_keepUtf8 = keepUtf8;
     if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark)) {
         store.m_utf16 = true;
         store.m_readAs = Encoding::Unicode;
@@ -302,14 +346,14 @@ void forEachLine(Text text, const ParseLine &parseLine)
 
 } // namespace
 
-void FileStore::parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit)
+void FileStore::parseText(QStringView text, const Utf8Values &utf8, const ValueVisitor &visit)
 {
     ParseState state;
     forEachLine(text, [&](QStringView line) { parseLine(text, line, state, utf8, visit); });
 }
 
 void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
-                                     const ViewVisitor &visit)
+                                     const ValueVisitor &visit)
 {
     ParseState state;
     QString sectionName; // the line a section came from is gone by the next line
@@ -327,7 +371,7 @@ void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codeP
 }
 
 void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &state,
-                          const Utf8Values &utf8, const ViewVisitor &visit)
+                          const Utf8Values &utf8, const ValueVisitor &visit)
 {
     ++state.lineNumber;
     const QStringView line = trimmedBlanks(rawLine);
@@ -362,13 +406,24 @@ void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &sta
     const qsizetype equals = line.indexOf(u'=');
     const QStringView key = trimmedBlanks(line.first(equals));
     const QStringView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
-    visit(state.section, key, valueText(text, value, utf8, state.value), state.lineNumber);
+    ValueView valueView;
+    valueView.text = valueText(text, value, utf8, state.value);
+    visit(state.section, key, valueView, state.lineNumber);
 }
 
 namespace {
 
 qsizetype indexOfByte(QByteArrayView bytes, char byte)
 {
+#if defined(__SSE2__)
+    // The '=' of a line comes after a short key: the first sixteen bytes are looked at here,
+    // without a call.
+    if (bytes.size() >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data()));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))))
+            return qCountTrailingZeroBits(quint32(found));
+    }
+#endif
     const void *found = std::memchr(bytes.data(), byte, size_t(bytes.size()));
     return found ? static_cast<const char *>(found) - bytes.data() : -1;
 }
@@ -376,8 +431,10 @@ qsizetype indexOfByte(QByteArrayView bytes, char byte)
 } // namespace
 
 void FileStore::parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage,
-                                          bool utf8Values, ParseState &state, const ViewVisitor &visit)
+                                          bool utf8Values, ParseState &state, const ValueVisitor &visit)
 {
+    bool fourByte = false;
+    state.plainUtf8 = utf8Values && m_keepUtf8 && isWellFormedUtf8(bytes, &fourByte) && !fourByte;
     forEachLine(bytes, [&](QByteArrayView line) { parseLineBytes(line, codePage, utf8Values, state, visit); });
 }
 
@@ -409,11 +466,12 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 } // namespace
 
 FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
-                                  const ViewVisitor &visit)
+                                  const ValueVisitor &visit, bool keepUtf8)
 {
     // Big enough that reading costs nothing per piece, small enough to stay in the cache.
     constexpr qsizetype PieceSize = 256 * 1024;
     FileStore store;
+    store.m_keepUtf8 = keepUtf8;
     QByteArray buffer;
     qsizetype held = 0; // bytes in buffer: the end of the last piece, and what was read since
     qsizetype start = 0; // where the bytes still to parse begin
@@ -466,7 +524,7 @@ FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const Code
 // parseLine() on the line's bytes: in an ASCII-compatible page every character the syntax
 // looks at is the byte of the same value.
 void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
-                               ParseState &state, const ViewVisitor &visit)
+                               ParseState &state, const ValueVisitor &visit)
 {
     ++state.lineNumber;
     const QByteArrayView line = trimmedBlanks(rawLine);
@@ -505,14 +563,19 @@ void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage,
     const QByteArrayView value = unquoted(trimmedBlanks(line.sliced(equals + 1)));
     char16_t *keyText = roomFor(state.key, key);
     codePage.decodeSingleByte(key, keyText);
-    QStringView valueText;
-    if (utf8Values) {
-        valueText = decodeUtf8Value(value, codePage, state.value);
+    ValueView valueView;
+    bool fourByte = false;
+    if (utf8Values && m_keepUtf8 && (state.plainUtf8 || isWellFormedUtf8(value, &fourByte))) {
+        m_fourByteUtf8 = m_fourByteUtf8 || fourByte;
+        valueView.isUtf8 = true;
+        valueView.utf8 = value;
+    } else if (utf8Values) {
+        valueView.text = decodeUtf8Value(value, codePage, state.value);
     } else {
         codePage.decodeSingleByte(value, roomFor(state.value, value));
-        valueText = QStringView(state.value.data(), value.size());
+        valueView.text = QStringView(state.value.data(), value.size());
     }
-    visit(state.section, QStringView(keyText, key.size()), valueText, state.lineNumber);
+    visit(state.section, QStringView(keyText, key.size()), valueView, state.lineNumber);
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)

@@ -81,6 +81,23 @@ public:
                                const ViewVisitor &visit, FileDigest digesting = FileDigest::Taken);
     static FileStore parseViews(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
                                 const ViewVisitor &visit);
+    // A value as readValues() hands it: a UTF-8 value the file holds as well-formed UTF-8
+    // (isWellFormedUtf8()) as its bytes, not decoded; any other value as its text.
+    struct ValueView
+    {
+        bool isUtf8 = false;
+        QByteArrayView utf8; // where isUtf8: the bytes whose text the value is
+        QStringView text; // else
+    };
+    using ValueVisitor =
+            std::function<void(QStringView section, QStringView key, const ValueView &value, int line)>;
+    // readViews() for a reader that keeps texts as UTF-8 (Utf8Form::AsBytes), or one that
+    // takes them either way (Decoded: every value as text).
+    enum class Utf8Form { Decoded, AsBytes };
+    static FileStore readValues(const QString &path, Encoding encoding, const CodePage &codePage,
+                                const ValueVisitor &visit, FileDigest digesting, Utf8Form utf8Form);
+    static FileStore parseValues(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                 const ValueVisitor &visit, Utf8Form utf8Form = Utf8Form::AsBytes);
 
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
@@ -126,30 +143,40 @@ private:
         QStringView section;
         int lineNumber = 0;
         QString sectionText;
+        // Where values are handed on as their bytes: the bytes being parsed are well-formed
+        // UTF-8 without four-byte sequences, and so is each value (cut from them at ASCII
+        // bytes), with nothing to note.
+        bool plainUtf8 = false;
         std::vector<char16_t> key;
         std::vector<char16_t> value;
     };
-    void parseText(QStringView text, const Utf8Values &utf8, const ViewVisitor &visit);
+    // The reading behind readViews() and readValues(); keepUtf8: values as readValues() hands
+    // them.
+    static FileStore readFile(const QString &path, Encoding encoding, const CodePage &codePage,
+                              const ValueVisitor &visit, FileDigest digesting, bool keepUtf8);
+    static FileStore parseBytes(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
+                                const ValueVisitor &visit, bool keepUtf8);
+    void parseText(QStringView text, const Utf8Values &utf8, const ValueVisitor &visit);
     // Decodes and parses one line at a time, for a code page of one byte per character: the
     // decoded text of a big file would cost twice its bytes.
     void parseSingleByteLines(
-            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ViewVisitor &visit);
+            QByteArrayView bytes, const CodePage &codePage, bool utf8Values, const ValueVisitor &visit);
     // For an ASCII-compatible page: finds a line's parts in its bytes and decodes only the
     // names and the value, each straight from its bytes.
     void parseAsciiCompatibleLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
-                                   ParseState &state, const ViewVisitor &visit);
+                                   ParseState &state, const ValueVisitor &visit);
     // What parseViews() finds out before parsing, for an ASCII-compatible page: whether the
     // bytes hold bytes beyond ASCII or NUL, and are valid UTF-8 (where that tells anything).
     void noteBytes(QByteArrayView bytes, bool utf8Values, bool &validUtf8);
     // readViews() of an open file without a UTF-16 byte-order mark in pieces that end at a line
     // break.
     static FileStore readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
-                                  const ViewVisitor &visit);
+                                  const ValueVisitor &visit, bool keepUtf8);
     void parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
-                        ParseState &state, const ViewVisitor &visit);
+                        ParseState &state, const ValueVisitor &visit);
     // One line, without its line break; text is what the line is part of.
     void parseLine(QStringView text, QStringView line, ParseState &state, const Utf8Values &utf8,
-                   const ViewVisitor &visit);
+                   const ValueVisitor &visit);
     // The value as stored: in UTF-8 mode decoded from its bytes (into room), unless they are no
     // UTF-8; else the value itself.
     QStringView valueText(QStringView text, QStringView value, const Utf8Values &utf8,
@@ -161,6 +188,7 @@ private:
     static FileStore collected(const std::function<FileStore(const ViewVisitor &)> &reading);
 
     QList<FileSection> m_sections;
+    bool m_keepUtf8 = false; // values as readValues() hands them
     int m_invalidUtf8Values = 0;
     bool m_fourByteUtf8 = false;
     bool m_utf16 = false;

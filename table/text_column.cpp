@@ -2,6 +2,8 @@
 
 #include "verbatrix_error.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -16,21 +18,52 @@ constexpr qsizetype MinimumGarbage = 64 * 1024;
 // Offsets and lengths are 32 bits; the largest length marks an absent cell.
 constexpr qsizetype MaximumCharacters = std::numeric_limits<quint32>::max() - 1;
 
+// Well-formed UTF-8 as its text, a leading U+FEFF included (QString::fromUtf8() drops it as a
+// byte-order mark, but here it is a character of the text).
+class Utf8Decoder
+{
+public:
+    QString operator()(QByteArrayView utf8) { return m_decoder.decode(utf8); }
+
+private:
+    QStringDecoder m_decoder { QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom };
+};
+
+bool holdsLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (!QChar::isSurrogate(unit))
+            continue;
+        if (!QChar::isHighSurrogate(unit) || i + 1 == text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace
 
-TextColumn::TextColumn(int rows)
-    : m_slots(rows)
+TextColumn::TextColumn(int rows, TextStorage storage)
+    : m_storage(storage)
+    , m_slots(rows)
 {
+    if (storage == TextStorage::Utf8)
+        m_decoded = std::make_unique<Decoded>();
 }
 
 TextColumn::TextColumn(const TextColumn &other)
-    : m_slots(other.m_slots)
+    : m_storage(other.m_storage)
+    , m_slots(other.m_slots)
     , m_garbage(other.m_garbage)
 {
     setCapacity(other.m_size);
     if (other.m_size > 0)
-        std::memcpy(m_chars.get(), other.m_chars.get(), size_t(other.m_size) * sizeof(char16_t));
+        std::memcpy(m_buffer.get(), other.m_buffer.get(), size_t(other.m_size * unitSize()));
     m_size = other.m_size;
+    if (m_storage == TextStorage::Utf8)
+        m_decoded = std::make_unique<Decoded>();
 }
 
 TextColumn &TextColumn::operator=(const TextColumn &other)
@@ -41,21 +74,25 @@ TextColumn &TextColumn::operator=(const TextColumn &other)
 }
 
 TextColumn::TextColumn(TextColumn &&other) noexcept
-    : m_slots(std::exchange(other.m_slots, {}))
-    , m_chars(std::move(other.m_chars))
+    : m_storage(std::exchange(other.m_storage, TextStorage::Utf16))
+    , m_slots(std::exchange(other.m_slots, {}))
+    , m_buffer(std::move(other.m_buffer))
     , m_size(std::exchange(other.m_size, 0))
     , m_capacity(std::exchange(other.m_capacity, 0))
     , m_garbage(std::exchange(other.m_garbage, 0))
+    , m_decoded(std::move(other.m_decoded))
 {
 }
 
 TextColumn &TextColumn::operator=(TextColumn &&other) noexcept
 {
+    m_storage = std::exchange(other.m_storage, TextStorage::Utf16);
     m_slots = std::exchange(other.m_slots, {});
-    m_chars = std::move(other.m_chars);
+    m_buffer = std::move(other.m_buffer);
     m_size = std::exchange(other.m_size, 0);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_garbage = std::exchange(other.m_garbage, 0);
+    m_decoded = std::move(other.m_decoded);
     return *this;
 }
 
@@ -75,10 +112,20 @@ void TextColumn::set(int row, const std::optional<QString> &text)
 
 void TextColumn::setText(int row, QStringView text)
 {
+    if (m_storage == TextStorage::Utf8) {
+        if (holdsLoneSurrogate(text)) {
+            // The text may be a view of the decoded texts, which the turn replaces.
+            const QString copy = text.toString();
+            turnToUtf16();
+            return setText(row, copy);
+        } else {
+            // A view of the decoded texts stays valid until the bytes are written.
+            const QByteArray utf8 = text.toUtf8();
+            return setUtf8Text(row, utf8);
+        }
+    }
     // A view into this column's own buffer would move when the buffer grows.
-    const std::less<const char16_t *> before;
-    const char16_t *begin = m_chars.get();
-    if (!text.isEmpty() && !before(text.utf16(), begin) && before(text.utf16(), begin + m_size))
+    if (!text.isEmpty() && ownsUnits(text.utf16()))
         return set(row, std::optional<QString>(text.toString()));
     Slot &slot = m_slots[row];
     leaveBehind(slot);
@@ -86,8 +133,31 @@ void TextColumn::setText(int row, QStringView text)
     compactIfWasteful();
 }
 
+void TextColumn::setUtf8Text(int row, QByteArrayView utf8)
+{
+    if (m_storage == TextStorage::Utf16)
+        return setText(row, Utf8Decoder()(utf8));
+    if (!utf8.isEmpty() && ownsUnits(utf8.data()))
+        return setUtf8Text(row, utf8.toByteArray());
+    dropDecoded();
+    Slot &slot = m_slots[row];
+    leaveBehind(slot);
+    appendUnits(slot, utf8.data(), utf8.size());
+    compactIfWasteful();
+}
+
+void TextColumn::setFrom(int row, const TextColumn &from, int fromRow)
+{
+    if (!from.has(fromRow))
+        return setAbsent(row);
+    if (from.m_storage == TextStorage::Utf8)
+        return setUtf8Text(row, *from.utf8View(fromRow));
+    setText(row, *from.view(fromRow));
+}
+
 void TextColumn::setAbsent(int row)
 {
+    dropDecoded();
     Slot &slot = m_slots[row];
     leaveBehind(slot);
     slot = Slot();
@@ -96,11 +166,13 @@ void TextColumn::setAbsent(int row)
 
 void TextColumn::insert(int at)
 {
+    dropDecoded();
     m_slots.insert(m_slots.begin() + at, Slot());
 }
 
 void TextColumn::remove(int at)
 {
+    dropDecoded();
     leaveBehind(m_slots[at]);
     m_slots.erase(m_slots.begin() + at);
     compactIfWasteful();
@@ -108,6 +180,9 @@ void TextColumn::remove(int at)
 
 void TextColumn::resize(int rows)
 {
+    if (rows == size())
+        return;
+    dropDecoded();
     for (int row = rows; row < size(); ++row)
         leaveBehind(m_slots[row]);
     m_slots.resize(rows);
@@ -117,6 +192,7 @@ void TextColumn::resize(int rows)
 void TextColumn::reorder(const std::vector<int> &order, ReorderBuffer &buffer)
 {
     Q_ASSERT(order.size() == m_slots.size());
+    dropDecoded();
     buffer.resize(order.size());
     for (size_t row = 0; row < order.size(); ++row)
         buffer[row] = m_slots[order[row]];
@@ -136,19 +212,31 @@ void TextColumn::squeeze()
     setCapacity(m_size);
 }
 
-void TextColumn::append(Slot &slot, QStringView text)
+void TextColumn::appendUnits(Slot &slot, const void *units, qsizetype size)
 {
-    if (m_size > MaximumCharacters - text.size())
+    if (m_size > MaximumCharacters - size)
         throw Error(QStringLiteral("A language column cannot hold more than %1 characters")
                             .arg(MaximumCharacters));
-    if (m_size + text.size() > m_capacity)
-        setCapacity(std::min(MaximumCharacters,
-                             std::max(m_size + text.size(), m_capacity + m_capacity / 2 + 64)));
-    if (!text.isEmpty())
-        std::memcpy(m_chars.get() + m_size, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    if (m_size + size > m_capacity)
+        setCapacity(std::min(MaximumCharacters, std::max(m_size + size, m_capacity + m_capacity / 2 + 64)));
+    if (size > 0)
+        std::memcpy(m_buffer.get() + m_size * unitSize(), units, size_t(size * unitSize()));
     slot.offset = quint32(m_size);
-    slot.length = quint32(text.size());
-    m_size += text.size();
+    slot.length = quint32(size);
+    m_size += size;
+}
+
+void TextColumn::append(Slot &slot, QStringView text)
+{
+    appendUnits(slot, text.utf16(), text.size());
+}
+
+bool TextColumn::ownsUnits(const void *units) const
+{
+    const std::less<const char *> before;
+    const char *at = static_cast<const char *>(units);
+    const char *begin = m_buffer.get();
+    return !before(at, begin) && before(at, begin + m_size * unitSize());
 }
 
 void TextColumn::leaveBehind(const Slot &slot)
@@ -161,13 +249,45 @@ void TextColumn::compactIfWasteful()
     if (m_garbage < MinimumGarbage || m_garbage * 2 < m_size)
         return;
     TextColumn compact;
+    compact.m_storage = m_storage;
     compact.setCapacity(m_size - m_garbage);
     compact.m_slots.resize(m_slots.size());
     for (int row = 0; row < size(); ++row) {
-        if (const std::optional<QStringView> text = view(row))
-            compact.append(compact.m_slots[row], *text);
+        const Slot &slot = m_slots[row];
+        if (slot.length != Absent)
+            compact.appendUnits(compact.m_slots[row], m_buffer.get() + slot.offset * unitSize(), slot.length);
     }
+    compact.m_decoded = std::move(m_decoded);
     *this = std::move(compact);
+}
+
+const TextColumn &TextColumn::decoded() const
+{
+    std::call_once(m_decoded->made, [this] {
+        auto column = std::make_unique<TextColumn>(size());
+        column->reserve(m_size - m_garbage);
+        Utf8Decoder decode;
+        for (int row = 0; row < size(); ++row) {
+            if (const std::optional<QByteArrayView> utf8 = utf8View(row))
+                column->setText(row, decode(*utf8));
+        }
+        m_decoded->column = std::move(column);
+    });
+    return *m_decoded->column;
+}
+
+void TextColumn::dropDecoded()
+{
+    // A fresh flag only where a reader made the texts: changes come one at a time, reads of
+    // several threads only between them.
+    if (m_decoded && m_decoded->column)
+        m_decoded = std::make_unique<Decoded>();
+}
+
+void TextColumn::turnToUtf16()
+{
+    TextColumn utf16 = decoded();
+    *this = std::move(utf16);
 }
 
 void TextColumn::setCapacity(qsizetype capacity)
@@ -176,14 +296,14 @@ void TextColumn::setCapacity(qsizetype capacity)
     if (capacity == m_capacity)
         return;
     if (capacity == 0) {
-        m_chars.reset();
+        m_buffer.reset();
         m_capacity = 0;
         return;
     }
-    void *grown = std::realloc(m_chars.get(), size_t(capacity) * sizeof(char16_t));
+    void *grown = std::realloc(m_buffer.get(), size_t(capacity * unitSize()));
     if (!grown)
         throw std::bad_alloc();
-    m_chars.release();
-    m_chars.reset(static_cast<char16_t *>(grown));
+    m_buffer.release();
+    m_buffer.reset(static_cast<char *>(grown));
     m_capacity = capacity;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,14 @@
 //
 // A changed or removed text leaves its characters behind until they make up half the buffer;
 // the buffer is then rebuilt. Views of texts are valid until the column next changes.
+//
+// A column may keep its texts as UTF-8 instead (TextStorage::Utf8), for a table whose texts come
+// from UTF-8 files and go out as UTF-8 again (an export): no text is decoded on the way in or
+// encoded on the way out, and the buffer is about half the size. Such a column gives the same
+// cells and views as the other: its texts are decoded once, when view() is first called (from
+// any number of threads at once), and kept until the column next changes.
+enum class TextStorage { Utf16, Utf8 };
+
 class TextColumn
 {
     struct Slot;
@@ -24,7 +34,7 @@ public:
 
     TextColumn() = default;
     // That many rows, all absent.
-    explicit TextColumn(int rows);
+    explicit TextColumn(int rows, TextStorage storage = TextStorage::Utf16);
     TextColumn(const TextColumn &other);
     TextColumn &operator=(const TextColumn &other);
     // The moved-from column is empty.
@@ -36,15 +46,36 @@ public:
     // nullopt when absent.
     std::optional<QStringView> view(int row) const
     {
+        if (m_storage == TextStorage::Utf8)
+            return decoded().view(row);
         const Slot &slot = m_slots[row];
         if (slot.length == Absent)
             return std::nullopt;
-        return QStringView(m_chars.get() + slot.offset, qsizetype(slot.length));
+        return QStringView(chars() + slot.offset, qsizetype(slot.length));
     }
     std::optional<QString> cell(int row) const;
 
+    TextStorage storage() const { return m_storage; }
+    // Of a column kept as UTF-8: the text's bytes, nullopt when absent. Valid until the column
+    // next changes.
+    std::optional<QByteArrayView> utf8View(int row) const
+    {
+        Q_ASSERT(m_storage == TextStorage::Utf8);
+        const Slot &slot = m_slots[row];
+        if (slot.length == Absent)
+            return std::nullopt;
+        return QByteArrayView(bytes() + slot.offset, qsizetype(slot.length));
+    }
+
     void set(int row, const std::optional<QString> &text);
+    // A column kept as UTF-8 turns to UTF-16 for a text that UTF-8 cannot hold (a lone
+    // surrogate).
     void setText(int row, QStringView text);
+    // The text whose UTF-8 these bytes are; they must be well-formed UTF-8 (no surrogates).
+    void setUtf8Text(int row, QByteArrayView utf8);
+    // Row `row` becomes what row fromRow of `from` is, without decoding or encoding a text
+    // where both keep their texts alike.
+    void setFrom(int row, const TextColumn &from, int fromRow);
     void setAbsent(int row);
 
     // Rows come and go with absent cells; resize() adds or drops them at the end.
@@ -58,7 +89,8 @@ public:
     // Gives back the room the buffer keeps for growing; the buffer shrinks where it lies.
     void squeeze();
 
-    // Characters held, those left behind by changes included (for tests).
+    // Characters (UTF-16 code units, or bytes of UTF-8) held, those left behind by changes
+    // included (for tests).
     qsizetype bufferSize() const { return m_size; }
 
 private:
@@ -69,8 +101,21 @@ private:
         quint32 length = Absent;
     };
 
+    // The buffer's units: char16_t for UTF-16, bytes for UTF-8.
+    qsizetype unitSize() const { return m_storage == TextStorage::Utf8 ? 1 : 2; }
+    const char16_t *chars() const { return reinterpret_cast<const char16_t *>(m_buffer.get()); }
+    const char *bytes() const { return m_buffer.get(); }
     qsizetype slotLength(const Slot &slot) const { return slot.length == Absent ? 0 : slot.length; }
+    // Appends units (size of them, of this column's storage) to the buffer for the slot.
+    void appendUnits(Slot &slot, const void *units, qsizetype size);
     void append(Slot &slot, QStringView text);
+    // Whether the units lie in this column's own buffer, which moves when it grows.
+    bool ownsUnits(const void *units) const;
+    // A column kept as UTF-8, with every text decoded: built by the first view().
+    const TextColumn &decoded() const;
+    // The next change makes the decoded texts stale.
+    void dropDecoded();
+    void turnToUtf16();
     void leaveBehind(const Slot &slot);
     void compactIfWasteful();
     // The buffer is kept with malloc and realloc, so that it can shrink and often grow in
@@ -79,12 +124,22 @@ private:
 
     struct Free
     {
-        void operator()(char16_t *chars) const { std::free(chars); }
+        void operator()(char *units) const { std::free(units); }
+    };
+    // The UTF-16 form of a column kept as UTF-8, made once by whichever reader comes first.
+    struct Decoded
+    {
+        std::once_flag made;
+        std::unique_ptr<TextColumn> column;
     };
 
+    TextStorage m_storage = TextStorage::Utf16;
     std::vector<Slot> m_slots; // by row
-    std::unique_ptr<char16_t, Free> m_chars;
-    qsizetype m_size = 0; // characters in m_chars
+    std::unique_ptr<char, Free> m_buffer; // units of m_storage
+    qsizetype m_size = 0; // units in m_buffer
     qsizetype m_capacity = 0;
-    qsizetype m_garbage = 0; // characters no slot refers to
+    qsizetype m_garbage = 0; // units no slot refers to
+    // Of a column kept as UTF-8 (else null); made with the column, so that readers on several
+    // threads find it there.
+    mutable std::unique_ptr<Decoded> m_decoded;
 };

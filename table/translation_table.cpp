@@ -297,6 +297,12 @@ void TranslationTable::setValue(int row, int language, const Cell &value)
     cellsChanged(language);
 }
 
+void TranslationTable::setValue(int row, int language, const TextColumn &from, int fromRow)
+{
+    m_columns[language].setFrom(row, from, fromRow);
+    cellsChanged(language);
+}
+
 void TranslationTable::squeeze()
 {
     for (TextColumn &column : m_columns)

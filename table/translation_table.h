@@ -127,6 +127,15 @@ public:
         return m_columns[language].view(row);
     }
     QList<Cell> values(int row) const;
+    // How a language column keeps its texts: as UTF-8 only where Load was asked to
+    // (LoadPurpose::ReadingAsUtf8); valueView() serves every column alike.
+    TextStorage valueStorage(int language) const { return m_columns[language].storage(); }
+    // Of a column kept as UTF-8: the text's bytes, nullopt when absent; valid until the table
+    // next changes.
+    std::optional<QByteArrayView> valueUtf8View(int row, int language) const
+    {
+        return m_columns[language].utf8View(row);
+    }
 
     // Row index of the first row with exactly this section and key, or -1.
     int find(const QString &section, const QString &key) const;
@@ -149,6 +158,8 @@ public:
     void setSection(int row, const QString &section);
     void setKey(int row, const QString &key);
     void setValue(int row, int language, const Cell &value);
+    // The value of row fromRow of `from`, copied as it is kept.
+    void setValue(int row, int language, const TextColumn &from, int fromRow);
     // A whole language column at once, as Load reads it: its rows are the table's first rows,
     // the others get absent cells.
     void setLanguageColumn(int language, TextColumn column);

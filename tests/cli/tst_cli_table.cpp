@@ -24,6 +24,8 @@ private slots:
     void warningsGoToStandardError();
     void encodingHints_data();
     void encodingHints();
+    void utf8FilesExportAsTheirUtf16Forms_data();
+    void utf8FilesExportAsTheirUtf16Forms();
     void convertFromAutoReadsEachFileAsItIs();
     void helpNamesTheSubcommand();
     void convertRewritesTheFiles();
@@ -300,6 +302,40 @@ void tst_CliTable::encodingHints()
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(run.out), "section,key,en.lng,de.lng\r\nS,k,x," + value + "\r\n");
+}
+
+void tst_CliTable::utf8FilesExportAsTheirUtf16Forms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("commas and quotes, which CSV quotes") << "a,b \"c\" d";
+    QTest::newRow("a quote after the first sixteen bytes") << "0123456789abcdef\u00e9\"\u00e9";
+    QTest::newRow("a comma as the last byte of a long text") << "0123456789abcdefghij\u0416,";
+    QTest::newRow("a formula's first character") << "=SUM(A1),\u00e9";
+    QTest::newRow("a tab, a backslash and a control character") << "a\tb\\c\u0001d\u001f";
+    QTest::newRow("Cyrillic, CJK and a character beyond the BMP")
+            << "\u041e\u0442\u043a\u0440\u044b\u0442\u044c \u6253\u5f00 \U0001F600 and more text after it";
+    QTest::newRow("an empty text") << "";
+}
+
+// A UTF-8 file's texts go out as they were read (not decoded and encoded again); JSON and CSV
+// are byte for byte those of the same texts read from UTF-16.
+void tst_CliTable::utf8FilesExportAsTheirUtf16Forms()
+{
+    QFETCH(QString, text);
+    const QString content = "[S]\r\nk=\"" + text + "\"\r\nplain=" + text.left(3).trimmed() + "\r\n";
+    for (const QString &format : { "json", "csv" }) {
+        CliFixture cli;
+        cli.write("en.lng", utf16(content));
+        cli.write("de.lng", utf16(content + "only=x\r\n"));
+        const Run fromUtf16 = cli.run({ "export", "--format", format, "--encoding", "unicode", "en.lng", "de.lng" });
+        cli.write("en.lng", content.toUtf8());
+        cli.write("de.lng", (content + "only=x\r\n").toUtf8());
+        const Run fromUtf8 = cli.run({ "export", "--format", format, "--encoding", "utf-8", "en.lng", "de.lng" });
+        QCOMPARE(fromUtf8.status, 0);
+        QCOMPARE(fromUtf8.err, fromUtf16.err);
+        QCOMPARE(fromUtf8.out, fromUtf16.out);
+        QVERIFY(fromUtf8.out.contains("only"));
+    }
 }
 
 // Each file keeps the encoding it was in: the mark of UTF-8 stays, UTF-16 is rewritten as such.

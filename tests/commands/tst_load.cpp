@@ -1,9 +1,12 @@
 #include "lang_fixture.h"
 
 #include <file_store.h>
+#include <table_json.h>
 #include <verbatrix_error.h>
 
 #include <QThread>
+
+Q_DECLARE_METATYPE(Encoding)
 
 class tst_Load : public QObject
 {
@@ -14,6 +17,8 @@ private slots:
     void mergesFilesIntoRows();
     void loadForReadingGivesTheSameTableWithoutDigests_data();
     void loadForReadingGivesTheSameTableWithoutDigests();
+    void loadAsUtf8KeepsTheBytesAndGivesTheSameTable_data();
+    void loadAsUtf8KeepsTheBytesAndGivesTheSameTable();
     void namesColumnsAfterTheList();
     void loadingAgainDiscardsEdits();
     void emptyListKeepsTheTemplateName();
@@ -143,6 +148,89 @@ void tst_Load::loadForReadingGivesTheSameTableWithoutDigests()
         QVERIFY(reading.languageFileForm(language).cells.isEmpty());
         QCOMPARE(reading.languageFileForm(language).duplicateKeyLines,
                  saving.languageFileForm(language).duplicateKeyLines);
+    }
+}
+
+void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<Encoding>("encoding");
+    // Per file: whether its column keeps UTF-8 (a text that UTF-8 cannot hold, a lone
+    // surrogate, turns it to UTF-16).
+    QTest::addColumn<QList<bool>>("keptAsUtf8");
+    const QByteArray longLatin = "Ce texte est assez long pour plusieurs blocs: \xC3\xA9t\xC3\xA9, \xC3\xA0 "
+                                 "l'\xC3\xA9\x63ole \\ avec \"guillemets\"\tet tabulation";
+    QTest::newRow("texts of one to four bytes a character, short and long, with escapes")
+            << QList<QByteArray> { "[S]\r\na=Open\r\nb=\xC3\x96\x66\x66nen\r\nc=\xE6\x89\x93\xE5\xBC\x80\r\n"
+                                   "d=\xF0\x9F\x98\x80 smile\r\ne=" + longLatin + "\r\nf=\r\ng=\xEF\xBB\xBFnot a mark\r\n",
+                                   "[S]\r\nb=\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C\r\na=\"x\\\"y\"\r\n" }
+            << Encoding::Utf8 << QList<bool> { true, true };
+    QTest::newRow("keys only in later files, keys given twice and sections given again")
+            << QList<QByteArray> { "[S]\r\na=\xC3\xA4\r\n[T]\r\nb=1\r\n[S]\r\nc=\xC3\xB6\r\n",
+                                   "[S]\r\nnew=\xC3\xBC\xC3\xBC\r\na=first\r\na=second\r\n[U]\r\nz=\xE2\x82\xAC\r\n",
+                                   "[U]\r\nz=\xE2\x82\xAC\xE2\x82\xAC\r\n[S]\r\nnew=" + longLatin + "\r\n" }
+            << Encoding::Utf8 << QList<bool> { true, true, true };
+    // Surrogates written as three bytes each (a pair, and one alone), bytes that are no UTF-8,
+    // an overlong form and a truncated sequence: their texts as a plain Load reads them.
+    QTest::newRow("values that are not well-formed UTF-8")
+            << QList<QByteArray> { "[S]\r\npair=\xED\xA0\xBD\xED\xB8\x80!\r\nlone=a\xED\xA0\x80z\r\n"
+                                   "bad=\xC3\x28 caf\xE9\r\nover=\xC0\xAF\r\ncut=abc\xE2\x82\r\nok=\xC3\xA9\r\n",
+                                   "[S]\r\nok=" + longLatin + "\xF4\x90\x80\x80\r\npair=\xF0\x9F\x98\x80\r\n" }
+            << Encoding::Utf8 << QList<bool> { false, true };
+    QTest::newRow("a UTF-8 byte-order mark, a UTF-16 file and a file that does not exist")
+            << QList<QByteArray> { "\xEF\xBB\xBF[S]\r\na=\xC3\xA9t\xC3\xA9\r\n",
+                                   LangFixture::utf16(QStringLiteral("[S]\r\na=\u00E9t\u00E9 \U0001F600\r\nb=") + QChar(char16_t(0xD800))
+                                                      + QStringLiteral("x\r\n")),
+                                   QByteArray() }
+            << Encoding::Utf8 << QList<bool> { true, false, true };
+    QTest::newRow("the choice ANSI keeps texts as UTF-16, a UTF-8 byte-order mark aside")
+            << QList<QByteArray> { "[S]\r\na=caf\xE9\r\n", "\xEF\xBB\xBF[S]\r\na=\xC3\xA9t\xC3\xA9\r\n" }
+            << Encoding::Ansi << QList<bool> { false, false };
+}
+
+// Load for a writer of UTF-8 keeps a UTF-8 file's texts as UTF-8 in their columns; rows, cells
+// (read through the columns' views), warnings, each file's form and the JSON written are
+// those of a plain Load for reading.
+void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(Encoding, encoding);
+    QFETCH(QList<bool>, keptAsUtf8);
+    LangFixture fixture;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        names << QStringLiteral("lang%1.lng").arg(i);
+        if (!files[i].isNull())
+            fixture.write(names.back(), files[i]);
+    }
+    TranslationTable utf16;
+    const QStringList utf16Warnings = loadLanguageFiles(
+            utf16, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::ReadingOnly);
+    TranslationTable utf8;
+    const QStringList utf8Warnings = loadLanguageFiles(
+            utf8, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::ReadingAsUtf8);
+    QByteArray utf16Json;
+    writeTableJson(utf16, names, [&](const QByteArray &piece) { utf16Json += piece; });
+    QByteArray utf8Json;
+    writeTableJson(utf8, names, [&](const QByteArray &piece) { utf8Json += piece; });
+    QCOMPARE(utf8Json, utf16Json);
+    QCOMPARE(describeRows(utf8), describeRows(utf16));
+    QCOMPARE(utf8Warnings, utf16Warnings);
+    for (int language = 0; language < names.size(); ++language) {
+        QCOMPARE(utf16.valueStorage(language), TextStorage::Utf16);
+        QCOMPARE(utf8.valueStorage(language), keptAsUtf8[language] ? TextStorage::Utf8 : TextStorage::Utf16);
+        const LanguageFileForm form = utf8.languageFileForm(language);
+        QCOMPARE(form.fourByteUtf8, utf16.languageFileForm(language).fourByteUtf8);
+        QCOMPARE(form.keptBytesValues, utf16.languageFileForm(language).keptBytesValues);
+        QCOMPARE(form.duplicateKeyLines, utf16.languageFileForm(language).duplicateKeyLines);
+        if (utf8.valueStorage(language) != TextStorage::Utf8)
+            continue;
+        for (int row = 0; row < utf8.rowCount(); ++row) {
+            const Cell text = utf16.value(row, language);
+            QCOMPARE(utf8.valueUtf8View(row, language).has_value(), text.has_value());
+            if (text)
+                QCOMPARE(utf8.valueUtf8View(row, language)->toByteArray(), text->toUtf8());
+        }
     }
 }
 

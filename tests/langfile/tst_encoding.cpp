@@ -46,6 +46,9 @@ private slots:
     void utf8DecodingFindsASequenceAnywhereInALongRun();
     void encodingFindsACharacterAnywhereInALongRun_data();
     void encodingFindsACharacterAnywhereInALongRun();
+    void wellFormedUtf8_data();
+    void wellFormedUtf8();
+    void wellFormedUtf8AgreesWithTheOneCharacterAtATimeCheck();
 };
 
 void tst_Encoding::everyByteStringRoundTrips_data()
@@ -290,6 +293,88 @@ void tst_Encoding::utf8DecodingFindsASequenceAnywhereInALongRun()
         if (valid)
             QCOMPARE(*decoded, QString::fromUtf8(bytes));
     }
+}
+
+void tst_Encoding::wellFormedUtf8_data()
+{
+    QTest::addColumn<QByteArray>("sequence");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::addColumn<bool>("fourByte");
+    QTest::newRow("nothing") << QByteArray("") << true << false;
+    QTest::newRow("a two-byte sequence") << QByteArray("\xC3\xA9") << true << false;
+    QTest::newRow("the first and last of three bytes") << QByteArray("\xE0\xA0\x80\xEF\xBF\xBF") << true << false;
+    QTest::newRow("ED with a second byte below A0: U+D7FF") << QByteArray("\xED\x9F\xBF") << true << false;
+    QTest::newRow("a four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << true << true;
+    QTest::newRow("U+10FFFF, the last character") << QByteArray("\xF4\x8F\xBF\xBF") << true << true;
+    QTest::newRow("a surrogate written on its own (ED A0 80)") << QByteArray("\xED\xA0\x80") << false << false;
+    QTest::newRow("a pair of surrogates written as two sequences")
+            << QByteArray("\xED\xA0\xBD\xED\xB8\x80") << false << false;
+    QTest::newRow("an overlong two-byte form (C0 AF)") << QByteArray("\xC0\xAF") << false << false;
+    QTest::newRow("C1, an overlong lead") << QByteArray("\xC1\xBF") << false << false;
+    QTest::newRow("an overlong three-byte form (E0 9F BF)") << QByteArray("\xE0\x9F\xBF") << false << false;
+    QTest::newRow("an overlong four-byte form (F0 8F BF BF)") << QByteArray("\xF0\x8F\xBF\xBF") << false << false;
+    QTest::newRow("beyond U+10FFFF (F4 90 80 80)") << QByteArray("\xF4\x90\x80\x80") << false << false;
+    QTest::newRow("F5, never a lead") << QByteArray("\xF5\x80\x80\x80") << false << false;
+    QTest::newRow("a lone continuation byte") << QByteArray("\x80") << false << false;
+    QTest::newRow("a sequence cut short") << QByteArray("\xE2\x82") << false << false;
+    QTest::newRow("a lead followed by ASCII") << QByteArray("\xC3\x28") << false << false;
+    QTest::newRow("a two-byte lead where a continuation byte belongs") << QByteArray("\xE2\xC3\xA9") << false << false;
+}
+
+// Each sequence at every place of a run of ASCII longer than two blocks of sixteen, so that it
+// also straddles a block's end (a cut-short sequence only at the end, where it stays cut).
+void tst_Encoding::wellFormedUtf8()
+{
+    QFETCH(QByteArray, sequence);
+    QFETCH(bool, wellFormed);
+    QFETCH(bool, fourByte);
+    const QByteArray run = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    const bool cutShort = sequence == "\xE2\x82";
+    for (qsizetype at = cutShort ? run.size() : 0; at <= run.size(); ++at) {
+        const QByteArray bytes = run.first(at) + sequence + run.sliced(at);
+        bool four = false;
+        QCOMPARE(isWellFormedUtf8(bytes, &four), wellFormed);
+        if (wellFormed)
+            QCOMPARE(four, fourByte);
+        four = false;
+        QCOMPARE(isWellFormedUtf8PerCharacter(bytes, &four), wellFormed);
+        if (wellFormed)
+            QCOMPARE(four, fourByte);
+    }
+}
+
+// Random byte strings drawn mostly from the bytes that matter (leads, the limits of second
+// bytes, continuations, ASCII): the block check, the one at a time and Qt's agree.
+void tst_Encoding::wellFormedUtf8AgreesWithTheOneCharacterAtATimeCheck()
+{
+    const uchar bytesThatMatter[] = { 'a', ' ', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                                      0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF };
+    QRandomGenerator random(5);
+    int wellFormed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        if (round % 2 == 0) {
+            for (int i = random.bounded(40); i > 0; --i)
+                bytes += char(random.bounded(4) == 0 ? 'x' : bytesThatMatter[random.bounded(int(sizeof bytesThatMatter))]);
+        } else {
+            // Characters of one to four bytes, and now and then one byte that matters among them.
+            const QStringList characters { "a", "\u00E9", "\u0416", "\u6253", "\uFFFD", "\U0001F600", "\U0010FFFF" };
+            for (int i = random.bounded(30); i > 0; --i)
+                bytes += characters[random.bounded(int(characters.size()))].toUtf8();
+            if (random.bounded(3) == 0)
+                bytes.insert(random.bounded(bytes.size() + 1), char(bytesThatMatter[random.bounded(int(sizeof bytesThatMatter))]));
+        }
+        bool blockFour = false;
+        bool oneFour = false;
+        const bool block = isWellFormedUtf8(bytes, &blockFour);
+        QCOMPARE(block, isWellFormedUtf8PerCharacter(bytes, &oneFour));
+        QCOMPARE(block, QByteArrayView(bytes).isValidUtf8());
+        if (block) {
+            QCOMPARE(blockFour, oneFour);
+            ++wellFormed;
+        }
+    }
+    QVERIFY(wellFormed > 5000);
 }
 
 void tst_Encoding::encodingFindsACharacterAnywhereInALongRun_data()

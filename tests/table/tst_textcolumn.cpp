@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 #include <vector>
+
+Q_DECLARE_METATYPE(TextStorage)
 
 using Cell = std::optional<QString>;
 
@@ -28,6 +31,14 @@ qsizetype liveCharacters(const QList<Cell> &cells)
     return count;
 }
 
+// Every test of a column's behaviour runs on both ways of keeping the texts.
+void storages()
+{
+    QTest::addColumn<TextStorage>("storage");
+    QTest::newRow("texts kept as UTF-16") << TextStorage::Utf16;
+    QTest::newRow("texts kept as UTF-8") << TextStorage::Utf8;
+}
+
 } // namespace
 
 class tst_TextColumn : public QObject
@@ -35,17 +46,29 @@ class tst_TextColumn : public QObject
     Q_OBJECT
 
 private slots:
+    void absentEmptyAndTextDiffer_data() { storages(); }
     void absentEmptyAndTextDiffer();
+    void rowsComeAndGoWithTheirTexts_data() { storages(); }
     void rowsComeAndGoWithTheirTexts();
+    void reorderMovesEveryCell_data() { storages(); }
     void reorderMovesEveryCell();
+    void aTextTakenFromTheColumnItselfIsCopiedWhole_data() { storages(); }
     void aTextTakenFromTheColumnItselfIsCopiedWhole();
+    void followsRandomEditsAndStaysSmall_data() { storages(); }
     void followsRandomEditsAndStaysSmall();
+    void copiesAreIndependentAndAMovedColumnIsEmpty_data() { storages(); }
     void copiesAreIndependentAndAMovedColumnIsEmpty();
+    void aUtf8ColumnKeepsTheBytesItIsGiven();
+    void aTextUtf8CannotHoldTurnsTheColumnToUtf16();
+    void threadsReadingAUtf8ColumnAtOnceSeeTheSameTexts();
+    void copiesTakeTheTextsAsTheOtherKeepsThem_data();
+    void copiesTakeTheTextsAsTheOtherKeepsThem();
 };
 
 void tst_TextColumn::absentEmptyAndTextDiffer()
 {
-    TextColumn column(3);
+    QFETCH(TextStorage, storage);
+    TextColumn column(3, storage);
     column.set(1, Cell(QString("")));
     column.set(2, Cell(QStringLiteral("Öffnen")));
     QCOMPARE(cellsOf(column), QList<Cell>({ std::nullopt, QString(""), QStringLiteral("Öffnen") }));
@@ -61,7 +84,8 @@ void tst_TextColumn::absentEmptyAndTextDiffer()
 
 void tst_TextColumn::rowsComeAndGoWithTheirTexts()
 {
-    TextColumn column(2);
+    QFETCH(TextStorage, storage);
+    TextColumn column(2, storage);
     column.set(0, Cell(QStringLiteral("a")));
     column.set(1, Cell(QStringLiteral("b")));
     column.insert(1);
@@ -77,7 +101,8 @@ void tst_TextColumn::rowsComeAndGoWithTheirTexts()
 
 void tst_TextColumn::reorderMovesEveryCell()
 {
-    TextColumn column(4);
+    QFETCH(TextStorage, storage);
+    TextColumn column(4, storage);
     column.set(0, Cell("zero"));
     column.set(2, Cell(""));
     column.set(3, Cell("three"));
@@ -92,7 +117,8 @@ void tst_TextColumn::reorderMovesEveryCell()
 // read from the old buffer.
 void tst_TextColumn::aTextTakenFromTheColumnItselfIsCopiedWhole()
 {
-    TextColumn column(2);
+    QFETCH(TextStorage, storage);
+    TextColumn column(2, storage);
     const QString long_(10000, u'x');
     column.set(0, Cell(long_));
     column.squeeze();
@@ -107,8 +133,9 @@ void tst_TextColumn::aTextTakenFromTheColumnItselfIsCopiedWhole()
 // characters left behind by changes never make the buffer much more than twice what it holds.
 void tst_TextColumn::followsRandomEditsAndStaysSmall()
 {
+    QFETCH(TextStorage, storage);
     QRandomGenerator random(11);
-    TextColumn column;
+    TextColumn column(0, storage);
     QList<Cell> expected;
     const auto randomText = [&] {
         const int length = random.bounded(3) == 0 ? random.bounded(2000) : random.bounded(12);
@@ -158,7 +185,8 @@ void tst_TextColumn::followsRandomEditsAndStaysSmall()
 
 void tst_TextColumn::copiesAreIndependentAndAMovedColumnIsEmpty()
 {
-    TextColumn original(2);
+    QFETCH(TextStorage, storage);
+    TextColumn original(2, storage);
     original.set(0, Cell("one"));
     original.set(1, Cell(""));
     TextColumn copy = original;
@@ -176,6 +204,89 @@ void tst_TextColumn::copiesAreIndependentAndAMovedColumnIsEmpty()
     original.insert(0);
     original.set(0, Cell("again"));
     QCOMPARE(cellsOf(original), QList<Cell>({ "again" }));
+}
+
+void tst_TextColumn::aUtf8ColumnKeepsTheBytesItIsGiven()
+{
+    TextColumn column(4, TextStorage::Utf8);
+    column.setUtf8Text(0, "\xC3\x96\x66\x66nen");
+    column.setText(1, QStringLiteral("\U0001F600 \u6253\u5F00"));
+    column.setUtf8Text(2, "");
+    QCOMPARE(column.storage(), TextStorage::Utf8);
+    QCOMPARE(column.utf8View(0)->toByteArray(), QByteArray("\xC3\x96\x66\x66nen"));
+    QCOMPARE(column.utf8View(1)->toByteArray(), QStringLiteral("\U0001F600 \u6253\u5F00").toUtf8());
+    QVERIFY(column.utf8View(2).has_value());
+    QVERIFY(column.utf8View(2)->isEmpty());
+    QCOMPARE(column.utf8View(3), std::nullopt);
+    QCOMPARE(cellsOf(column), QList<Cell>({ QStringLiteral("Öffnen"), QStringLiteral("\U0001F600 \u6253\u5F00"),
+                                            QString(""), std::nullopt }));
+    // A text beginning with U+FEFF keeps it (it is no byte-order mark here), in either storage.
+    column.setUtf8Text(2, "\xEF\xBB\xBFx");
+    QCOMPARE(column.cell(2), Cell(QStringLiteral("\uFEFFx")));
+    TextColumn utf16(1);
+    utf16.setUtf8Text(0, "\xEF\xBB\xBFx");
+    QCOMPARE(utf16.cell(0), Cell(QStringLiteral("\uFEFFx")));
+    column.setUtf8Text(2, "");
+    // A change after the texts were read decoded is read anew.
+    column.setUtf8Text(0, "\xD0\x9E");
+    QCOMPARE(column.cell(0), Cell(QStringLiteral("\u041E")));
+    column.setText(3, *column.view(1));
+    QCOMPARE(column.utf8View(3)->toByteArray(), column.utf8View(1)->toByteArray());
+}
+
+void tst_TextColumn::aTextUtf8CannotHoldTurnsTheColumnToUtf16()
+{
+    TextColumn column(3, TextStorage::Utf8);
+    column.setUtf8Text(0, "\xC3\xA9t\xC3\xA9");
+    column.setText(1, QStringLiteral("ok"));
+    const QString lone = QStringLiteral("a") + QChar(char16_t(0xD800)) + QStringLiteral("z");
+    column.setText(2, lone);
+    QCOMPARE(column.storage(), TextStorage::Utf16);
+    QCOMPARE(cellsOf(column), QList<Cell>({ QStringLiteral("\u00E9t\u00E9"), QStringLiteral("ok"), lone }));
+}
+
+void tst_TextColumn::threadsReadingAUtf8ColumnAtOnceSeeTheSameTexts()
+{
+    constexpr int Rows = 2000;
+    TextColumn column(Rows, TextStorage::Utf8);
+    QList<Cell> expected;
+    for (int row = 0; row < Rows; ++row) {
+        expected.append(row % 7 == 0 ? Cell() : Cell(QStringLiteral("\u0416-%1").arg(row)));
+        column.set(row, expected.back());
+    }
+    std::vector<QList<Cell>> seen(8);
+    std::vector<std::thread> threads;
+    for (QList<Cell> &cells : seen)
+        threads.emplace_back([&column, &cells] { cells = cellsOf(column); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QList<Cell> &cells : seen)
+        QCOMPARE(cells, expected);
+}
+
+void tst_TextColumn::copiesTakeTheTextsAsTheOtherKeepsThem_data()
+{
+    QTest::addColumn<TextStorage>("from");
+    QTest::addColumn<TextStorage>("to");
+    QTest::newRow("UTF-8 to UTF-8") << TextStorage::Utf8 << TextStorage::Utf8;
+    QTest::newRow("UTF-8 to UTF-16") << TextStorage::Utf8 << TextStorage::Utf16;
+    QTest::newRow("UTF-16 to UTF-8") << TextStorage::Utf16 << TextStorage::Utf8;
+}
+
+// setFrom() copies a cell between columns of either kind, absent cells included.
+void tst_TextColumn::copiesTakeTheTextsAsTheOtherKeepsThem()
+{
+    QFETCH(TextStorage, from);
+    QFETCH(TextStorage, to);
+    TextColumn source(3, from);
+    source.set(0, Cell(QStringLiteral("\u00C4\U0001F600")));
+    source.set(1, Cell(QString("")));
+    TextColumn target(4, to);
+    target.set(3, Cell(QStringLiteral("old")));
+    for (int row = 0; row < 3; ++row)
+        target.setFrom(row + 1, source, row);
+    QCOMPARE(target.storage(), to);
+    QCOMPARE(cellsOf(target), QList<Cell>({ std::nullopt, QStringLiteral("\u00C4\U0001F600"), QString(""), std::nullopt }));
 }
 
 QTEST_GUILESS_MAIN(tst_TextColumn)
