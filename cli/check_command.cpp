@@ -607,6 +607,7 @@ public:
         std::sort(parts.begin(), parts.end(),
             [](const FindingsPart *a, const FindingsPart *b) { return a->m_order < b->m_order; });
         std::vector<Placed> placed;
+        placed.reserve(size_t(m_count));
         for (const FindingsPart *part : parts) {
             for (const FindingsPart::Placed &piece : part->m_placed)
                 placed.push_back({ piece.inReference, piece.line,
@@ -802,10 +803,10 @@ struct CheckInput
 // Spelling findings of rows the project accepts are not shown.
 void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
 {
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
     for (const SpellingFinding &found : input.spelling[language]) {
         if (language == 0 || !input.isAccepted(language, found.row))
-            findings.add(rowDiagnostic(found.row, lines[found.row], found.finding));
+            findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
     }
 }
 
@@ -868,8 +869,8 @@ private:
 FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
 {
     const TranslationTable &table = input.table;
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
-    const std::vector<int> &referenceLines = input.loaded.keyLines[0].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &referenceLines = input.loaded.keyLines[0].byRow;
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
@@ -883,14 +884,14 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
-        found.setRow(row, lines[row], referenceLines[row]);
+        found.setRow(row, lines.line(row), referenceLines.line(row));
         references.checkCell(row, text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
             = history ? history->files[language].find(data.section, data.key) : nullptr;
         if (cell && cell->outdated) {
             Diagnostic outdated = rowDiagnostic(
-                row, lines[row], Finding { Check::Unchanged, outdatedMessage(*history, *cell) });
+                row, lines.line(row), Finding { Check::Unchanged, outdatedMessage(*history, *cell) });
             outdated.outdated = true; // so the check named is not read
             findings.add(outdated);
         }
@@ -917,7 +918,7 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
     if (!input.checks[language].isEnabled(Check::Inconsistent))
         return findings;
-    const std::vector<int> &lines = input.loaded.keyLines[language].byRow;
+    const KeyLines &lines = input.loaded.keyLines[language].byRow;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
     // The rows come group by group; they are written in row order, which is mostly their
@@ -936,7 +937,7 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     std::sort(rows.begin(), rows.end());
     // Most of the messages name rows of their own: each is written straight into the output.
     for (const auto &[row, message] : rows) {
-        findings.begin({ lines[row], false, int(Check::Inconsistent),
+        findings.begin({ lines.line(row), false, int(Check::Inconsistent),
                            checkSeverity(Check::Inconsistent) == Severity::Error },
             row);
         input.labels.appendInconsistentMessage(findings.out(), messages[size_t(message)]);

@@ -15,6 +15,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -174,6 +177,23 @@ int runCommandLine(int argc, char *argv[])
 
 } // namespace
 
+// glibc gives each thread that allocates a pool of memory of its own, up to eight per core, and
+// each pool keeps what was freed in it: with a worker thread per core check held 6 to 13 MB more
+// at 40 x 25,000 keys, export and convert of UTF-16 files 14 MB more. Eight pools cost these
+// commands no time to measure (bench/README.md); MALLOC_ARENA_MAX, where set, is left as it is.
+// Set before any worker thread allocates.
+void boundAllocatorPools()
+{
+#ifdef __GLIBC__
+    const Subcommand *command = subcommandOf(QCoreApplication::arguments());
+    if (!command || qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        return;
+    const QLatin1String name(command->name);
+    if (name == "check" || name == "export" || name == "convert")
+        mallopt(M_ARENA_MAX, 8);
+#endif
+}
+
 int main(int argc, char *argv[])
 {
     // A one-shot program needs no GLib event loop, whose set-up aborts when no file descriptor
@@ -181,6 +201,7 @@ int main(int argc, char *argv[])
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     fitThreadsToOpenFileLimit();
+    boundAllocatorPools();
     QCoreApplication::setApplicationName(QStringLiteral("verbatrix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
     return endProcess(runCommandLine(argc, argv));

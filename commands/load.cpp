@@ -143,7 +143,8 @@ private:
     NameSlots m_slots;
 };
 
-// Where each key of a file stands, noted while it is read when Load's caller asks for it.
+// Where each key of a file stands, noted while it is read when Load's caller asks for it. The
+// lines of names without a known row stay with those names (AddedBySection) until they have rows.
 class KeyLineNotes
 {
 public:
@@ -151,40 +152,30 @@ public:
     KeyLineNotes(bool keep, int knownRows) : m_keep(keep)
     {
         if (keep)
-            m_lines.byRow.resize(knownRows);
+            m_lines.byRow.reserveRows(knownRows);
     }
 
-    // A key at this line, of a known row (knownRow >= 0) or not, given `again` in the file.
-    void note(int knownRow, QStringView section, QStringView key, bool again, int line)
+    bool isKept() const { return m_keep; }
+
+    // The first key of a known row, at this line.
+    void noteKnown(int knownRow, int line)
     {
-        if (!m_keep)
-            return;
-        if (knownRow >= 0 && !again) {
-            m_lines.byRow[knownRow] = line;
-            return;
-        }
-        Names names { section.toString(), key.toString() };
-        if (!again) {
-            m_addedLines.insert(std::move(names), line);
-            return;
-        }
-        const int firstLine = knownRow >= 0 ? m_lines.byRow[knownRow] : m_addedLines.value(names);
-        m_lines.repeated.append({ std::move(names.first), std::move(names.second), line, firstLine });
+        if (m_keep)
+            m_lines.byRow.set(knownRow, line);
+    }
+    int lineOfKnown(int knownRow) const { return m_lines.byRow.line(knownRow); }
+    // A key given again at this line, first given at firstLine.
+    void noteRepeated(QStringView section, QStringView key, int line, int firstLine)
+    {
+        if (m_keep)
+            m_lines.repeated.append({ section.toString(), key.toString(), line, firstLine });
     }
 
-    // Once the file's names without a known row have rows of their own.
-    void moveInto(const TranslationTable &table, FileKeyLines &lines)
-    {
-        lines = std::move(m_lines);
-        lines.byRow.resize(table.rowCount());
-        for (auto added = m_addedLines.cbegin(); added != m_addedLines.cend(); ++added)
-            lines.byRow[table.find(added.key().first, added.key().second)] = added.value();
-    }
+    FileKeyLines take() { return std::move(m_lines); }
 
 private:
     bool m_keep = false;
     FileKeyLines m_lines; // byRow by known row
-    QHash<Names, int> m_addedLines; // the first line of each name without a known row
 };
 
 // One file as read and matched against the known rows on a worker thread.
@@ -200,6 +191,7 @@ struct ReadFile
     QList<RowNames> addedNames;
     std::vector<CellsDigest::NameHashes> addedHashes;
     TextColumn addedTexts;
+    std::vector<int> addedLines; // the line of each added name, where lines are kept
     KeyLineNotes lines;
 };
 
@@ -318,15 +310,18 @@ public:
         }
         return m_last;
     }
-    // False when the part holds the key already.
-    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, const FileStore::ValueView &value)
+    // False when the part holds the key already; firstLine is then the line it was first at.
+    bool add(int part, QStringView key, CellsDigest::NameHashes hashes, const FileStore::ValueView &value,
+             int line, int &firstLine)
     {
         const auto isIt = [&](int entry) { return m_entries[entry].part == part && m_entries[entry].key == key; };
-        if (m_slots.find(hashes, isIt) >= 0)
+        if (const int first = m_slots.find(hashes, isIt); first >= 0) {
+            firstLine = m_entries[first].line;
             return false;
+        }
         const int entry = m_slots.count();
         m_slots.append(hashes);
-        m_entries.push_back(Entry { part, key.toString() });
+        m_entries.push_back(Entry { part, line, key.toString() });
         m_parts[part].entries.push_back(entry);
         m_texts.insert(entry);
         setValue(m_texts, entry, value);
@@ -334,17 +329,21 @@ public:
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
 
-    void moveInto(ReadFile &result)
+    void moveInto(ReadFile &result, bool withLines)
     {
         std::vector<int> order;
         order.reserve(m_entries.size());
         result.addedNames.reserve(qsizetype(m_entries.size()));
         result.addedHashes.reserve(m_entries.size());
+        if (withLines)
+            result.addedLines.reserve(m_entries.size());
         for (Part &part : m_parts) {
             for (const int entry : part.entries) {
                 order.push_back(entry);
                 result.addedNames.append(RowNames { part.name, std::move(m_entries[entry].key) });
                 result.addedHashes.push_back(m_slots.hashes(entry));
+                if (withLines)
+                    result.addedLines.push_back(m_entries[entry].line);
             }
             result.warnings += std::move(part.warnings);
         }
@@ -364,6 +363,7 @@ private:
     struct Entry
     {
         int part;
+        int line; // where the key stands in the file
         QString key;
     };
     int appendPart(const QString &name)
@@ -419,6 +419,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
         }
         const int found = knownRows.find(section, sectionHash, key, row + 1);
         bool again = false;
+        int firstLine = 0;
         if (found >= 0) {
             row = found;
             again = knownSeen[found];
@@ -427,16 +428,19 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                 if (digesting)
                     cells.add(knownRows.nameHashes(found), textOf(value));
                 setValue(result.known, found, value);
+                result.lines.noteKnown(found, line);
+            } else {
+                firstLine = result.lines.lineOfKnown(found);
             }
         } else {
             const CellsDigest::NameHashes hashes { sectionHash, qHash(key) };
-            again = !bySection.add(part, key, hashes, value);
+            again = !bySection.add(part, key, hashes, value, line, firstLine);
             if (!again && digesting)
                 cells.add(hashes, textOf(value));
         }
-        result.lines.note(found, section, key, again, line);
         if (!again)
             return;
+        result.lines.noteRepeated(section, key, line, firstLine);
         ++duplicates;
         Names names { section.toString(), key.toString() };
         if (!warned.contains(names)) {
@@ -467,7 +471,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
         return result;
     }
     result.warnings = storeWarnings(file, store, encoding, worker.codePage());
-    bySection.moveInto(result);
+    bySection.moveInto(result, keepLines);
     result.known.squeeze();
     return result;
 }
@@ -498,10 +502,16 @@ private:
 };
 
 // Names without a known row become rows at the end, in list order and file order, unless an
-// earlier file added them already.
+// earlier file added them already. Where lines are asked for, the file's go into `lines`.
 void mergeFile(TranslationTable &table, int language, const LanguageFile &file, ReadFile &&read,
-               LoadPurpose purpose, AddedRows &addedRows, QStringList &warnings)
+               LoadPurpose purpose, AddedRows &addedRows, QStringList &warnings, FileKeyLines *lines)
 {
+    if (lines)
+        *lines = read.lines.take();
+    const auto noteAddedLine = [&](qsizetype i, int row) {
+        if (lines && !read.addedLines.empty())
+            lines->byRow.set(row, read.addedLines[size_t(i)]);
+    };
     table.setLanguageFile(language, file.path, read.leftAsItIs.isEmpty());
     if (purpose == LoadPurpose::Saving)
         table.setLanguageFileStamp(language, read.digest);
@@ -511,13 +521,23 @@ void mergeFile(TranslationTable &table, int language, const LanguageFile &file, 
         // The table is empty: every name is new, and the file named each once.
         table.appendRows(read.addedNames);
         table.setLanguageColumn(language, std::move(read.addedTexts));
+        if (lines)
+            lines->byRow.reserveRows(int(read.addedNames.size()));
+        for (qsizetype i = 0; i < read.addedNames.size(); ++i)
+            noteAddedLine(i, int(i));
         return;
     }
     table.setLanguageColumn(language, std::move(read.known));
+    std::vector<int> rows;
+    rows.reserve(size_t(read.addedNames.size()));
     for (qsizetype i = 0; i < read.addedNames.size(); ++i) {
-        table.setValue(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]),
-                       language, read.addedTexts, int(i));
+        rows.push_back(addedRows.findOrAppend(table, read.addedNames[i], read.addedHashes[size_t(i)]));
+        table.setValue(rows.back(), language, read.addedTexts, int(i));
     }
+    if (lines)
+        lines->byRow.reserveFor(rows);
+    for (qsizetype i = 0; i < read.addedNames.size(); ++i)
+        noteAddedLine(i, rows[size_t(i)]);
 }
 
 // Each readable column now holds what its file's digest of cells was taken of: Save need not
@@ -574,10 +594,8 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
     AddedRows addedRows(knownRows.count());
     const auto merge = [&](int language, ReadFile &&read) {
-        KeyLineNotes notes = std::move(read.lines);
-        mergeFile(table, language, files[language], std::move(read), purpose, addedRows, warnings);
-        if (lines)
-            notes.moveInto(table, (*lines)[language]);
+        mergeFile(table, language, files[language], std::move(read), purpose, addedRows, warnings,
+                  lines ? &(*lines)[language] : nullptr);
     };
     bool firstMerged = false;
     const auto mergeFirst = [&] {
@@ -607,10 +625,6 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     if (purpose == LoadPurpose::Saving)
         table.squeeze();
     noteCellsVersions(table);
-    if (lines) {
-        for (FileKeyLines &file : *lines)
-            file.byRow.resize(table.rowCount());
-    }
     return warnings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "key_lines.h"
 #include "language_file.h"
 
 #include <encoding.h>
@@ -24,7 +25,7 @@ struct FileKeyLines
     };
 
     // The 1-based line of each row's key in the file (of its first one), 0 where it lacks it.
-    std::vector<int> byRow;
+    KeyLines byRow;
     QList<RepeatedKey> repeated; // in file order
 };
 

@@ -514,13 +514,11 @@ static QStringList describeKeyLines(const TranslationTable &table, const std::ve
 {
     QStringList found;
     for (const FileKeyLines &file : keyLines) {
-        if (int(file.byRow.size()) != table.rowCount()) {
-            found << QStringLiteral("%1 lines for %2 rows").arg(file.byRow.size()).arg(table.rowCount());
-            continue;
-        }
         QStringList parts;
         for (int row = 0; row < table.rowCount(); ++row)
-            parts << QStringLiteral("%1/%2:%3").arg(table.row(row).section, table.row(row).key).arg(file.byRow[row]);
+            parts << QStringLiteral("%1/%2:%3").arg(table.row(row).section, table.row(row).key).arg(file.byRow.line(row));
+        if (file.byRow.line(table.rowCount()) != 0)
+            parts << QStringLiteral("a line past the last row");
         QString text = parts.join(u' ');
         for (qsizetype i = 0; i < file.repeated.size(); ++i) {
             const FileKeyLines::RepeatedKey &repeated = file.repeated[i];
