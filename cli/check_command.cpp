@@ -815,23 +815,21 @@ void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
 class CellFindingWriter final : public FindingWriter
 {
 public:
-    explicit CellFindingWriter(FindingsPart &part) : m_part(part), m_form(part.form()) { }
+    // The lines of the keys in the file and in the reference.
+    CellFindingWriter(FindingsPart &part, const KeyLines &lines, const KeyLines &referenceLines)
+        : m_part(part), m_form(part.form()), m_lines(lines), m_referenceLines(referenceLines)
+    { }
 
-    // The row whose findings follow, and the lines of its key in the file and the reference.
-    void setRow(int row, int line, int referenceLine)
-    {
-        m_row = row;
-        m_line = line;
-        m_referenceLine = referenceLine;
-    }
+    // The row whose findings follow. Most rows have none: their lines are looked up only for a
+    // finding.
+    void setRow(int row) { m_row = row; }
 
     void begin(Check check) override
     {
         // A key the file lacks stands at its line in the reference, with a message of its own.
         m_missing = check == Check::Missing;
-        m_part.begin({ m_missing ? m_referenceLine : m_line, m_missing, int(check),
-                         checkSeverity(check) == Severity::Error },
-            m_row);
+        const int line = (m_missing ? m_referenceLines : m_lines).line(m_row);
+        m_part.begin({ line, m_missing, int(check), checkSeverity(check) == Severity::Error }, m_row);
         if (m_missing)
             m_part.out() += m_form.missingMessage();
         else
@@ -857,9 +855,9 @@ public:
 private:
     FindingsPart &m_part;
     const FindingForm &m_form;
+    const KeyLines &m_lines;
+    const KeyLines &m_referenceLines;
     int m_row = -1;
-    int m_line = 0;
-    int m_referenceLine = 0;
     bool m_missing = false;
 };
 
@@ -874,7 +872,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
-    CellFindingWriter found(findings);
+    CellFindingWriter found(findings, lines, referenceLines);
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
@@ -884,7 +882,7 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
-        found.setRow(row, lines.line(row), referenceLines.line(row));
+        found.setRow(row);
         references.checkCell(row, text, checks, found);
         const RowNames &data = table.row(row);
         const CellHistory *cell
