@@ -589,7 +589,8 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     }
     // The first file makes most rows; the others are then read and matched in parallel and
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
-    // The first file's rows go into the table while the other files are read.
+    // The first file's rows go into the table while the other files are read: making room for
+    // them in every column takes as long as reading a file.
     ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
     AddedRows addedRows(knownRows.count());
@@ -604,11 +605,12 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     };
     const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     try {
-        parallelInOrder(
+        parallelInOrderStarted(
                 files.size() - 1, ReadingAheadPerThread * threads,
                 [&](qsizetype i) {
                     return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr, purpose);
                 },
+                mergeFirst,
                 [&](qsizetype i, ReadFile &&read) {
                     mergeFirst();
                     merge(int(i + 1), std::move(read));

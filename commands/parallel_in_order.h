@@ -28,10 +28,14 @@ enum class AheadOfThreads { NotAllowed, Allowed };
 // produce runs on other threads: it may only read what the caller leaves unchanged until the
 // call returns, and must not share objects that are not thread-safe (a double-byte CodePage).
 // `ahead` bounds how many results wait for their turn, and so the memory they hold.
-template <typename Produce, typename Consume>
-void parallelInOrder(qsizetype count, qsizetype ahead, const Produce &produce,
-                     const Consume &consume,
-                     AheadOfThreads aheadOfThreads = AheadOfThreads::NotAllowed)
+//
+// parallelInOrderStarted also runs started() on the calling thread once the first items are
+// started, before it waits for the first result: work of its own that the items need not wait
+// for.
+template <typename Produce, typename Started, typename Consume>
+void parallelInOrderStarted(qsizetype count, qsizetype ahead, const Produce &produce,
+                            const Started &started, const Consume &consume,
+                            AheadOfThreads aheadOfThreads = AheadOfThreads::NotAllowed)
 {
     using Result = std::invoke_result_t<Produce, qsizetype>;
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -64,8 +68,18 @@ void parallelInOrder(qsizetype count, qsizetype ahead, const Produce &produce,
                 }
             });
         }
+        if (i == 0)
+            started();
         std::future<Result> result = std::move(pending.front());
         pending.pop_front();
         consume(i, result.get());
     }
+}
+
+template <typename Produce, typename Consume>
+void parallelInOrder(qsizetype count, qsizetype ahead, const Produce &produce,
+                     const Consume &consume,
+                     AheadOfThreads aheadOfThreads = AheadOfThreads::NotAllowed)
+{
+    parallelInOrderStarted(count, ahead, produce, [] {}, consume, aheadOfThreads);
 }

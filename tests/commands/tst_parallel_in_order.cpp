@@ -22,6 +22,9 @@ private slots:
     void neverMoreThanAheadWaiting();
     void runsAheadOfThreadsOnlyWhereAllowed_data();
     void runsAheadOfThreadsOnlyWhereAllowed();
+    void startedRunsOnceWhileTheFirstItemsRun_data();
+    void startedRunsOnceWhileTheFirstItemsRun();
+    void failureOfStartedStopsTheLoop();
 };
 
 void tst_ParallelInOrder::consumesEveryResultInIndexOrder_data()
@@ -166,6 +169,72 @@ void tst_ParallelInOrder::runsAheadOfThreadsOnlyWhereAllowed()
             },
             [](qsizetype, int) {}, allowed ? AheadOfThreads::Allowed : AheadOfThreads::NotAllowed);
     QCOMPARE(seenByTheFirst, othersWhileTheFirstRuns);
+}
+
+void tst_ParallelInOrder::startedRunsOnceWhileTheFirstItemsRun_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("no item: started is not run") << 0;
+    QTest::newRow("one item") << 1;
+    QTest::newRow("more items than are started at first") << 12;
+}
+
+// The items wait for started to have run: were it run only after the first result, the first
+// item would give up waiting and say so.
+void tst_ParallelInOrder::startedRunsOnceWhileTheFirstItemsRun()
+{
+    QFETCH(int, count);
+    std::atomic<bool> startedRan { false };
+    int startedRuns = 0;
+    int consumedBeforeStarted = 0;
+    int consumed = 0;
+    const QThread *caller = QThread::currentThread();
+    const QThread *startedOn = nullptr;
+    parallelInOrderStarted(
+            count, 4,
+            [&](qsizetype) {
+                QDeadlineTimer patience(10000);
+                while (!startedRan && !patience.hasExpired())
+                    QThread::usleep(100);
+                return bool(startedRan);
+            },
+            [&] {
+                ++startedRuns;
+                startedOn = QThread::currentThread();
+                consumedBeforeStarted = consumed;
+                startedRan = true;
+            },
+            [&](qsizetype, bool sawStarted) {
+                QVERIFY(sawStarted);
+                ++consumed;
+            });
+    QCOMPARE(consumed, count);
+    QCOMPARE(startedRuns, count > 0 ? 1 : 0);
+    QCOMPARE(consumedBeforeStarted, 0);
+    if (count > 0)
+        QCOMPARE(startedOn, caller);
+}
+
+void tst_ParallelInOrder::failureOfStartedStopsTheLoop()
+{
+    std::atomic<int> produced { 0 };
+    std::atomic<int> finished { 0 };
+    int consumed = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             parallelInOrderStarted(
+                                     50, 6,
+                                     [&](qsizetype i) {
+                                         ++produced;
+                                         QThread::msleep(5);
+                                         ++finished;
+                                         return i;
+                                     },
+                                     [] { throw std::runtime_error("started failed"); },
+                                     [&consumed](qsizetype, qsizetype) { ++consumed; }));
+    QCOMPARE(consumed, 0);
+    // Only the first items were started, and they have finished.
+    QVERIFY(produced <= 6);
+    QCOMPARE(int(finished), int(produced));
 }
 
 QTEST_GUILESS_MAIN(tst_ParallelInOrder)
