@@ -137,10 +137,10 @@ bool placeholdersDiffer(QStringView reference, QStringView text, const CheckSet 
 }
 
 // A finding that says what the reference has and what the text has instead, each of them
-// written by describe(out, what).
-template <typename What, typename Describe>
+// written by describe(out, what); the two may be kept in lists of different kinds.
+template <typename Expected, typename Found, typename Describe>
 void writeComparison(FindingWriter &out, Check check, const char *referenceHas,
-    const char *textHas, const What &expected, const What &found, const Describe &describe)
+    const char *textHas, const Expected &expected, const Found &found, const Describe &describe)
 {
     out.begin(check);
     out.words(QLatin1String(referenceHas));
@@ -150,16 +150,11 @@ void writeComparison(FindingWriter &out, Check check, const char *referenceHas,
     out.end();
 }
 
-// The reference's placeholders and the text's may be kept in lists of different kinds.
 template <typename Expected, typename Found>
 void writePlaceholderDifference(FindingWriter &out, const Expected &expected, const Found &found)
 {
-    out.begin(Check::Placeholders);
-    out.words(QLatin1String("the reference has "));
-    writeJoinedWithAnd(out, expected);
-    out.words(QLatin1String(", this text has "));
-    writeJoinedWithAnd(out, found);
-    out.end();
+    writeComparison(out, Check::Placeholders, "the reference has ", ", this text has ", expected,
+        found, [](FindingWriter &to, const auto &placeholders) { writeJoinedWithAnd(to, placeholders); });
 }
 
 template <typename Texts>
