@@ -41,16 +41,25 @@ private slots:
 
 namespace {
 
-// lang0.lng, lang1.lng, ... with these contents as UTF-16; a null content leaves the file out.
-QStringList writeFiles(const LangFixture &fixture, const QStringList &contents)
+// lang0.lng, lang1.lng, ... with these bytes; a null content leaves the file out.
+QStringList writeFiles(const LangFixture &fixture, const QList<QByteArray> &contents)
 {
     QStringList names;
     for (qsizetype i = 0; i < contents.size(); ++i) {
         names << QStringLiteral("lang%1.lng").arg(i);
         if (!contents[i].isNull())
-            fixture.write(names.back(), LangFixture::utf16(contents[i]));
+            fixture.write(names.back(), contents[i]);
     }
     return names;
+}
+
+// The same with these contents as UTF-16.
+QStringList writeFiles(const LangFixture &fixture, const QStringList &contents)
+{
+    QList<QByteArray> bytes;
+    for (const QString &content : contents)
+        bytes << (content.isNull() ? QByteArray() : LangFixture::utf16(content));
+    return writeFiles(fixture, bytes);
 }
 
 } // namespace
@@ -197,12 +206,7 @@ void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable()
     QFETCH(Encoding, encoding);
     QFETCH(QList<bool>, keptAsUtf8);
     LangFixture fixture;
-    QStringList names;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        names << QStringLiteral("lang%1.lng").arg(i);
-        if (!files[i].isNull())
-            fixture.write(names.back(), files[i]);
-    }
+    const QStringList names = writeFiles(fixture, files);
     TranslationTable utf16;
     const QStringList utf16Warnings = loadLanguageFiles(
             utf16, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::ReadingOnly);
@@ -537,12 +541,7 @@ void tst_Load::keepsWhereEachKeyStands()
     QFETCH(QList<QByteArray>, contents);
     QFETCH(QStringList, lines);
     LangFixture fixture;
-    QStringList names;
-    for (qsizetype i = 0; i < contents.size(); ++i) {
-        names << QStringLiteral("lang%1.lng").arg(i);
-        if (!contents[i].isNull())
-            fixture.write(names.back(), contents[i]);
-    }
+    const QStringList names = writeFiles(fixture, contents);
     TranslationTable plain;
     const QStringList plainWarnings = fixture.load(plain, names);
     for (const LoadPurpose purpose : { LoadPurpose::Saving, LoadPurpose::ReadingOnly }) {
