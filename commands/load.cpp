@@ -8,12 +8,14 @@
 #include <translation_table.h>
 #include <verbatrix_error.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -329,6 +331,33 @@ public:
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
 
+    // Appends what the next piece of the file added, section by section; false where it gives
+    // a key again that an earlier piece gave (what it holds is then part of the piece's).
+    bool appendPiece(AddedBySection &&piece)
+    {
+        m_last = -1; // the section line it was of is gone
+        for (const Part &piecePart : std::as_const(piece.m_parts)) {
+            const int part = partFor(piecePart.name);
+            for (const int pieceEntry : piecePart.entries) {
+                Entry &entry = piece.m_entries[size_t(pieceEntry)];
+                const CellsDigest::NameHashes hashes = piece.m_slots.hashes(pieceEntry);
+                const auto isIt = [&](int known) {
+                    return m_entries[known].part == part && m_entries[known].key == entry.key;
+                };
+                if (m_slots.find(hashes, isIt) >= 0)
+                    return false;
+                const int added = m_slots.count();
+                m_slots.append(hashes);
+                m_entries.push_back(Entry { part, entry.line, std::move(entry.key) });
+                m_parts[part].entries.push_back(added);
+                m_texts.insert(added);
+                m_texts.setFrom(added, piece.m_texts, pieceEntry);
+            }
+        }
+        m_last = -1;
+        return true;
+    }
+
     void moveInto(ReadFile &result, bool withLines)
     {
         std::vector<int> order;
@@ -476,6 +505,101 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     return result;
 }
 
+// The first file read in pieces, or nothing where that is not worth it (a small file, one
+// thread) or not possible. Its pieces are parsed on the worker threads at once and joined in
+// file order as they come. Only for a Load that neither digests nor notes lines, and never where
+// the file reads other than plainly (it cannot be read, is no language file, gives a key twice:
+// readFile() then reads it as before, with its warnings in file order).
+std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding encoding,
+                                              const CodePage &codePage, LoadPurpose purpose)
+{
+    // Below this a piece is not worth a thread.
+    constexpr qsizetype BytesPerPiece = 64 * 1024;
+    const qsizetype threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (purpose == LoadPurpose::Saving || encoding == Encoding::Auto || !codePage.isAsciiCompatible()
+        || threads < 2)
+        return std::nullopt;
+    QFile input(file.path);
+    if (!QFileInfo(file.path).isFile() || !input.open(QIODevice::ReadOnly)
+        || input.size() < 2 * BytesPerPiece)
+        return std::nullopt;
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return std::nullopt;
+    const std::vector<QByteArrayView> pieces
+            = FileStore::linePieces(bytes, std::min(threads, bytes.size() / BytesPerPiece));
+    if (pieces.size() < 2)
+        return std::nullopt;
+
+    const TextStorage storage = purpose == LoadPurpose::ReadingAsUtf8 && encoding == Encoding::Utf8
+            ? TextStorage::Utf8
+            : TextStorage::Utf16;
+    struct Piece
+    {
+        FileStore store;
+        AddedBySection added;
+        qsizetype keys = 0;
+        bool repeats = false;
+    };
+    const auto readPiece = [&](qsizetype i) {
+        const QByteArrayView bytesOfPiece = pieces[size_t(i)];
+        Piece piece { FileStore(), AddedBySection(storage), 0, false };
+        piece.added.reserve(bytesOfPiece.size());
+        QStringView hashedSection;
+        size_t sectionHash = 0;
+        const auto visit = [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
+            ++piece.keys;
+            const int part = piece.added.partFor(section);
+            if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
+                hashedSection = section;
+                sectionHash = qHash(section);
+            }
+            int firstLine = 0;
+            if (!piece.added.add(part, key, CellsDigest::NameHashes { sectionHash, qHash(key) }, value, line, firstLine))
+                piece.repeats = true;
+        };
+        const WorkerCodePage worker(codePage);
+        piece.store = FileStore::parsePiece(bytes, bytesOfPiece, encoding, worker.codePage(), visit,
+                                            storage == TextStorage::Utf8 ? FileStore::Utf8Form::AsBytes
+                                                                         : FileStore::Utf8Form::Decoded);
+        return piece;
+    };
+    AddedBySection added(storage);
+    added.reserve(bytes.size());
+    std::vector<FileStore> stores;
+    qsizetype keyCount = 0;
+    bool plain = true;
+    try {
+        parallelInOrder(qsizetype(pieces.size()), OnePerThread, readPiece, [&](qsizetype, Piece &&piece) {
+            plain = plain && !piece.repeats && added.appendPiece(std::move(piece.added));
+            keyCount += piece.keys;
+            stores.push_back(std::move(piece.store));
+        });
+    } catch (const std::bad_alloc &) {
+        throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
+    }
+    const FileStore store = FileStore::joined(stores);
+    if (!plain || !whyLeftAsItIs(store, keyCount > 0, file.name).isEmpty())
+        return std::nullopt;
+    ReadFile result;
+    result.form = fileForm(store, encoding, 0);
+    result.warnings = storeWarnings(file, store, encoding, codePage);
+    result.known = TextColumn(0, storage);
+    added.moveInto(result, false);
+    return result;
+}
+
+// The first file, which makes the rows: in pieces where it can, else as the others.
+ReadFile readFirstFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
+                       bool keepLines, LoadPurpose purpose)
+{
+    if (!keepLines) {
+        if (std::optional<ReadFile> read = readFirstFileInPieces(file, encoding, codePage, purpose))
+            return std::move(*read);
+    }
+    return readFile(file, encoding, codePage, KnownRows(), keepLines, purpose);
+}
+
 // The rows after the known ones, which the files after the first add, found by the hashes of
 // their names that the workers took: the table's own index of every row would be built on the
 // merging thread while the workers wait for it.
@@ -591,7 +715,7 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
     // The first file's rows go into the table while the other files are read: making room for
     // them in every column takes as long as reading a file.
-    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
+    ReadFile first = readFirstFile(files[0], encoding, codePage, lines != nullptr, purpose);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
     AddedRows addedRows(knownRows.count());
     const auto merge = [&](int language, ReadFile &&read) {

@@ -21,6 +21,14 @@ using namespace LineSyntax;
 
 namespace {
 
+// The name a section line (trimmed) opens, trimmed; a line without ']' names what follows '['.
+QByteArrayView sectionNameBytes(QByteArrayView line)
+{
+    const void *close = std::memchr(line.data(), ']', size_t(line.size()));
+    const qsizetype end = close ? static_cast<const char *>(close) - line.data() : line.size();
+    return trimmedBlanks(line.sliced(1, end - 1));
+}
+
 bool holdsByteBeyondAscii(QByteArrayView bytes)
 {
     qsizetype i = 0;
@@ -545,11 +553,8 @@ void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage,
         return;
     }
     if (line.front() == '[') {
-        qsizetype close = indexOfByte(line, ']');
-        if (close < 0)
-            close = line.size();
         // A new text for each section line, as the views of one line share their characters.
-        state.sectionText = codePage.decode(trimmedBlanks(line.sliced(1, close - 1)));
+        state.sectionText = codePage.decode(sectionNameBytes(line));
         state.section = state.sectionText;
         state.inSection = true;
         return;
@@ -585,6 +590,119 @@ void FileStore::parseLineBytes(QByteArrayView rawLine, const CodePage &codePage,
         valueView.text = QStringView(state.value.data(), value.size());
     }
     visit(state.section, QStringView(keyText, key.size()), valueView, state.lineNumber);
+}
+
+namespace {
+
+// Where a line that begins at pos, or the end, the break after it included: the start of the
+// next line as forEachLine() finds it.
+qsizetype nextLineStart(QByteArrayView bytes, qsizetype pos)
+{
+    qsizetype next = lineEnd(bytes, pos);
+    if (next < bytes.size() && bytes[next] == '\r')
+        ++next;
+    if (next < bytes.size() && bytes[next] == '\n')
+        ++next;
+    return next;
+}
+
+// The last section line (trimmed) of text before lineStart, the start of a line; null where
+// none is. Lines are taken backwards from lineStart, each ending as forEachLine() ends it: a
+// CR followed by LF is one line break.
+QByteArrayView lastSectionLineBefore(QByteArrayView text, qsizetype lineStart)
+{
+    while (lineStart > 0) {
+        qsizetype end = lineStart - 1; // the line break before lineStart
+        if (text[end] == '\n' && end > 0 && text[end - 1] == '\r')
+            --end;
+        qsizetype start = end;
+        while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r')
+            --start;
+        const QByteArrayView line = trimmedBlanks(text.sliced(start, end - start));
+        if (!line.isEmpty() && line.front() == '[')
+            return line;
+        lineStart = start;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<QByteArrayView> FileStore::linePieces(QByteArrayView bytes, qsizetype count)
+{
+    std::vector<QByteArrayView> pieces;
+    if (bytes.startsWith(Utf16LeMark) || bytes.startsWith(Utf16BeMark))
+        return pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= count && start < bytes.size(); ++i) {
+        const qsizetype end = i == count
+                ? bytes.size()
+                : nextLineStart(bytes, std::max(start, qsizetype(qint64(bytes.size()) * i / count)));
+        if (end > start)
+            pieces.push_back(bytes.sliced(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
+FileStore FileStore::parsePiece(QByteArrayView bytes, QByteArrayView piece, Encoding encoding,
+                                const CodePage &codePage, const ValueVisitor &visit, Utf8Form utf8Form)
+{
+    Q_ASSERT(codePage.isAsciiCompatible() && encoding != Encoding::Auto);
+    const bool keepUtf8 = utf8Form == Utf8Form::AsBytes;
+    if (piece.data() == bytes.data())
+        return parseBytes(piece, encoding, codePage, visit, keepUtf8);
+    // What parseBytes() finds out of the whole file, of this piece alone; joined() puts the
+    // pieces' findings together. The byte-order mark is the first piece's.
+    QByteArrayView text = bytes;
+    if (text.startsWith(Utf8Mark)) {
+        text = text.sliced(Utf8Mark.size());
+        encoding = Encoding::Utf8;
+    }
+    FileStore store;
+    store.m_keepUtf8 = keepUtf8;
+    store.m_holdsNonAscii = holdsByteBeyondAscii(piece);
+    if (encoding != Encoding::Utf8)
+        store.m_looksLikeUtf8 = store.m_holdsNonAscii && piece.isValidUtf8();
+    store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
+    store.m_holdsNul = piece.contains('\0');
+    ParseState state;
+    if (const QByteArrayView line = lastSectionLineBefore(text, piece.data() - text.data()); !line.isNull()) {
+        state.sectionText = codePage.decode(sectionNameBytes(line));
+        state.section = state.sectionText;
+        state.inSection = true;
+    }
+    store.parseAsciiCompatibleLines(piece, codePage, encoding == Encoding::Utf8, state, visit);
+    return store;
+}
+
+FileStore FileStore::joined(const std::vector<FileStore> &pieces)
+{
+    if (pieces.empty())
+        return {};
+    FileStore store;
+    const FileStore &first = pieces.front();
+    store.m_keepUtf8 = first.m_keepUtf8;
+    store.m_readAs = first.m_readAs;
+    store.m_utf8Mark = first.m_utf8Mark;
+    // The whole is valid UTF-8 where every piece is (they are cut at line breaks).
+    bool anyLooksLikeUtf8 = false;
+    bool allValidUtf8 = true;
+    for (const FileStore &piece : pieces) {
+        store.m_invalidUtf8Values += piece.m_invalidUtf8Values;
+        store.m_fourByteUtf8 = store.m_fourByteUtf8 || piece.m_fourByteUtf8;
+        store.m_holdsNonAscii = store.m_holdsNonAscii || piece.m_holdsNonAscii;
+        store.m_holdsNul = store.m_holdsNul || piece.m_holdsNul;
+        store.m_holdsText = store.m_holdsText || piece.m_holdsText;
+        store.m_lines.comments += piece.m_lines.comments;
+        store.m_lines.beforeFirstSection += piece.m_lines.beforeFirstSection;
+        store.m_lines.withoutKeyName += piece.m_lines.withoutKeyName;
+        store.m_lines.withoutEquals += piece.m_lines.withoutEquals;
+        anyLooksLikeUtf8 = anyLooksLikeUtf8 || piece.m_looksLikeUtf8;
+        allValidUtf8 = allValidUtf8 && (piece.m_looksLikeUtf8 || !piece.m_holdsNonAscii);
+    }
+    store.m_looksLikeUtf8 = anyLooksLikeUtf8 && allValidUtf8;
+    return store;
 }
 
 FileStoreWriter::FileStoreWriter(Encoding encoding, const CodePage &codePage)

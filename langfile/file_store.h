@@ -102,6 +102,19 @@ public:
     static FileStore parseValues(QByteArrayView bytes, Encoding encoding, const CodePage &codePage,
                                  const ValueVisitor &visit, Utf8Form utf8Form = Utf8Form::AsBytes);
 
+    // One file's bytes parsed in pieces on several threads at once: linePieces() cuts them at
+    // line breaks into at most `count` pieces of about the same size, in file order (none for
+    // bytes that begin with a UTF-16 byte-order mark); parsePiece() parses one of them as the
+    // part of the file it is, and joined() gives the store of the whole file from the stores of
+    // all pieces in file order. Only for an ASCII-compatible code page and not the choice Auto.
+    // The line numbers a piece hands on count from the piece's first line.
+    static std::vector<QByteArrayView> linePieces(QByteArrayView bytes, qsizetype count);
+    // parseValues() of `piece` of `bytes`: a piece after the first begins in the section of the
+    // last section line before it.
+    static FileStore parsePiece(QByteArrayView bytes, QByteArrayView piece, Encoding encoding,
+                                const CodePage &codePage, const ValueVisitor &visit, Utf8Form utf8Form);
+    static FileStore joined(const std::vector<FileStore> &pieces);
+
     const QList<FileSection> &sections() const { return m_sections; }
     int invalidUtf8Values() const { return m_invalidUtf8Values; }
     // In UTF-8 mode: whether a value holds a character outside the Basic Multilingual Plane as

@@ -4,7 +4,9 @@
 #include <table_json.h>
 #include <verbatrix_error.h>
 
+#include <QScopeGuard>
 #include <QThread>
+#include <QThreadPool>
 
 Q_DECLARE_METATYPE(Encoding)
 
@@ -19,6 +21,8 @@ private slots:
     void loadForReadingGivesTheSameTableWithoutDigests();
     void loadAsUtf8KeepsTheBytesAndGivesTheSameTable_data();
     void loadAsUtf8KeepsTheBytesAndGivesTheSameTable();
+    void bigReferenceReadInPiecesGivesTheSameTable_data();
+    void bigReferenceReadInPiecesGivesTheSameTable();
     void namesColumnsAfterTheList();
     void loadingAgainDiscardsEdits();
     void emptyListKeepsTheTemplateName();
@@ -60,6 +64,24 @@ QStringList writeFiles(const LangFixture &fixture, const QStringList &contents)
     for (const QString &content : contents)
         bytes << (content.isNull() ? QByteArray() : LangFixture::utf16(content));
     return writeFiles(fixture, bytes);
+}
+
+// Sections of keys with texts of one to three bytes a character, each line ending in lineBreak,
+// until the bytes reach size; every third section continues the one two before it.
+QByteArray bigReference(qsizetype size, const QByteArray &lineBreak)
+{
+    static const char *const values[] = { "Open", "caf\xC3\xA9 cr\xC3\xA8me", "\xE6\x97\xA5\xE6\x9C\xAC", "\"quoted\"", "" };
+    QByteArray bytes;
+    for (int key = 0; bytes.size() < size; ++key) {
+        if (key % 40 == 0) {
+            const int section = key / 40;
+            bytes += "[Section" + QByteArray::number(section % 3 == 2 ? section - 2 : section) + "]" + lineBreak;
+        }
+        bytes += "Key" + QByteArray::number(key) + " = " + values[key % 5] + lineBreak;
+        if (key % 97 == 0)
+            bytes += "; a comment" + lineBreak + lineBreak;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -234,6 +256,78 @@ void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable()
             QCOMPARE(utf8.valueUtf8View(row, language).has_value(), text.has_value());
             if (text)
                 QCOMPARE(utf8.valueUtf8View(row, language)->toByteArray(), text->toUtf8());
+        }
+    }
+}
+
+void tst_Load::bigReferenceReadInPiecesGivesTheSameTable_data()
+{
+    // Big enough to be read in pieces on several threads.
+    constexpr qsizetype Size = 600 * 1024;
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<Encoding>("encoding");
+    const QByteArray reference = bigReference(Size, "\r\n");
+    const QByteArray translation = "[Section1]\r\nKey41=eins\r\nnew=neu\r\n[Section0]\r\nKey1=\xC3\xA9\r\n";
+    QTest::newRow("CRLF, sections given again in later pieces")
+            << QList<QByteArray> { reference, translation } << Encoding::Utf8;
+    QByteArray crOnly = reference;
+    QTest::newRow("CR-only line breaks") << QList<QByteArray> { crOnly.replace("\r\n", "\r"), translation }
+                                         << Encoding::Utf8;
+    QTest::newRow("a UTF-8 byte-order mark, read as ANSI otherwise")
+            << QList<QByteArray> { "\xEF\xBB\xBF" + reference, translation } << Encoding::Ansi;
+    QTest::newRow("UTF-8 read as ANSI, a hint that it looks like UTF-8")
+            << QList<QByteArray> { reference, translation } << Encoding::Ansi;
+    QTest::newRow("lines before the first section, a value that is no UTF-8 and a four-byte character near the end")
+            << QList<QByteArray> { "loose=1\r\nno equals\r\n" + reference + "[Last]\r\nansi=caf\xE9\r\n=x\r\n"
+                                           "smile=\xF0\x9F\x98\x80\r\n",
+                                   translation }
+            << Encoding::Utf8;
+    QTest::newRow("a key given again far from its first line, in another piece")
+            << QList<QByteArray> { reference + "[Section0]\r\nKey2=again\r\n", translation } << Encoding::Utf8;
+    QTest::newRow("a key given three times, twice in the last piece")
+            << QList<QByteArray> { reference + "[Section0]\r\nKey2=again\r\n[Section0]\r\nKey2=third\r\n", translation }
+            << Encoding::Utf8;
+    QTest::newRow("a key given again in the first piece")
+            << QList<QByteArray> { "[Section0]\r\nKey0=first\r\n" + reference, translation } << Encoding::Utf8;
+    QTest::newRow("no key at all") << QList<QByteArray> { QByteArray(Size, ' ') + "\r\n; note\r\n", translation }
+                                   << Encoding::Utf8;
+    QTest::newRow("a NUL byte") << QList<QByteArray> { reference + QByteArray("[Z]\r\nz=\0\r\n", 13), translation }
+                                << Encoding::Utf8;
+}
+
+// A big reference file is read in pieces on several threads when the table is only read; its
+// rows, cells, warnings and form are those of the Load for Save, which reads it in one go.
+void tst_Load::bigReferenceReadInPiecesGivesTheSameTable()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(Encoding, encoding);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(4);
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+    LangFixture fixture;
+    const QStringList names = writeFiles(fixture, files);
+    TranslationTable saving;
+    const QStringList savingWarnings =
+            loadLanguageFiles(saving, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::Saving);
+    for (const LoadPurpose purpose : { LoadPurpose::ReadingOnly, LoadPurpose::ReadingAsUtf8 }) {
+        TranslationTable reading;
+        const QStringList warnings =
+                loadLanguageFiles(reading, fixture.files(names), encoding, fixture.codePage(), purpose);
+        QCOMPARE(warnings, savingWarnings);
+        QCOMPARE(describeRows(reading), describeRows(saving));
+        for (int language = 0; language < names.size(); ++language) {
+            QCOMPARE(reading.isLanguageFileReadable(language), saving.isLanguageFileReadable(language));
+            const LanguageFileForm form = reading.languageFileForm(language);
+            const LanguageFileForm expected = saving.languageFileForm(language);
+            QCOMPARE(form.encoding, expected.encoding);
+            QCOMPARE(form.utf8Mark, expected.utf8Mark);
+            QCOMPARE(form.fourByteUtf8, expected.fourByteUtf8);
+            QCOMPARE(form.commentLines, expected.commentLines);
+            QCOMPARE(form.linesOutsideSections, expected.linesOutsideSections);
+            QCOMPARE(form.linesWithoutKey, expected.linesWithoutKey);
+            QCOMPARE(form.duplicateKeyLines, expected.duplicateKeyLines);
+            QCOMPARE(form.keptBytesValues, expected.keptBytesValues);
         }
     }
 }

@@ -144,6 +144,39 @@ QByteArray manyKeys(qsizetype size, const QByteArray &lineBreak, int first = 0)
     return bytes;
 }
 
+// What the store reports besides the keys.
+QStringList reportOf(const FileStore &store)
+{
+    const IgnoredLines &ignored = store.ignoredLines();
+    return { QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4")
+                     .arg(ignored.comments).arg(ignored.beforeFirstSection).arg(ignored.withoutKeyName)
+                     .arg(ignored.withoutEquals),
+             QStringLiteral("text %1, NUL %2, non-ASCII %3, looks like UTF-8 %4, UTF-8 mark %5")
+                     .arg(store.holdsText()).arg(store.holdsNul()).arg(store.holdsNonAscii())
+                     .arg(store.looksLikeUtf8()).arg(store.hasUtf8Mark()),
+             QStringLiteral("read as %1, UTF-16 %2, invalid UTF-8 %3, four-byte %4")
+                     .arg(int(store.readAs())).arg(store.isUtf16()).arg(store.invalidUtf8Values())
+                     .arg(store.usesFourByteUtf8()) };
+}
+
+// A key as parseValues() hands it: its line, names, and its value as bytes or as text.
+QString describedValue(QStringView section, QStringView key, const FileStore::ValueView &value, int line)
+{
+    return value.isUtf8 ? QStringLiteral("%1: [%2] %3=%4 (bytes)").arg(QString::number(line), section, key, QString::fromUtf8(value.utf8))
+                        : QStringLiteral("%1: [%2] %3=%4").arg(QString::number(line), section, key, value.text);
+}
+
+// The lines forEachLine() finds in bytes that end in a line break: CRLF is one break.
+int linesIn(QByteArrayView bytes)
+{
+    int lines = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
+}
+
 } // namespace
 
 class tst_FileStore : public QObject
@@ -151,6 +184,9 @@ class tst_FileStore : public QObject
     Q_OBJECT
 
 private slots:
+    void piecesParsedAloneGiveWhatTheWholeGives_data();
+    void piecesParsedAloneGiveWhatTheWholeGives();
+    void utf16IsNotCutIntoPieces();
     void readingInPiecesGivesWhatAWholeReadGives_data();
     void readingInPiecesGivesWhatAWholeReadGives();
     void utf16ReadsTheSameAtAnyAddress_data();
@@ -848,6 +884,88 @@ void tst_FileStore::bytesReadAsTheirDecodedText()
         QCOMPARE(read, values);
         QCOMPARE(asUtf8.invalidUtf8Values(), invalid);
     }
+}
+
+void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<bool>("asBytes"); // Utf8Form::AsBytes, else Decoded
+    const QByteArray sections = "[S]\r\na=1\r\n; note\r\n\r\nb = \"two\" \r\n[T]\r\nc=caf\xC3\xA9\r\n"
+                                "d=\xE6\x97\xA5\r\n[S]\r\ne=5\r\n";
+    QTest::newRow("sections with CRLF, comments, blank lines and a section given again")
+            << sections << Encoding::Utf8 << true;
+    QTest::newRow("the same with every value decoded") << sections << Encoding::Utf8 << false;
+    QByteArray crOnly = sections;
+    QTest::newRow("CR-only line breaks") << crOnly.replace("\r\n", "\r") << Encoding::Utf8 << true;
+    QTest::newRow("LF, CR and CRLF mixed, and a last line without a break")
+            << QByteArray("[S]\na=1\n\r b=2\r\r\nc=3\r[T]\n\rd=4\r\ne=5") << Encoding::Utf8 << true;
+    QTest::newRow("lines before the first section, and lines with no key name or no '='")
+            << QByteArray("x=0\r\nloose\r\n; c\r\n[S]\r\n=no name\r\nno equals\r\na=1\r\n") << Encoding::Utf8 << true;
+    QTest::newRow("section lines with blanks, without ']', and a blank name")
+            << QByteArray("  [ Spaced ] tail\r\na=1\r\n\t[Open\r\nb=2\r\n[]\r\nc=3\r\n") << Encoding::Utf8 << true;
+    QTest::newRow("a UTF-8 byte-order mark before the first section, read as UTF-8 whatever the choice")
+            << "\xEF\xBB\xBF" + sections << Encoding::Ansi << true;
+    QTest::newRow("UTF-8 read as ANSI looks like UTF-8") << sections << Encoding::Ansi << true;
+    QTest::newRow("a byte that is no UTF-8 in one piece, read as ANSI: the whole looks like no UTF-8")
+            << sections + "[L]\r\nansi=caf\xE9\r\n" + sections << Encoding::Ansi << true;
+    QTest::newRow("values that are no UTF-8 in UTF-8 mode, and a four-byte character")
+            << "[S]\r\nok=\xC3\xA9\r\nbad=caf\xE9\r\n" + sections + "smile=\xF0\x9F\x98\x80\r\nlone=\xED\xA0\x80\r\n"
+            << Encoding::Utf8 << true;
+    QTest::newRow("the choice UNICODE reads a file without a mark as ANSI") << sections << Encoding::Unicode << false;
+    QTest::newRow("a NUL byte") << QByteArray("[S]\r\na=1\r\nnul=a\0b\r\n[T]\r\nc=3\r\n", 30)
+                                << Encoding::Utf8 << true;
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\r\n") << Encoding::Utf8 << true;
+}
+
+// Every way to cut the bytes into pieces (down to a line each) gives, piece by piece, the keys
+// of a whole parse in its order, each line counted from its piece's first line, and the pieces'
+// stores joined report what the whole one does.
+void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QFETCH(bool, asBytes);
+    const CodePage page(QStringLiteral("windows-1252"));
+    const FileStore::Utf8Form form = asBytes ? FileStore::Utf8Form::AsBytes : FileStore::Utf8Form::Decoded;
+    QStringList whole;
+    const FileStore wholeStore = FileStore::parseValues(
+            bytes, encoding, page,
+            [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
+                whole << describedValue(section, key, value, line);
+            },
+            form);
+    for (qsizetype count = 1; count <= bytes.size() + 1; ++count) {
+        const std::vector<QByteArrayView> pieces = FileStore::linePieces(bytes, count);
+        QVERIFY(qsizetype(pieces.size()) <= count);
+        QByteArray joinedBytes;
+        QStringList read;
+        std::vector<FileStore> stores;
+        int linesBefore = 0;
+        for (const QByteArrayView piece : pieces) {
+            QVERIFY(!piece.isEmpty());
+            QCOMPARE(piece.data(), bytes.constData() + joinedBytes.size());
+            joinedBytes += piece.toByteArray();
+            stores.push_back(FileStore::parsePiece(
+                    bytes, piece, encoding, page,
+                    [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
+                        read << describedValue(section, key, value, linesBefore + line);
+                    },
+                    form));
+            linesBefore += linesIn(piece);
+        }
+        QCOMPARE(joinedBytes, bytes);
+        QCOMPARE(read, whole);
+        QCOMPARE(reportOf(FileStore::joined(stores)), reportOf(wholeStore));
+    }
+}
+
+void tst_FileStore::utf16IsNotCutIntoPieces()
+{
+    const QByteArray bytes = utf16le(QStringLiteral("[S]\r\na=1\r\nb=2\r\n"));
+    QVERIFY(FileStore::linePieces(bytes, 4).empty());
+    QVERIFY(FileStore::linePieces(utf16le(QStringLiteral("[S]\r\na=1\r\n")).replace(0, 2, "\xFE\xFF"), 4).empty());
+    QCOMPARE(FileStore::linePieces("[S]\r\na=1\r\nb=2\r\n", 4).size(), size_t(3));
 }
 
 QTEST_GUILESS_MAIN(tst_FileStore)
