@@ -331,33 +331,6 @@ public:
     }
     void warn(int part, const QString &warning) { m_parts[part].warnings << warning; }
 
-    // Appends what the next piece of the file added, section by section; false where it gives
-    // a key again that an earlier piece gave (what it holds is then part of the piece's).
-    bool appendPiece(AddedBySection &&piece)
-    {
-        m_last = -1; // the section line it was of is gone
-        for (const Part &piecePart : std::as_const(piece.m_parts)) {
-            const int part = partFor(piecePart.name);
-            for (const int pieceEntry : piecePart.entries) {
-                Entry &entry = piece.m_entries[size_t(pieceEntry)];
-                const CellsDigest::NameHashes hashes = piece.m_slots.hashes(pieceEntry);
-                const auto isIt = [&](int known) {
-                    return m_entries[known].part == part && m_entries[known].key == entry.key;
-                };
-                if (m_slots.find(hashes, isIt) >= 0)
-                    return false;
-                const int added = m_slots.count();
-                m_slots.append(hashes);
-                m_entries.push_back(Entry { part, entry.line, std::move(entry.key) });
-                m_parts[part].entries.push_back(added);
-                m_texts.insert(added);
-                m_texts.setFrom(added, piece.m_texts, pieceEntry);
-            }
-        }
-        m_last = -1;
-        return true;
-    }
-
     void moveInto(ReadFile &result, bool withLines)
     {
         std::vector<int> order;
@@ -505,6 +478,73 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
     return result;
 }
 
+// The pieces of the first file joined in file order, where each section's keys are one run:
+// all in one piece, or continued from the end of one piece at the start of the next. Then only
+// the keys of a section that goes on into a piece are looked up among the earlier ones; a
+// section given again apart from its first run, or a key given again, is refused.
+class PieceJoiner
+{
+public:
+    explicit PieceJoiner(TextStorage storage) : m_texts(0, storage) { }
+
+    // False where the piece cannot simply follow the pieces before it.
+    bool append(ReadFile &&piece)
+    {
+        const QList<RowNames> &names = piece.addedNames;
+        if (names.isEmpty())
+            return true;
+        // The piece's sections, each once: a run of keys whose names share one section text.
+        std::vector<qsizetype> runStarts;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i == 0 || names[i].section.constData() != names[i - 1].section.constData())
+                runStarts.push_back(i);
+        }
+        const bool continues = !m_names.isEmpty() && names.front().section == m_names.back().section;
+        const qsizetype firstRunEnd = runStarts.size() > 1 ? runStarts[1] : names.size();
+        if (continues) {
+            for (qsizetype i = 0; i < firstRunEnd; ++i) {
+                const auto isIt = [&](int number) { return m_names[m_lastStart + number].key == names[i].key; };
+                if (m_lastKeys.find(piece.addedHashes[size_t(i)], isIt) >= 0)
+                    return false;
+            }
+        }
+        for (size_t run = continues ? 1 : 0; run < runStarts.size(); ++run) {
+            const QString &section = names[runStarts[run]].section;
+            if (m_sections.contains(section))
+                return false;
+            m_sections.insert(section);
+        }
+        const qsizetype offset = m_names.size();
+        m_names.append(std::move(piece.addedNames));
+        m_hashes.insert(m_hashes.end(), piece.addedHashes.begin(), piece.addedHashes.end());
+        m_texts.appendColumn(piece.addedTexts);
+        // The keys of the last section, which the next piece may go on with.
+        if (!continues || runStarts.size() > 1) {
+            m_lastStart = offset + runStarts.back();
+            m_lastKeys = NameSlots();
+        }
+        for (qsizetype row = std::max(m_lastStart, offset); row < m_names.size(); ++row)
+            m_lastKeys.append(m_hashes[size_t(row)]);
+        return true;
+    }
+
+    void moveInto(ReadFile &result)
+    {
+        m_texts.squeeze();
+        result.addedNames = std::move(m_names);
+        result.addedHashes = std::move(m_hashes);
+        result.addedTexts = std::move(m_texts);
+    }
+
+private:
+    QList<RowNames> m_names;
+    std::vector<CellsDigest::NameHashes> m_hashes;
+    TextColumn m_texts;
+    QSet<QString> m_sections; // each section with keys so far
+    qsizetype m_lastStart = 0; // where the keys of the last section begin
+    NameSlots m_lastKeys; // those keys, numbered from m_lastStart
+};
+
 // The first file read in pieces, or nothing where that is not worth it (a small file, one
 // thread) or not possible. Its pieces are parsed on the worker threads at once and joined in
 // file order as they come. Only for a Load that neither digests nor notes lines, and never where
@@ -537,41 +577,42 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
     struct Piece
     {
         FileStore store;
-        AddedBySection added;
+        ReadFile read;
         qsizetype keys = 0;
         bool repeats = false;
     };
     const auto readPiece = [&](qsizetype i) {
         const QByteArrayView bytesOfPiece = pieces[size_t(i)];
-        Piece piece { FileStore(), AddedBySection(storage), 0, false };
-        piece.added.reserve(bytesOfPiece.size());
+        Piece piece;
+        AddedBySection added(storage);
+        added.reserve(bytesOfPiece.size());
         QStringView hashedSection;
         size_t sectionHash = 0;
         const auto visit = [&](QStringView section, QStringView key, const FileStore::ValueView &value, int line) {
             ++piece.keys;
-            const int part = piece.added.partFor(section);
+            const int part = added.partFor(section);
             if (section.data() != hashedSection.data() || section.size() != hashedSection.size()) {
                 hashedSection = section;
                 sectionHash = qHash(section);
             }
             int firstLine = 0;
-            if (!piece.added.add(part, key, CellsDigest::NameHashes { sectionHash, qHash(key) }, value, line, firstLine))
+            if (!added.add(part, key, CellsDigest::NameHashes { sectionHash, qHash(key) }, value, line, firstLine))
                 piece.repeats = true;
         };
         const WorkerCodePage worker(codePage);
         piece.store = FileStore::parsePiece(bytes, bytesOfPiece, encoding, worker.codePage(), visit,
                                             storage == TextStorage::Utf8 ? FileStore::Utf8Form::AsBytes
                                                                          : FileStore::Utf8Form::Decoded);
+        added.moveInto(piece.read, false);
         return piece;
     };
-    AddedBySection added(storage);
-    added.reserve(bytes.size());
+    PieceJoiner joiner(storage);
     std::vector<FileStore> stores;
     qsizetype keyCount = 0;
     bool plain = true;
     try {
         parallelInOrder(qsizetype(pieces.size()), OnePerThread, readPiece, [&](qsizetype, Piece &&piece) {
-            plain = plain && !piece.repeats && added.appendPiece(std::move(piece.added));
+            plain = plain && !piece.repeats && joiner.append(std::move(piece.read));
             keyCount += piece.keys;
             stores.push_back(std::move(piece.store));
         });
@@ -585,7 +626,7 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
     result.form = fileForm(store, encoding, 0);
     result.warnings = storeWarnings(file, store, encoding, codePage);
     result.known = TextColumn(0, storage);
-    added.moveInto(result, false);
+    joiner.moveInto(result);
     return result;
 }
 

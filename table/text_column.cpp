@@ -212,13 +212,38 @@ void TextColumn::squeeze()
     setCapacity(m_size);
 }
 
-void TextColumn::appendUnits(Slot &slot, const void *units, qsizetype size)
+void TextColumn::appendColumn(const TextColumn &other)
+{
+    const int first = size();
+    if (other.m_storage != m_storage) {
+        resize(first + other.size());
+        for (int row = 0; row < other.size(); ++row)
+            setFrom(first + row, other, row);
+        return;
+    }
+    dropDecoded();
+    growFor(other.m_size);
+    if (other.m_size > 0)
+        std::memcpy(m_buffer.get() + m_size * unitSize(), other.m_buffer.get(), size_t(other.m_size * unitSize()));
+    m_slots.reserve(m_slots.size() + other.m_slots.size());
+    for (const Slot &slot : other.m_slots)
+        m_slots.push_back(slot.length == Absent ? slot : Slot { quint32(slot.offset + m_size), slot.length });
+    m_size += other.m_size;
+    m_garbage += other.m_garbage;
+}
+
+void TextColumn::growFor(qsizetype size)
 {
     if (m_size > MaximumCharacters - size)
         throw Error(QStringLiteral("A language column cannot hold more than %1 characters")
                             .arg(MaximumCharacters));
     if (m_size + size > m_capacity)
         setCapacity(std::min(MaximumCharacters, std::max(m_size + size, m_capacity + m_capacity / 2 + 64)));
+}
+
+void TextColumn::appendUnits(Slot &slot, const void *units, qsizetype size)
+{
+    growFor(size);
     if (size > 0)
         std::memcpy(m_buffer.get() + m_size * unitSize(), units, size_t(size * unitSize()));
     slot.offset = quint32(m_size);

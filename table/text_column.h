@@ -77,6 +77,9 @@ public:
     // where both keep their texts alike.
     void setFrom(int row, const TextColumn &from, int fromRow);
     void setAbsent(int row);
+    // Adds other's rows after these, with their texts: all of other's buffer in one copy
+    // where both keep their texts alike, else one text at a time.
+    void appendColumn(const TextColumn &other);
 
     // Rows come and go with absent cells; resize() adds or drops them at the end.
     void insert(int at);
@@ -106,6 +109,8 @@ private:
     const char16_t *chars() const { return reinterpret_cast<const char16_t *>(m_buffer.get()); }
     const char *bytes() const { return m_buffer.get(); }
     qsizetype slotLength(const Slot &slot) const { return slot.length == Absent ? 0 : slot.length; }
+    // Room for size more units at the buffer's end.
+    void growFor(qsizetype size);
     // Appends units (size of them, of this column's storage) to the buffer for the slot.
     void appendUnits(Slot &slot, const void *units, qsizetype size);
     void append(Slot &slot, QStringView text);

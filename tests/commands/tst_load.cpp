@@ -284,6 +284,14 @@ void tst_Load::bigReferenceReadInPiecesGivesTheSameTable_data()
             << Encoding::Utf8;
     QTest::newRow("a key given again far from its first line, in another piece")
             << QList<QByteArray> { reference + "[Section0]\r\nKey2=again\r\n", translation } << Encoding::Utf8;
+    QByteArray oneSection = "[All]\r\n";
+    for (const QByteArray &line : reference.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("[Section"))
+            oneSection += line + '\n';
+    }
+    QTest::newRow("one section over all pieces") << QList<QByteArray> { oneSection, translation } << Encoding::Utf8;
+    QTest::newRow("one section over all pieces, a key of the first piece given again in the last")
+            << QList<QByteArray> { oneSection + "Key3=again\r\n", translation } << Encoding::Utf8;
     QTest::newRow("a key given three times, twice in the last piece")
             << QList<QByteArray> { reference + "[Section0]\r\nKey2=again\r\n[Section0]\r\nKey2=third\r\n", translation }
             << Encoding::Utf8;
