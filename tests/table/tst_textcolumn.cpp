@@ -63,6 +63,8 @@ private slots:
     void threadsReadingAUtf8ColumnAtOnceSeeTheSameTexts();
     void copiesTakeTheTextsAsTheOtherKeepsThem_data();
     void copiesTakeTheTextsAsTheOtherKeepsThem();
+    void appendingAColumnAddsItsRowsAfterThese_data();
+    void appendingAColumnAddsItsRowsAfterThese();
 };
 
 void tst_TextColumn::absentEmptyAndTextDiffer()
@@ -287,6 +289,39 @@ void tst_TextColumn::copiesTakeTheTextsAsTheOtherKeepsThem()
         target.setFrom(row + 1, source, row);
     QCOMPARE(target.storage(), to);
     QCOMPARE(cellsOf(target), QList<Cell>({ std::nullopt, QStringLiteral("\u00C4\U0001F600"), QString(""), std::nullopt }));
+}
+
+void tst_TextColumn::appendingAColumnAddsItsRowsAfterThese_data()
+{
+    copiesTakeTheTextsAsTheOtherKeepsThem_data();
+    QTest::newRow("UTF-16 to UTF-16") << TextStorage::Utf16 << TextStorage::Utf16;
+}
+
+// appendColumn() adds the other column's cells, absent and empty ones too, after this one's;
+// texts the other left behind when it changed are no cells, and later changes of either
+// column leave the other as it is.
+void tst_TextColumn::appendingAColumnAddsItsRowsAfterThese()
+{
+    QFETCH(TextStorage, from);
+    QFETCH(TextStorage, to);
+    TextColumn source(4, from);
+    source.set(0, Cell(QStringLiteral("replaced")));
+    source.set(0, Cell(QStringLiteral("\u00C4\U0001F600")));
+    source.set(1, Cell(QString("")));
+    source.set(3, Cell(QStringLiteral("last")));
+    TextColumn target(2, to);
+    target.set(1, Cell(QStringLiteral("first")));
+    target.appendColumn(source);
+    QCOMPARE(target.storage(), to);
+    const QList<Cell> appended { std::nullopt, QStringLiteral("first"), QStringLiteral("\u00C4\U0001F600"),
+                                 QString(""), std::nullopt, QStringLiteral("last") };
+    QCOMPARE(cellsOf(target), appended);
+    source.set(3, Cell(QStringLiteral("changed")));
+    target.set(1, Cell(QStringLiteral("again")));
+    QCOMPARE(cellsOf(source).last(), Cell(QStringLiteral("changed")));
+    QCOMPARE(cellsOf(target).mid(2), appended.mid(2));
+    target.appendColumn(TextColumn(0, from));
+    QCOMPARE(target.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(tst_TextColumn)
