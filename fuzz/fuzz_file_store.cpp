@@ -59,6 +59,41 @@ void checkValuesAsBytes(QByteArrayView bytes, Encoding encoding, const CodePage 
         "values handed over as bytes change what the read reports");
 }
 
+// The bytes cut into pieces and each parsed on its own give the keys of a whole parse, and the
+// pieces' stores joined report what the whole one does.
+void checkPieces(QByteArrayView bytes, Encoding encoding, const CodePage &codePage)
+{
+    if (!codePage.isAsciiCompatible())
+        return;
+    const auto described = [](QStringList &into) {
+        return [&into](QStringView section, QStringView key, const FileStore::ValueView &value, int) {
+            into << section.toString() + u'\n' + key.toString() + u'\n'
+                            + (value.isUtf8 ? QString::fromUtf8(value.utf8) : value.text.toString());
+        };
+    };
+    QStringList whole;
+    const FileStore store = FileStore::parseValues(bytes, encoding, codePage, described(whole));
+    const auto report = [](const FileStore &read) {
+        const IgnoredLines &lines = read.ignoredLines();
+        return QList<int> { lines.comments, lines.beforeFirstSection, lines.withoutKeyName, lines.withoutEquals,
+                            read.invalidUtf8Values(), read.usesFourByteUtf8(), read.holdsNonAscii(),
+                            read.looksLikeUtf8(), read.hasUtf8Mark(), read.holdsNul(), read.holdsText(),
+                            int(read.readAs()) };
+    };
+    for (const qsizetype count : { 2, 3, 7, 64 }) {
+        const std::vector<QByteArrayView> pieces = FileStore::linePieces(bytes, count);
+        if (pieces.empty())
+            continue;
+        QStringList inPieces;
+        std::vector<FileStore> stores;
+        for (const QByteArrayView piece : pieces)
+            stores.push_back(FileStore::parsePiece(bytes, piece, encoding, codePage, described(inPieces),
+                                                   FileStore::Utf8Form::AsBytes));
+        fuzzCheck(inPieces == whole, "the pieces give other keys than the whole");
+        fuzzCheck(report(FileStore::joined(stores)) == report(store), "the pieces joined report other than the whole");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -85,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "writing what was read and reading it again changes it");
         fuzzCheck(reread.invalidUtf8Values() == 0, "a written value is not valid UTF-8");
         checkValuesAsBytes(bytes, encoding, codePage);
+        checkPieces(bytes, encoding, codePage);
     }
     return 0;
 }

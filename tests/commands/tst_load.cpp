@@ -299,7 +299,7 @@ void tst_Load::bigReferenceReadInPiecesGivesTheSameTable_data()
             << QList<QByteArray> { "[Section0]\r\nKey0=first\r\n" + reference, translation } << Encoding::Utf8;
     QTest::newRow("no key at all") << QList<QByteArray> { QByteArray(Size, ' ') + "\r\n; note\r\n", translation }
                                    << Encoding::Utf8;
-    QTest::newRow("a NUL byte") << QList<QByteArray> { reference + QByteArray("[Z]\r\nz=\0\r\n", 13), translation }
+    QTest::newRow("a NUL byte") << QList<QByteArray> { reference + QByteArray("[Z]\r\nz=\0\r\n", 10), translation }
                                 << Encoding::Utf8;
 }
 

@@ -913,7 +913,7 @@ void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives_data()
             << "[S]\r\nok=\xC3\xA9\r\nbad=caf\xE9\r\n" + sections + "smile=\xF0\x9F\x98\x80\r\nlone=\xED\xA0\x80\r\n"
             << Encoding::Utf8 << true;
     QTest::newRow("the choice UNICODE reads a file without a mark as ANSI") << sections << Encoding::Unicode << false;
-    QTest::newRow("a NUL byte") << QByteArray("[S]\r\na=1\r\nnul=a\0b\r\n[T]\r\nc=3\r\n", 30)
+    QTest::newRow("a NUL byte") << QByteArray("[S]\r\na=1\r\nnul=a\0b\r\n[T]\r\nc=3\r\n", 29)
                                 << Encoding::Utf8 << true;
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\r\n") << Encoding::Utf8 << true;
 }
