@@ -487,6 +487,15 @@ class PieceJoiner
 public:
     explicit PieceJoiner(TextStorage storage) : m_texts(0, storage) { }
 
+    // Room for about this many keys and units of text in all, so that appending them does
+    // not copy what is there.
+    void reserve(qsizetype keys, qsizetype units)
+    {
+        m_names.reserve(keys);
+        m_hashes.reserve(size_t(keys));
+        m_texts.reserve(units);
+    }
+
     // False where the piece cannot simply follow the pieces before it.
     bool append(ReadFile &&piece)
     {
@@ -611,11 +620,23 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
     qsizetype keyCount = 0;
     bool plain = true;
     try {
-        parallelInOrder(qsizetype(pieces.size()), OnePerThread, readPiece, [&](qsizetype, Piece &&piece) {
+        const auto join = [&](Piece &&piece) {
             plain = plain && !piece.repeats && joiner.append(std::move(piece.read));
             keyCount += piece.keys;
             stores.push_back(std::move(piece.store));
-        });
+        };
+        // The calling thread reads the first piece while the workers read the others; the room
+        // for the whole file's keys and texts is taken after it, as the first piece has them.
+        const auto readFirstPiece = [&] {
+            Piece piece = readPiece(0);
+            const double share = double(bytes.size()) / double(pieces.front().size());
+            joiner.reserve(qsizetype(double(piece.read.addedNames.size()) * share * 1.1) + 64,
+                           qsizetype(double(piece.read.addedTexts.bufferSize()) * share * 1.1) + 1024);
+            join(std::move(piece));
+        };
+        parallelInOrderStarted(
+                qsizetype(pieces.size()) - 1, OnePerThread, [&](qsizetype i) { return readPiece(i + 1); },
+                readFirstPiece, [&](qsizetype, Piece &&piece) { join(std::move(piece)); });
     } catch (const std::bad_alloc &) {
         throw Error(QStringLiteral("Not enough memory to read %1").arg(file.name));
     }
