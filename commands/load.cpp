@@ -572,6 +572,10 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
     if (!QFileInfo(file.path).isFile() || !input.open(QIODevice::ReadOnly)
         || input.size() < 2 * BytesPerPiece)
         return std::nullopt;
+    // A UTF-16 file is parsed whole where its bytes lie (FileStore::linePieces() cuts none).
+    const QByteArray start = input.peek(LineSyntax::Utf16LeMark.size());
+    if (start.startsWith(LineSyntax::Utf16LeMark) || start.startsWith(LineSyntax::Utf16BeMark))
+        return std::nullopt;
     const QByteArray bytes = input.readAll();
     if (input.error() != QFileDevice::NoError)
         return std::nullopt;
