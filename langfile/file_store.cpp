@@ -44,9 +44,16 @@ QByteArray fileDigest(QByteArrayView bytes)
     // speed; SHA-1 took a third of Save's time on a big list, and a second hash of every file
     // a quarter of a keep-layout Save's processor time). A change that keeps the size goes
     // unnoticed once in 2^64 changes. No digest is stored or leaves the program.
+    return FileDigester::of(bytes);
+}
+
+QByteArray FileDigester::of(QByteArrayView bytes)
+{
     FileDigester digester;
-    digester.add(bytes);
-    return digester.digest();
+    const qsizetype blocks = bytes.size() - bytes.size() % BlockSize;
+    digester.add(bytes.first(blocks));
+    digester.m_size += quint64(bytes.size() - blocks);
+    return digester.digestEndingWith(bytes.sliced(blocks));
 }
 
 void FileDigester::add(QByteArrayView bytes)
@@ -75,9 +82,14 @@ void FileDigester::addBlock(QByteArrayView block)
 
 QByteArray FileDigester::digest() const
 {
-    // The last block, which may be empty; bytes of less than a block are hashed once, with the
-    // first seed.
-    const quint64 parts[] = { m_size, quint64(qHash(QByteArrayView(m_partBlock), m_hash)) };
+    return digestEndingWith(m_partBlock);
+}
+
+QByteArray FileDigester::digestEndingWith(QByteArrayView lastBlock) const
+{
+    // The last block may be empty; bytes of less than a block are hashed once, with the first
+    // seed.
+    const quint64 parts[] = { m_size, quint64(qHash(lastBlock, m_hash)) };
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 

@@ -22,11 +22,15 @@ class FileDigester
 public:
     void add(QByteArrayView bytes);
     QByteArray digest() const;
+    // fileDigest(): the bytes hashed where they lie.
+    static QByteArray of(QByteArrayView bytes);
 
 private:
     // The bytes are hashed in blocks of this size, each hash seeding the next block's.
     static constexpr qsizetype BlockSize = 256 * 1024;
     void addBlock(QByteArrayView block);
+    // With the last block, of less than BlockSize bytes, counted in m_size already.
+    QByteArray digestEndingWith(QByteArrayView lastBlock) const;
 
     QByteArray m_partBlock; // the bytes of the unfinished block
     quint64 m_size = 0;
