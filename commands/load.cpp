@@ -104,17 +104,15 @@ class KnownRows
 {
 public:
     KnownRows() = default;
-    // The rows of the first file's names (each once), with the hashes of their parts.
+    // The rows of the first file's names (each once), with the hashes of their parts; the names
+    // are not copied, and must stay unchanged while this is used.
     KnownRows(const QList<RowNames> &names, std::vector<CellsDigest::NameHashes> hashes)
-        : m_slots(std::move(hashes))
+        : m_names(&names), m_slots(std::move(hashes))
     {
         Q_ASSERT(names.size() == m_slots.count());
-        m_names.reserve(names.size());
-        for (const RowNames &rowNames : names)
-            m_names.append(Names { rowNames.section, rowNames.key });
     }
 
-    int count() const { return int(m_names.size()); }
+    int count() const { return m_slots.count(); }
     CellsDigest::NameHashes nameHashes(int row) const { return m_slots.hashes(row); }
 
     // The row of these names, or -1; sectionHash is qHash(section). Translations list their
@@ -138,10 +136,11 @@ private:
     }
     bool isRow(int row, QStringView section, QStringView key) const
     {
-        return same(m_names[row].second, key) && same(m_names[row].first, section);
+        const RowNames &names = (*m_names)[row];
+        return same(names.key, key) && same(names.section, section);
     }
 
-    QList<Names> m_names; // by row
+    const QList<RowNames> *m_names = nullptr; // by row
     NameSlots m_slots;
 };
 
