@@ -1,6 +1,7 @@
 #include "save.h"
 
 #include "cells_digest.h"
+#include "found_on_thread.h"
 #include "language_file.h"
 #include "parallel_in_order.h"
 #include "save_checks.h"
@@ -642,56 +643,39 @@ struct SortedNames
     }
 };
 
-// The sorted rewrite's order of the rows and their names encoded in it, found on a thread of
-// its own while Save checks the table and asks its questions, which only read it too; the rows
-// are put in that order only once the files are built. Its groups of sections are sorted and
-// the names encoded on the worker threads (the thread waits for them, which a worker must not:
-// with one core the pool has only one thread).
+// The sorted rewrite's order of the rows and their names encoded in it.
+struct SortedRows
+{
+    std::vector<int> order;
+    SortedNames names; // referring to order
+};
+
+// The sorted rows, found on a thread of its own while Save checks the table and asks its
+// questions, which only read it too; the rows are put in that order only once the files are
+// built. Its groups of sections are sorted and the names encoded on the worker threads (the
+// thread waits for them, which a worker must not: with one core the pool has only one thread).
 class SortedRowsBeingFound
 {
 public:
     // utf16Names, codePageNames: which of SortedNames the files written need.
     SortedRowsBeingFound(const TranslationTable &table, const QCollator &collator,
                          bool utf16Names, bool codePageNames, const CodePage &sharedCodePage)
-        : m_done(m_found.get_future()),
-          m_thread([this, utf16Names, codePageNames, &table, &sharedCodePage,
-                    own = alikeCollator(collator)] {
-              try {
-                  m_order = table.sortedOrder(own, onWorkers);
-                  if (utf16Names)
-                      m_names.utf16.emplace(table, m_order, true, sharedCodePage);
-                  if (codePageNames)
-                      m_names.inCodePage.emplace(table, m_order, false, sharedCodePage);
-                  m_found.set_value();
-              } catch (...) {
-                  m_found.set_exception(std::current_exception());
-              }
+        : m_found([utf16Names, codePageNames, &table, &sharedCodePage,
+                   own = alikeCollator(collator)](SortedRows &found) {
+              found.order = table.sortedOrder(own, onWorkers);
+              if (utf16Names)
+                  found.names.utf16.emplace(table, found.order, true, sharedCodePage);
+              if (codePageNames)
+                  found.names.inCodePage.emplace(table, found.order, false, sharedCodePage);
           })
     {
     }
-    ~SortedRowsBeingFound() { m_thread.join(); }
-    SortedRowsBeingFound(const SortedRowsBeingFound &) = delete;
-    SortedRowsBeingFound &operator=(const SortedRowsBeingFound &) = delete;
 
-    // Waits until they are found (rethrowing what went wrong), then gives them.
-    const std::vector<int> &order()
-    {
-        wait();
-        return m_order;
-    }
-    const SortedNames &names()
-    {
-        wait();
-        return m_names;
-    }
+    // Waits until they are found (rethrowing what went wrong, at every call), then gives them.
+    const std::vector<int> &order() const { return m_found.get().order; }
+    const SortedNames &names() const { return m_found.get().names; }
 
 private:
-    void wait()
-    {
-        if (m_done.valid())
-            m_done.get();
-    }
-
     static void onWorkers(int count, const std::function<void(int)> &job)
     {
         parallelInOrder(
@@ -703,11 +687,7 @@ private:
                 [](qsizetype, bool) {});
     }
 
-    std::vector<int> m_order;
-    SortedNames m_names; // referring to m_order
-    std::promise<void> m_found;
-    std::future<void> m_done;
-    std::thread m_thread; // last: it uses the others
+    FoundOnThread<SortedRows> m_found;
 };
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
