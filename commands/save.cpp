@@ -160,21 +160,23 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
     return linked;
 }
 
-// What the file is now, to compare with a stamp Load recorded: empty for no file. room: see
-// currentFileIn().
-QByteArray currentStamp(const QString &path, QByteArray &room)
+// What the file of the list item `name` is now, to compare with a stamp Load recorded: empty
+// for no file. room: see currentFileIn(). Throws Error "Cannot read %1: %2" for a file that cannot be read:
+// whether it changed since is not known, and overwriting it unread is no answer to that.
+QByteArray currentStamp(const QString &name, const QString &path, QByteArray &room)
 {
     const CurrentFileIn file = currentFileIn(path, room);
+    if (!file.readError.isEmpty())
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(name, file.readError));
     if (!file.exists)
         return {};
-    return file.readError.isEmpty() ? fileDigest(QByteArrayView(room.constData(), file.size))
-                                    : QByteArrayLiteral("unreadable");
+    return fileDigest(QByteArrayView(room.constData(), file.size));
 }
 
-QByteArray currentStamp(const QString &path)
+QByteArray currentStamp(const Target &target)
 {
     QByteArray room;
-    return currentStamp(path, room);
+    return currentStamp(target.name, target.path, room);
 }
 
 // Rooms to read files into and to build files in, each used by one thread at a time and kept
@@ -217,7 +219,8 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets, FileRooms &rooms
             qsizetype(targets.size()), OnePerThread,
             [&](qsizetype i) {
                 QByteArray room = rooms.take();
-                const bool isChanged = currentStamp(targets[i].path, room) != targets[i].expected;
+                const Target &target = targets[i];
+                const bool isChanged = currentStamp(target.name, target.path, room) != target.expected;
                 rooms.giveBack(std::move(room));
                 return isChanged;
             },
@@ -259,6 +262,7 @@ public:
     explicit StampsBeingRead(const std::vector<Target> &targets) : m_reading(std::make_shared<Reading>())
     {
         for (const Target &target : targets) {
+            m_reading->names.push_back(target.name);
             m_reading->paths.push_back(target.path);
             m_reading->stamps.emplace_back();
             m_stamps.push_back(m_reading->stamps.back().get_future());
@@ -269,7 +273,7 @@ public:
                 QByteArray room; // kept from file to file
                 for (size_t i = reading->next++; i < reading->paths.size(); i = reading->next++) {
                     try {
-                        reading->stamps[i].set_value(currentStamp(reading->paths[i], room));
+                        reading->stamps[i].set_value(currentStamp(reading->names[i], reading->paths[i], room));
                     } catch (...) {
                         reading->stamps[i].set_exception(std::current_exception());
                     }
@@ -302,7 +306,8 @@ public:
 private:
     struct Reading
     {
-        std::vector<QString> paths; // by target
+        std::vector<QString> names; // by target
+        std::vector<QString> paths;
         std::vector<std::promise<QByteArray>> stamps;
         std::atomic<size_t> next { 0 }; // the next target to read
     };
@@ -322,7 +327,7 @@ bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
                    options.confirmOverwrite))
         return false;
     for (const size_t i : changed) {
-        targets[i].expected = currentStamp(targets[i].path);
+        targets[i].expected = currentStamp(targets[i]);
         targets[i].asLoaded = false;
     }
     return true;
@@ -1089,7 +1094,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
             return result;
         }
         for (const size_t i : changed)
-            toReplace[i].expected = currentStamp(toReplace[i].path);
+            toReplace[i].expected = currentStamp(toReplace[i]);
     }
     replaceAll(pending, targets);
 
