@@ -1140,6 +1140,8 @@ FindingCounts printFindings(const CheckInput &input)
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
+            // Every piece of the language is done: its inconsistent rows are written.
+            inconsistent[size_t(pieces[size_t(i)].language)] = InconsistentRows();
             const bool firstInList = total.count == 0;
             total.count += file.count();
             total.errors += file.errors();
