@@ -4,6 +4,7 @@
 #include "spelling_findings.h"
 #include "subcommands.h"
 
+#include <cell_texts.h>
 #include <checks.h>
 #include <parallel_in_order.h>
 #include <inconsistency.h>
@@ -782,10 +783,11 @@ struct CheckInput
 
     // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
     // lie scattered over the table.
-    bool isAccepted(int language, int row) const
+    // `texts` reads the language's cells.
+    bool isAccepted(int language, int row, CellTexts &texts) const
     {
         return project.mayAccept()
-            && isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+            && isAccepted(language, row, table.valueView(row, 0), texts.readOne(row));
     }
     bool isAccepted(int language, int row, CellView reference, CellView text) const
     {
@@ -804,8 +806,9 @@ struct CheckInput
 void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
 {
     const KeyLines &lines = input.loaded.keyLines[language].byRow;
+    CellTexts texts(input.table, language);
     for (const SpellingFinding &found : input.spelling[language]) {
-        if (language == 0 || !input.isAccepted(language, found.row))
+        if (language == 0 || !input.isAccepted(language, found.row, texts))
             findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
     }
 }
@@ -876,9 +879,11 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
+    CellTexts texts(table, language);
+    texts.readRows(first, end);
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
-        const CellView text = table.valueView(row, language);
+        const CellView text = texts.view(row - first);
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
@@ -924,9 +929,10 @@ FindingsPart inconsistentFindings(const CheckInput &input, int language, int sli
     // one after the other mostly share what their message says of the others.
     std::vector<OtherRows> messages;
     std::vector<std::pair<int, qsizetype>> rows; // a row and its message
+    CellTexts texts(input.table, language);
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
-            if (input.isAccepted(language, row))
+            if (input.isAccepted(language, row, texts))
                 return;
             if (messages.empty() || messages.back() != others)
                 messages.push_back(others);
