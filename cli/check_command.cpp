@@ -795,22 +795,19 @@ struct CheckInput
             && project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
-    // finds, then the inconsistent translations.
+    // finds.
     FindingsPart findingsOf(int language, int order) const
     {
         return FindingsPart(forms[size_t(language)], labels, order);
     }
 };
 
-// Spelling findings of rows the project accepts are not shown.
-void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
+// The reference's misspelt words (those of the later files are written with their cells').
+void addSpelling(FindingsPart &findings, const CheckInput &input)
 {
-    const KeyLines &lines = input.loaded.keyLines[language].byRow;
-    CellTexts texts(input.table, language);
-    for (const SpellingFinding &found : input.spelling[language]) {
-        if (language == 0 || !input.isAccepted(language, found.row, texts))
-            findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
-    }
+    const KeyLines &lines = input.loaded.keyLines[0].byRow;
+    for (const SpellingFinding &found : input.spelling[0])
+        findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
 }
 
 // checkCell()'s findings of a row, each written into a part as its pieces come: no finding and no
@@ -864,10 +861,104 @@ private:
     bool m_missing = false;
 };
 
-// The findings of the cells of rows [first, end) of one later language and its outdated
-// translations, after the keys the file gives again where the rows are the first ones. Cells
-// the project accepts give none.
-FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
+// Parts of the groups of rows that share a reference text, each looked at on a thread.
+constexpr int GroupSlices = 4;
+
+// The inconsistent translations of one later language, found slice by slice of the groups on
+// worker threads before its cells are checked, and written among the cells' findings: a file's
+// findings are then a few long runs of bytes, not the cells' and these interleaved.
+class InconsistentRows
+{
+public:
+    struct Row
+    {
+        int row;
+        OtherRows others; // what its message says of the other rows of its group
+    };
+    using Slice = std::vector<Row>; // in row order
+
+    InconsistentRows()
+    {
+        for (int slice = 0; slice < GroupSlices; ++slice)
+            m_slices[size_t(slice)] = m_found[size_t(slice)].get_future().share();
+    }
+
+    // Once for each slice, from the thread that looked at it.
+    void setSlice(int slice, Slice rows) { m_found[size_t(slice)].set_value(std::move(rows)); }
+    void setFailed(int slice, std::exception_ptr error)
+    {
+        m_found[size_t(slice)].set_exception(std::move(error));
+    }
+
+    // Waits for the slice (started before the cells that ask for it, so it runs or has run)
+    // and rethrows what stopped it.
+    const Slice &slice(int slice) const { return m_slices[size_t(slice)].get(); }
+
+private:
+    std::array<std::promise<Slice>, GroupSlices> m_found;
+    std::array<std::shared_future<Slice>, GroupSlices> m_slices;
+};
+
+// The inconsistent translations of a later language in one slice of the groups, the rows the
+// project accepts left out.
+InconsistentRows::Slice inconsistentRows(const CheckInput &input, int language, int slice)
+{
+    InconsistentRows::Slice rows;
+    if (!input.checks[language].isEnabled(Check::Inconsistent))
+        return rows;
+    const SharedReferenceTexts &shared = input.sharedTexts.get();
+    const qsizetype groups = shared.groups().size();
+    CellTexts texts(input.table, language);
+    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
+        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
+            if (!input.isAccepted(language, row, texts))
+                rows.push_back({ row, others });
+        });
+    // The rows come group by group.
+    std::sort(rows.begin(), rows.end(),
+        [](const InconsistentRows::Row &a, const InconsistentRows::Row &b) { return a.row < b.row; });
+    return rows;
+}
+
+// Items of a list in row order, taken row by row as the rows of a piece are checked.
+template <typename Item>
+class RowCursor
+{
+public:
+    RowCursor(const Item *begin, const Item *end, int first) : m_next(begin), m_end(end)
+    {
+        m_next = std::lower_bound(m_next, m_end, first,
+            [](const Item &item, int row) { return item.row < row; });
+    }
+
+    // Hands each item of the row to take(item), those of the rows before it being passed.
+    template <typename Take>
+    void take(int row, const Take &take)
+    {
+        while (m_next != m_end && m_next->row < row)
+            ++m_next;
+        for (; m_next != m_end && m_next->row == row; ++m_next)
+            take(*m_next);
+    }
+
+private:
+    const Item *m_next;
+    const Item *m_end;
+};
+
+template <typename List>
+auto rowCursor(const List &items, int first)
+{
+    using Item = std::remove_cv_t<std::remove_reference_t<decltype(*items.data())>>;
+    return RowCursor<Item>(items.data(), items.data() + items.size(), first);
+}
+
+// The findings of the cells of rows [first, end) of one later language, each row's in the
+// order the file's findings at one line are printed: the cells' checks, the outdated
+// translation, the misspelt words, the inconsistent translation. The keys the file gives again
+// come first where the rows are the first ones. Cells the project accepts give none.
+FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &inconsistent,
+    int language, int first, int end)
 {
     const TranslationTable &table = input.table;
     const KeyLines &lines = input.loaded.keyLines[language].byRow;
@@ -877,6 +968,10 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     FindingsPart findings = input.findingsOf(language, first);
     CellFindingWriter found(findings, lines, referenceLines);
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
+    auto misspelt = rowCursor(input.spelling[language], first);
+    std::vector<RowCursor<InconsistentRows::Row>> inconsistentSlices;
+    for (int slice = 0; slice < GroupSlices; ++slice)
+        inconsistentSlices.push_back(rowCursor(inconsistent.slice(slice), first));
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     CellTexts texts(table, language);
@@ -898,54 +993,30 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
             outdated.outdated = true; // so the check named is not read
             findings.add(outdated);
         }
+        misspelt.take(row, [&](const SpellingFinding &spelling) {
+            findings.add(rowDiagnostic(row, lines.line(row), spelling.finding));
+        });
+        // A row is in one group, so in one slice.
+        for (RowCursor<InconsistentRows::Row> &slice : inconsistentSlices) {
+            slice.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
+                findings.begin({ lines.line(row), false, int(Check::Inconsistent),
+                                   checkSeverity(Check::Inconsistent) == Severity::Error },
+                    row);
+                input.labels.appendInconsistentMessage(findings.out(), inconsistentRow.others);
+                findings.end();
+            });
+        }
     }
     return findings;
 }
 
-// What needs a whole file: its misspelt words and, of the reference, the keys it gives again.
+// What needs a whole file, of the reference alone: the keys it gives again, its misspelt words.
 FindingsPart fileFindings(const CheckInput &input, int language)
 {
     FindingsPart findings = input.findingsOf(language, input.table.rowCount());
-    if (language == 0)
+    if (language == 0) {
         addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
-    addSpelling(findings, input, language);
-    return findings;
-}
-
-// Parts of the groups of rows that share a reference text, each looked at on a thread.
-constexpr int GroupSlices = 4;
-
-// The inconsistent translations of a later language in one slice of the groups.
-FindingsPart inconsistentFindings(const CheckInput &input, int language, int slice)
-{
-    FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
-    if (!input.checks[language].isEnabled(Check::Inconsistent))
-        return findings;
-    const KeyLines &lines = input.loaded.keyLines[language].byRow;
-    const SharedReferenceTexts &shared = input.sharedTexts.get();
-    const qsizetype groups = shared.groups().size();
-    // The rows come group by group; they are written in row order, which is mostly their
-    // lines' (the part then needs no sort, and the rows' names are read in order). Rows found
-    // one after the other mostly share what their message says of the others.
-    std::vector<OtherRows> messages;
-    std::vector<std::pair<int, qsizetype>> rows; // a row and its message
-    CellTexts texts(input.table, language);
-    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
-        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
-            if (input.isAccepted(language, row, texts))
-                return;
-            if (messages.empty() || messages.back() != others)
-                messages.push_back(others);
-            rows.emplace_back(row, qsizetype(messages.size()) - 1);
-        });
-    std::sort(rows.begin(), rows.end());
-    // Most of the messages name rows of their own: each is written straight into the output.
-    for (const auto &[row, message] : rows) {
-        findings.begin({ lines.line(row), false, int(Check::Inconsistent),
-                           checkSeverity(Check::Inconsistent) == Severity::Error },
-            row);
-        input.labels.appendInconsistentMessage(findings.out(), messages[size_t(message)]);
-        findings.end();
+        addSpelling(findings, input);
     }
     return findings;
 }
@@ -966,43 +1037,60 @@ struct WorkPiece
     Kind kind;
     int first = 0; // the first row, or the slice
     int end = 0;
-    bool lastOfLanguage = false;
+    bool lastOfLanguage = false; // of the pieces whose findings the language prints
 };
 
-// The longest pieces of a language, its inconsistent translations, come first, so that they run
-// beside its cells.
+// A language's inconsistent translations, the longest pieces, are looked at beside the cells of
+// the language before it, so that its cells seldom wait for them.
 std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
 {
-    std::vector<WorkPiece> pieces { { 0, WorkPiece::File } };
-    for (int language = 1; language < languageCount; ++language) {
-        for (int slice = 0; slice < GroupSlices; ++slice)
+    std::vector<WorkPiece> pieces;
+    const auto addInconsistent = [&](int language) {
+        for (int slice = 0; slice < GroupSlices && language < languageCount; ++slice)
             pieces.push_back({ language, WorkPiece::Inconsistent, slice });
+    };
+    addInconsistent(1);
+    pieces.push_back({ 0, WorkPiece::File });
+    for (int language = 1; language < languageCount; ++language) {
+        addInconsistent(language + 1);
         pieces.push_back({ language, WorkPiece::File });
         for (int first = 0; first < rowCount; first += RowsPerPiece)
             pieces.push_back(
                 { language, WorkPiece::Cells, first, std::min(first + RowsPerPiece, rowCount) });
     }
-    for (size_t i = 0; i < pieces.size(); ++i)
-        pieces[i].lastOfLanguage = i + 1 == pieces.size() || pieces[i + 1].language != pieces[i].language;
+    int language = -1;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (piece->kind != WorkPiece::Inconsistent && piece->language != language) {
+            piece->lastOfLanguage = true;
+            language = piece->language;
+        }
+    }
     return pieces;
 }
 
-FindingsPart unsortedFindingsOf(const CheckInput &input, const WorkPiece &piece)
+// The findings a piece prints (none for a slice of inconsistent translations, which its
+// language's cells write), each piece's in the order of their lines.
+FindingsPart findingsOf(
+    const CheckInput &input, std::vector<InconsistentRows> &inconsistent, const WorkPiece &piece)
 {
+    FindingsPart findings = input.findingsOf(piece.language, piece.first);
     switch (piece.kind) {
     case WorkPiece::Cells:
-        return cellFindings(input, piece.language, piece.first, piece.end);
+        findings = cellFindings(
+            input, inconsistent[size_t(piece.language)], piece.language, piece.first, piece.end);
+        break;
     case WorkPiece::Inconsistent:
-        return inconsistentFindings(input, piece.language, piece.first);
+        try {
+            inconsistent[size_t(piece.language)].setSlice(
+                piece.first, inconsistentRows(input, piece.language, piece.first));
+        } catch (...) {
+            inconsistent[size_t(piece.language)].setFailed(piece.first, std::current_exception());
+        }
+        break;
     case WorkPiece::File:
+        findings = fileFindings(input, piece.language);
         break;
     }
-    return fileFindings(input, piece.language);
-}
-
-FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
-{
-    FindingsPart findings = unsortedFindingsOf(input, piece);
     findings.sortByLine();
     return findings;
 }
@@ -1028,10 +1116,13 @@ FindingCounts printFindings(const CheckInput &input)
     // more peak memory at 40 x 25,000 and were no faster, since this thread only hands the
     // pieces on.
     const qsizetype ahead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    std::vector<InconsistentRows> inconsistent(size_t(input.table.languageCount()));
     parallelInOrder(
         qsizetype(pieces.size()), ahead,
-        [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
+        [&](qsizetype i) { return findingsOf(input, inconsistent, pieces[size_t(i)]); },
         [&](qsizetype i, FindingsPart &&part) {
+            if (pieces[size_t(i)].kind == WorkPiece::Inconsistent)
+                return; // of a later language
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
