@@ -974,11 +974,11 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
         inconsistentSlices.push_back(rowCursor(inconsistent.slice(slice), first));
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
+    // Each text is decoded where its column keeps UTF-8, into room kept for the next one.
     CellTexts texts(table, language);
-    texts.readRows(first, end);
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
-        const CellView text = texts.view(row - first);
+        const CellView text = texts.readOne(row);
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
@@ -1126,6 +1126,8 @@ FindingCounts printFindings(const CheckInput &input)
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
+            // The language's inconsistent translations are written: no piece reads them again.
+            inconsistent[size_t(pieces[size_t(i)].language)] = InconsistentRows();
             const bool firstInList = total.count == 0;
             total.count += file.count();
             total.errors += file.errors();
