@@ -4,6 +4,7 @@
 #include "spelling_findings.h"
 #include "subcommands.h"
 
+#include <cell_texts.h>
 #include <checks.h>
 #include <parallel_in_order.h>
 #include <inconsistency.h>
@@ -785,10 +786,11 @@ struct CheckInput
 
     // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
     // lie scattered over the table.
-    bool isAccepted(int language, int row) const
+    // `texts` reads the language's cells.
+    bool isAccepted(int language, int row, CellTexts &texts) const
     {
         return project.mayAccept()
-            && isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+            && isAccepted(language, row, table.valueView(row, 0), texts.readOne(row));
     }
     bool isAccepted(int language, int row, CellView reference, CellView text) const
     {
@@ -921,9 +923,10 @@ InconsistentRows::Slice inconsistentRows(const CheckInput &input, int language, 
         return rows;
     const SharedReferenceTexts &shared = input.sharedTexts.get();
     const qsizetype groups = shared.groups().size();
+    CellTexts texts(input.table, language);
     forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
         groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
-            if (!input.isAccepted(language, row))
+            if (!input.isAccepted(language, row, texts))
                 rows.push_back({ row, others });
         });
     // The rows come group by group.
@@ -990,12 +993,14 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     auto misspelt = rowCursor(input.spelling[language], first);
     const InconsistentRows::Slice inconsistentOfPiece = inconsistent.rowsOf(first, end);
-    auto inconsistentRows = rowCursor(inconsistentOfPiece, first);
+    auto inconsistentTranslations = rowCursor(inconsistentOfPiece, first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
+    // Each text is decoded where its column keeps UTF-8, into room kept for the next one.
+    CellTexts texts(table, language);
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
-        const CellView text = table.valueView(row, language);
+        const CellView text = texts.readOne(row);
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
@@ -1013,7 +1018,7 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
         misspelt.take(row, [&](const SpellingFinding &spelling) {
             findings.add(rowDiagnostic(row, lines.line(row), spelling.finding));
         });
-        inconsistentRows.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
+        inconsistentTranslations.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
             findings.begin({ lines.line(row), false, int(Check::Inconsistent),
                                checkSeverity(Check::Inconsistent) == Severity::Error },
                 row);
@@ -1140,7 +1145,7 @@ FindingCounts printFindings(const CheckInput &input)
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
-            // Every piece of the language is done: its inconsistent rows are written.
+            // The language's inconsistent translations are written: no piece reads them again.
             inconsistent[size_t(pieces[size_t(i)].language)] = InconsistentRows();
             const bool firstInList = total.count == 0;
             total.count += file.count();
