@@ -1,5 +1,7 @@
 #include "inconsistency.h"
 
+#include "cell_texts.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -192,13 +194,16 @@ void forEachInconsistentRow(const TranslationTable &table, const SharedReference
     TranslatedRows translated;
     QHash<QStringView, QList<int>> rowsOfTranslation;
     QList<int> same;
+    CellTexts texts(table, language);
     for (qsizetype index = firstGroup; index < endGroup; ++index) {
         const QList<int> &group = shared.groups()[index];
         // The rows of a group share their reference text: it is looked up once.
         const CellView reference = table.valueView(group.front(), shared.reference());
         translated.clear();
-        for (const int row : group) {
-            const CellView text = table.valueView(row, language);
+        texts.readListed(group);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const int row = group[i];
+            const CellView text = texts.view(int(i));
             if (isTranslation(reference, text)) {
                 translated.rows.append(row);
                 translated.texts.push_back(*text);

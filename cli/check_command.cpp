@@ -4,6 +4,7 @@
 #include "spelling_findings.h"
 #include "subcommands.h"
 
+#include <cell_texts.h>
 #include <checks.h>
 #include <parallel_in_order.h>
 #include <inconsistency.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <future>
 #include <iterator>
@@ -551,9 +553,9 @@ public:
 
     void write(QByteArrayView bytes)
     {
-        if (m_block.size() + bytes.size() > BlockSize)
+        if (m_block.size() + bytes.size() > BlockSize || bytes.size() >= WrittenAsTheyAre)
             flush();
-        if (bytes.size() >= BlockSize)
+        if (bytes.size() >= WrittenAsTheyAre)
             writeOut(QByteArray::fromRawData(bytes.data(), bytes.size()));
         else
             m_block.append(bytes);
@@ -561,6 +563,9 @@ public:
 
 private:
     static constexpr qsizetype BlockSize = 256 * 1024;
+    // Most of a file's findings come in runs of a piece of rows each, tens of KB long: they are
+    // not copied.
+    static constexpr qsizetype WrittenAsTheyAre = 16 * 1024;
 
     void flush()
     {
@@ -762,6 +767,29 @@ private:
     mutable std::vector<std::optional<ReferenceRows>> m_blocks;
 };
 
+// How many bytes the findings of each piece of rows took in the language checked last: the next
+// language's piece of those rows gets its room at once instead of by doubling, which copies.
+class PieceSizes
+{
+public:
+    explicit PieceSizes(int rowCount) : m_sizes(size_t((rowCount + RowsPerPiece - 1) / RowsPerPiece))
+    {
+        for (std::atomic<qsizetype> &size : m_sizes)
+            size.store(0, std::memory_order_relaxed);
+    }
+
+    // Of the piece whose rows begin at `first`; the pieces of those rows in other languages may
+    // be checked meanwhile, so the figure is any of theirs.
+    qsizetype of(int first) const { return m_sizes[size_t(first / RowsPerPiece)].load(std::memory_order_relaxed); }
+    void set(int first, qsizetype size)
+    {
+        m_sizes[size_t(first / RowsPerPiece)].store(size, std::memory_order_relaxed);
+    }
+
+private:
+    std::vector<std::atomic<qsizetype>> m_sizes;
+};
+
 // What check looks at, shared by the languages checked on worker threads, none of which
 // changes it.
 struct CheckInput
@@ -778,14 +806,16 @@ struct CheckInput
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
     const ReferenceBlocks &referenceBlocks;
+    PieceSizes &pieceSizes;
     bool json;
 
     // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
     // lie scattered over the table.
-    bool isAccepted(int language, int row) const
+    // `texts` reads the language's cells.
+    bool isAccepted(int language, int row, CellTexts &texts) const
     {
         return project.mayAccept()
-            && isAccepted(language, row, table.valueView(row, 0), table.valueView(row, language));
+            && isAccepted(language, row, table.valueView(row, 0), texts.readOne(row));
     }
     bool isAccepted(int language, int row, CellView reference, CellView text) const
     {
@@ -793,21 +823,19 @@ struct CheckInput
             && project.isAccepted(loaded.files[language].path, table.row(row), reference, text);
     }
     // Put together in this order: the cells' findings by their rows, then what fileFindings()
-    // finds, then the inconsistent translations.
+    // finds.
     FindingsPart findingsOf(int language, int order) const
     {
         return FindingsPart(forms[size_t(language)], labels, order);
     }
 };
 
-// Spelling findings of rows the project accepts are not shown.
-void addSpelling(FindingsPart &findings, const CheckInput &input, int language)
+// The reference's misspelt words (those of the later files are written with their cells').
+void addSpelling(FindingsPart &findings, const CheckInput &input)
 {
-    const KeyLines &lines = input.loaded.keyLines[language].byRow;
-    for (const SpellingFinding &found : input.spelling[language]) {
-        if (language == 0 || !input.isAccepted(language, found.row))
-            findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
-    }
+    const KeyLines &lines = input.loaded.keyLines[0].byRow;
+    for (const SpellingFinding &found : input.spelling[0])
+        findings.add(rowDiagnostic(found.row, lines.line(found.row), found.finding));
 }
 
 // checkCell()'s findings of a row, each written into a part as its pieces come: no finding and no
@@ -861,10 +889,124 @@ private:
     bool m_missing = false;
 };
 
-// The findings of the cells of rows [first, end) of one later language and its outdated
-// translations, after the keys the file gives again where the rows are the first ones. Cells
-// the project accepts give none.
-FindingsPart cellFindings(const CheckInput &input, int language, int first, int end)
+// Parts of the groups of rows that share a reference text, each looked at on a thread.
+constexpr int GroupSlices = 4;
+
+// The inconsistent translations of one later language, found slice by slice of the groups on
+// worker threads before its cells are checked, and written among the cells' findings: a file's
+// findings are then a few long runs of bytes, not the cells' and these interleaved.
+class InconsistentRows
+{
+public:
+    struct Row
+    {
+        int row;
+        OtherRows others; // what its message says of the other rows of its group
+    };
+    using Slice = std::vector<Row>; // in row order
+
+    InconsistentRows()
+    {
+        for (int slice = 0; slice < GroupSlices; ++slice)
+            m_slices[size_t(slice)] = m_found[size_t(slice)].get_future().share();
+    }
+
+    // Once for each slice, from the thread that looked at it.
+    void setSlice(int slice, Slice rows) { m_found[size_t(slice)].set_value(std::move(rows)); }
+    void setFailed(int slice, std::exception_ptr error)
+    {
+        m_found[size_t(slice)].set_exception(std::move(error));
+    }
+
+    // Those of the rows [first, end), in row order. Waits for the slices (started before the
+    // cells that ask for them, so they run or have run) and rethrows what stopped one.
+    Slice rowsOf(int first, int end) const
+    {
+        Slice rows;
+        const auto before = [](const Row &item, int row) { return item.row < row; };
+        for (const std::shared_future<Slice> &found : m_slices) {
+            const Slice &slice = found.get();
+            rows.insert(rows.end(), std::lower_bound(slice.begin(), slice.end(), first, before),
+                std::lower_bound(slice.begin(), slice.end(), end, before));
+        }
+        // A row is in one group, so in one slice.
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.row < b.row; });
+        return rows;
+    }
+
+private:
+    std::array<std::promise<Slice>, GroupSlices> m_found;
+    std::array<std::shared_future<Slice>, GroupSlices> m_slices;
+};
+
+// The inconsistent translations of a later language in one slice of the groups, the rows the
+// project accepts left out.
+InconsistentRows::Slice inconsistentRows(const CheckInput &input, int language, int slice)
+{
+    InconsistentRows::Slice rows;
+    if (!input.checks[language].isEnabled(Check::Inconsistent))
+        return rows;
+    const SharedReferenceTexts &shared = input.sharedTexts.get();
+    const qsizetype groups = shared.groups().size();
+    CellTexts texts(input.table, language);
+    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
+        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
+            if (!input.isAccepted(language, row, texts))
+                rows.push_back({ row, others });
+        });
+    // The rows come group by group.
+    std::sort(rows.begin(), rows.end(),
+        [](const InconsistentRows::Row &a, const InconsistentRows::Row &b) { return a.row < b.row; });
+    return rows;
+}
+
+// Items of a list in row order, taken row by row as the rows of a piece are checked.
+template <typename Item>
+class RowCursor
+{
+public:
+    RowCursor(const Item *begin, const Item *end, int first) : m_next(begin), m_end(end)
+    {
+        m_next = std::lower_bound(m_next, m_end, first,
+            [](const Item &item, int row) { return item.row < row; });
+        m_nextRow = nextRow();
+    }
+
+    // Hands each item of the row to take(item), those of the rows before it being passed. Most
+    // rows have none: one comparison.
+    template <typename Take>
+    void take(int row, const Take &take)
+    {
+        if (row < m_nextRow)
+            return;
+        while (m_next != m_end && m_next->row < row)
+            ++m_next;
+        for (; m_next != m_end && m_next->row == row; ++m_next)
+            take(*m_next);
+        m_nextRow = nextRow();
+    }
+
+private:
+    int nextRow() const { return m_next == m_end ? std::numeric_limits<int>::max() : m_next->row; }
+
+    const Item *m_next;
+    const Item *m_end;
+    int m_nextRow;
+};
+
+template <typename List>
+auto rowCursor(const List &items, int first)
+{
+    using Item = std::remove_cv_t<std::remove_reference_t<decltype(*items.data())>>;
+    return RowCursor<Item>(items.data(), items.data() + items.size(), first);
+}
+
+// The findings of the cells of rows [first, end) of one later language, each row's in the
+// order the file's findings at one line are printed: the cells' checks, the outdated
+// translation, the misspelt words, the inconsistent translation. The keys the file gives again
+// come first where the rows are the first ones. Cells the project accepts give none.
+FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &inconsistent,
+    int language, int first, int end)
 {
     const TranslationTable &table = input.table;
     const KeyLines &lines = input.loaded.keyLines[language].byRow;
@@ -872,13 +1014,22 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
+    // A little more than the last language's, which would otherwise double the room for a few
+    // more findings.
+    const qsizetype expected = input.pieceSizes.of(first);
+    findings.out().reserve(expected + expected / 8);
     CellFindingWriter found(findings, lines, referenceLines);
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
+    auto misspelt = rowCursor(input.spelling[language], first);
+    const InconsistentRows::Slice inconsistentOfPiece = inconsistent.rowsOf(first, end);
+    auto inconsistentTranslations = rowCursor(inconsistentOfPiece, first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
+    // Each text is decoded where its column keeps UTF-8, into room kept for the next one.
+    CellTexts texts(table, language);
     for (int row = first; row < end; ++row) {
         const CellView reference = table.valueView(row, 0);
-        const CellView text = table.valueView(row, language);
+        const CellView text = texts.readOne(row);
         if (input.isAccepted(language, row, reference, text))
             continue;
         // Most cells pass: their findings are not made. Those found go straight into the output.
@@ -893,53 +1044,28 @@ FindingsPart cellFindings(const CheckInput &input, int language, int first, int 
             outdated.outdated = true; // so the check named is not read
             findings.add(outdated);
         }
+        misspelt.take(row, [&](const SpellingFinding &spelling) {
+            findings.add(rowDiagnostic(row, lines.line(row), spelling.finding));
+        });
+        inconsistentTranslations.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
+            findings.begin({ lines.line(row), false, int(Check::Inconsistent),
+                               checkSeverity(Check::Inconsistent) == Severity::Error },
+                row);
+            input.labels.appendInconsistentMessage(findings.out(), inconsistentRow.others);
+            findings.end();
+        });
     }
+    input.pieceSizes.set(first, findings.out().size());
     return findings;
 }
 
-// What needs a whole file: its misspelt words and, of the reference, the keys it gives again.
+// What needs a whole file, of the reference alone: the keys it gives again, its misspelt words.
 FindingsPart fileFindings(const CheckInput &input, int language)
 {
     FindingsPart findings = input.findingsOf(language, input.table.rowCount());
-    if (language == 0)
+    if (language == 0) {
         addRepeatedKeys(findings, input.loaded.keyLines[0], input.checks[0]);
-    addSpelling(findings, input, language);
-    return findings;
-}
-
-// Parts of the groups of rows that share a reference text, each looked at on a thread.
-constexpr int GroupSlices = 4;
-
-// The inconsistent translations of a later language in one slice of the groups.
-FindingsPart inconsistentFindings(const CheckInput &input, int language, int slice)
-{
-    FindingsPart findings = input.findingsOf(language, input.table.rowCount() + 1 + slice);
-    if (!input.checks[language].isEnabled(Check::Inconsistent))
-        return findings;
-    const KeyLines &lines = input.loaded.keyLines[language].byRow;
-    const SharedReferenceTexts &shared = input.sharedTexts.get();
-    const qsizetype groups = shared.groups().size();
-    // The rows come group by group; they are written in row order, which is mostly their
-    // lines' (the part then needs no sort, and the rows' names are read in order). Rows found
-    // one after the other mostly share what their message says of the others.
-    std::vector<OtherRows> messages;
-    std::vector<std::pair<int, qsizetype>> rows; // a row and its message
-    forEachInconsistentRow(input.table, shared, language, groups * slice / GroupSlices,
-        groups * (slice + 1) / GroupSlices, [&](int row, const OtherRows &others) {
-            if (input.isAccepted(language, row))
-                return;
-            if (messages.empty() || messages.back() != others)
-                messages.push_back(others);
-            rows.emplace_back(row, qsizetype(messages.size()) - 1);
-        });
-    std::sort(rows.begin(), rows.end());
-    // Most of the messages name rows of their own: each is written straight into the output.
-    for (const auto &[row, message] : rows) {
-        findings.begin({ lines.line(row), false, int(Check::Inconsistent),
-                           checkSeverity(Check::Inconsistent) == Severity::Error },
-            row);
-        input.labels.appendInconsistentMessage(findings.out(), messages[size_t(message)]);
-        findings.end();
+        addSpelling(findings, input);
     }
     return findings;
 }
@@ -960,43 +1086,60 @@ struct WorkPiece
     Kind kind;
     int first = 0; // the first row, or the slice
     int end = 0;
-    bool lastOfLanguage = false;
+    bool lastOfLanguage = false; // of the pieces whose findings the language prints
 };
 
-// The longest pieces of a language, its inconsistent translations, come first, so that they run
-// beside its cells.
+// A language's inconsistent translations, the longest pieces, are looked at beside the cells of
+// the language before it, so that its cells seldom wait for them.
 std::vector<WorkPiece> workPieces(int languageCount, int rowCount)
 {
-    std::vector<WorkPiece> pieces { { 0, WorkPiece::File } };
-    for (int language = 1; language < languageCount; ++language) {
-        for (int slice = 0; slice < GroupSlices; ++slice)
+    std::vector<WorkPiece> pieces;
+    const auto addInconsistent = [&](int language) {
+        for (int slice = 0; slice < GroupSlices && language < languageCount; ++slice)
             pieces.push_back({ language, WorkPiece::Inconsistent, slice });
+    };
+    addInconsistent(1);
+    pieces.push_back({ 0, WorkPiece::File });
+    for (int language = 1; language < languageCount; ++language) {
+        addInconsistent(language + 1);
         pieces.push_back({ language, WorkPiece::File });
         for (int first = 0; first < rowCount; first += RowsPerPiece)
             pieces.push_back(
                 { language, WorkPiece::Cells, first, std::min(first + RowsPerPiece, rowCount) });
     }
-    for (size_t i = 0; i < pieces.size(); ++i)
-        pieces[i].lastOfLanguage = i + 1 == pieces.size() || pieces[i + 1].language != pieces[i].language;
+    int language = -1;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (piece->kind != WorkPiece::Inconsistent && piece->language != language) {
+            piece->lastOfLanguage = true;
+            language = piece->language;
+        }
+    }
     return pieces;
 }
 
-FindingsPart unsortedFindingsOf(const CheckInput &input, const WorkPiece &piece)
+// The findings a piece prints (none for a slice of inconsistent translations, which its
+// language's cells write), each piece's in the order of their lines.
+FindingsPart findingsOf(
+    const CheckInput &input, std::vector<InconsistentRows> &inconsistent, const WorkPiece &piece)
 {
+    FindingsPart findings = input.findingsOf(piece.language, piece.first);
     switch (piece.kind) {
     case WorkPiece::Cells:
-        return cellFindings(input, piece.language, piece.first, piece.end);
+        findings = cellFindings(
+            input, inconsistent[size_t(piece.language)], piece.language, piece.first, piece.end);
+        break;
     case WorkPiece::Inconsistent:
-        return inconsistentFindings(input, piece.language, piece.first);
+        try {
+            inconsistent[size_t(piece.language)].setSlice(
+                piece.first, inconsistentRows(input, piece.language, piece.first));
+        } catch (...) {
+            inconsistent[size_t(piece.language)].setFailed(piece.first, std::current_exception());
+        }
+        break;
     case WorkPiece::File:
+        findings = fileFindings(input, piece.language);
         break;
     }
-    return fileFindings(input, piece.language);
-}
-
-FindingsPart findingsOf(const CheckInput &input, const WorkPiece &piece)
-{
-    FindingsPart findings = unsortedFindingsOf(input, piece);
     findings.sortByLine();
     return findings;
 }
@@ -1022,13 +1165,18 @@ FindingCounts printFindings(const CheckInput &input)
     // more peak memory at 40 x 25,000 and were no faster, since this thread only hands the
     // pieces on.
     const qsizetype ahead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    std::vector<InconsistentRows> inconsistent(size_t(input.table.languageCount()));
     parallelInOrder(
         qsizetype(pieces.size()), ahead,
-        [&](qsizetype i) { return findingsOf(input, pieces[size_t(i)]); },
+        [&](qsizetype i) { return findingsOf(input, inconsistent, pieces[size_t(i)]); },
         [&](qsizetype i, FindingsPart &&part) {
+            if (pieces[size_t(i)].kind == WorkPiece::Inconsistent)
+                return; // of a later language
             file.add(std::move(part));
             if (!pieces[size_t(i)].lastOfLanguage)
                 return;
+            // The language's inconsistent translations are written: no piece reads them again.
+            inconsistent[size_t(pieces[size_t(i)].language)] = InconsistentRows();
             const bool firstInList = total.count == 0;
             total.count += file.count();
             total.errors += file.errors();
@@ -1132,8 +1280,9 @@ int runCheck(const QStringList &args)
     for (const QString &name : loaded.names)
         forms.emplace_back(json, loaded.names[0], name);
     const ReferenceBlocks referenceBlocks(table);
+    PieceSizes pieceSizes(table.rowCount());
     const FindingCounts found = printFindings({ table, loaded, checks, history, spelling, project,
-        labels, forms, sharedTexts, referenceBlocks, json });
+        labels, forms, sharedTexts, referenceBlocks, pieceSizes, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 

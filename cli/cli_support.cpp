@@ -285,7 +285,7 @@ LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLinePar
     const QStringList &names, FileRequirement requirement)
 {
     return loadFiles(table, parser, names, requirement, QStringLiteral("encoding"), true,
-                     LoadPurpose::ReadingOnly);
+                     LoadPurpose::LaterAsUtf8);
 }
 
 LoadedFiles loadCommandLineFiles(TranslationTable &table, const QCommandLineParser &parser,

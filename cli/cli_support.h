@@ -106,7 +106,7 @@ LoadedFiles loadFilesUnwarned(TranslationTable &table, const QCommandLineParser 
     const QStringList &names, FileRequirement requirement,
     const QString &encodingOption = QStringLiteral("encoding"));
 // loadFilesUnwarned() that keeps where each file's keys stand, in loaded.keyLines, for a table
-// that is only read (no digests for Save).
+// that is only read (no digests for Save) a block of rows at a time: LoadPurpose::LaterAsUtf8.
 LoadedFiles loadFilesWithKeyLines(TranslationTable &table, const QCommandLineParser &parser,
     const QStringList &names, FileRequirement requirement);
 

@@ -2,6 +2,7 @@
 
 #include "project_options.h"
 
+#include <cell_texts.h>
 #include <dictionary_folders.h>
 #include <language_code.h>
 #include <parallel_in_order.h>
@@ -179,8 +180,10 @@ ColumnMisspellings columnMisspellings(
     SpellChecker checker(part.dictionary, userWords);
     ColumnMisspellings found;
     const int end = std::min(table.rowCount(), part.firstRow + RowsPerTask);
+    CellTexts texts(table, part.column);
+    texts.readRows(part.firstRow, end);
     for (int row = part.firstRow; row < end; ++row) {
-        const CellView text = table.valueView(row, part.column);
+        const CellView text = texts.view(row - part.firstRow);
         if (!text || text->isEmpty())
             continue;
         const CellView reference = part.column == 0 ? CellView() : table.valueView(row, 0);

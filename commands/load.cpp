@@ -382,6 +382,17 @@ private:
     TextColumn m_texts; // by entry
 };
 
+// How the column of a file keeps its texts. The first file is read without known rows (so are
+// the later ones of a first file without keys, which then keep UTF-16 as well).
+TextStorage storageFor(LoadPurpose purpose, Encoding encoding, bool firstFile)
+{
+    if (encoding != Encoding::Utf8)
+        return TextStorage::Utf16;
+    if (purpose == LoadPurpose::ReadingAsUtf8 || (purpose == LoadPurpose::LaterAsUtf8 && !firstFile))
+        return TextStorage::Utf8;
+    return TextStorage::Utf16;
+}
+
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
 // without a known row (and for warnings).
 ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
@@ -389,9 +400,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
                   EncodingChoiceName choiceName)
 {
     const bool digesting = purpose == LoadPurpose::Saving;
-    const TextStorage storage = purpose == LoadPurpose::ReadingAsUtf8 && encoding == Encoding::Utf8
-            ? TextStorage::Utf8
-            : TextStorage::Utf16;
+    const TextStorage storage = storageFor(purpose, encoding, knownRows.count() == 0);
     ReadFile result;
     result.lines = KeyLineNotes(keepLines, knownRows.count());
     // Every value goes straight into a column the table takes over, which has room for as many

@@ -59,7 +59,10 @@ QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile>
 // since. Its columns then have no file stamp, as columns that did not come from Load.
 // ReadingAsUtf8: read only, by a writer of UTF-8 (export): where the choice is UTF-8, the
 // columns keep their texts as UTF-8 (TextStorage::Utf8), which the writer copies as they are.
-enum class LoadPurpose { Saving, ReadingOnly, ReadingAsUtf8 };
+// LaterAsUtf8: read only, by readers that go through the later columns a block of rows at a time
+// (check): where the choice is UTF-8, the columns after the first keep their texts as UTF-8; the
+// reference's, which they read all over, keeps them as UTF-16.
+enum class LoadPurpose { Saving, ReadingOnly, ReadingAsUtf8, LaterAsUtf8 };
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage, LoadPurpose purpose);
 // loadLanguageFiles() that also gives, in `lines` (one per file), where each key stands; the

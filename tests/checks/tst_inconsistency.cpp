@@ -85,12 +85,21 @@ void tst_Inconsistency::findings()
         table.setValue(row, 0, cells[1]);
         table.setValue(row, 1, cells[2]);
     }
-    QStringList found;
-    for (const RowFinding &finding : inconsistentTranslations(table, 0, 1)) {
-        QCOMPARE(finding.finding.check, Check::Inconsistent);
-        found << table.row(finding.row).key + QStringLiteral(": ") + finding.finding.message;
+    // The translations kept as UTF-8 (as check loads them) give the same findings.
+    TextColumn utf8(table.rowCount(), TextStorage::Utf8);
+    for (int row = 0; row < table.rowCount(); ++row)
+        utf8.set(row, table.value(row, 1));
+    TranslationTable utf8Table = table;
+    utf8Table.setLanguageColumn(1, std::move(utf8));
+    QCOMPARE(utf8Table.valueStorage(1), TextStorage::Utf8);
+    for (const TranslationTable *checked : { &table, &utf8Table }) {
+        QStringList found;
+        for (const RowFinding &finding : inconsistentTranslations(*checked, 0, 1)) {
+            QCOMPARE(finding.finding.check, Check::Inconsistent);
+            found << checked->row(finding.row).key + QStringLiteral(": ") + finding.finding.message;
+        }
+        QCOMPARE(found, expected);
     }
-    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Inconsistency)

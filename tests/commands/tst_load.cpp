@@ -258,6 +258,19 @@ void tst_Load::loadAsUtf8KeepsTheBytesAndGivesTheSameTable()
                 QCOMPARE(utf8.valueUtf8View(row, language)->toByteArray(), text->toUtf8());
         }
     }
+
+    // Load for check keeps the reference's texts as UTF-16 and the later files' as export's
+    // Load does; the table is the same.
+    TranslationTable later;
+    const QStringList laterWarnings = loadLanguageFiles(
+            later, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::LaterAsUtf8);
+    QCOMPARE(describeRows(later), describeRows(utf16));
+    QCOMPARE(laterWarnings, utf16Warnings);
+    for (int language = 0; language < names.size(); ++language) {
+        QCOMPARE(later.valueStorage(language), language == 0 ? TextStorage::Utf16 : utf8.valueStorage(language));
+        for (int row = 0; row < later.rowCount(); ++row)
+            QCOMPARE(later.value(row, language), utf16.value(row, language));
+    }
 }
 
 void tst_Load::bigReferenceReadInPiecesGivesTheSameTable_data()
