@@ -23,6 +23,10 @@ public:
         : QHeaderView(Qt::Vertical, parent)
     { }
 
+    // The grid gives the indicator a fixed width, which is all the grid takes of its size
+    // hint: the base would measure the titles of up to 200 rows for it after every Load.
+    QSize sizeHint() const override { return QSize(width(), defaultSectionSize()); }
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {

@@ -44,7 +44,52 @@ QByteArray fileDigest(QByteArrayView bytes)
     // speed; SHA-1 took a third of Save's time on a big list, and a second hash of every file
     // a quarter of a keep-layout Save's processor time). A change that keeps the size goes
     // unnoticed once in 2^64 changes. No digest is stored or leaves the program.
-    const quint64 parts[] = { quint64(bytes.size()), quint64(qHash(bytes, size_t(0x9E3779B97F4A7C15))) };
+    return FileDigester::of(bytes);
+}
+
+QByteArray FileDigester::of(QByteArrayView bytes)
+{
+    FileDigester digester;
+    const qsizetype blocks = bytes.size() - bytes.size() % BlockSize;
+    digester.add(bytes.first(blocks));
+    digester.m_size += quint64(bytes.size() - blocks);
+    return digester.digestEndingWith(bytes.sliced(blocks));
+}
+
+void FileDigester::add(QByteArrayView bytes)
+{
+    m_size += quint64(bytes.size());
+    while (!bytes.isEmpty()) {
+        if (m_partBlock.isEmpty() && bytes.size() >= BlockSize) {
+            addBlock(bytes.first(BlockSize));
+            bytes = bytes.sliced(BlockSize);
+            continue;
+        }
+        const qsizetype taken = std::min(BlockSize - m_partBlock.size(), bytes.size());
+        m_partBlock.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (m_partBlock.size() == BlockSize) {
+            addBlock(m_partBlock);
+            m_partBlock.resize(0);
+        }
+    }
+}
+
+void FileDigester::addBlock(QByteArrayView block)
+{
+    m_hash = qHash(block, m_hash);
+}
+
+QByteArray FileDigester::digest() const
+{
+    return digestEndingWith(m_partBlock);
+}
+
+QByteArray FileDigester::digestEndingWith(QByteArrayView lastBlock) const
+{
+    // The last block may be empty; bytes of less than a block are hashed once, with the first
+    // seed.
+    const quint64 parts[] = { m_size, quint64(qHash(lastBlock, m_hash)) };
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 
@@ -171,10 +216,16 @@ FileStore FileStore::readFile(const QString &path, Encoding encoding, const Code
         store.m_readError = file.errorString();
         return store;
     }
-    if (digesting == FileDigest::Skipped && encoding != Encoding::Auto && codePage.isAsciiCompatible()) {
+    if (encoding != Encoding::Auto && codePage.isAsciiCompatible()) {
         const QByteArray start = file.peek(Utf16LeMark.size());
-        if (!start.startsWith(Utf16LeMark) && !start.startsWith(Utf16BeMark))
-            return readInPieces(file, encoding, codePage, visit, keepUtf8);
+        if (!start.startsWith(Utf16LeMark) && !start.startsWith(Utf16BeMark)) {
+            FileDigester digester;
+            store = readInPieces(file, encoding, codePage, visit, keepUtf8,
+                                 digesting == FileDigest::Taken ? &digester : nullptr);
+            if (digesting == FileDigest::Taken && store.m_readError.isEmpty())
+                store.m_digest = digester.digest();
+            return store;
+        }
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -475,7 +526,7 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 } // namespace
 
 FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
-                                  const ValueVisitor &visit, bool keepUtf8)
+                                  const ValueVisitor &visit, bool keepUtf8, FileDigester *digester)
 {
     // Big enough that reading costs nothing per piece, small enough to stay in the cache.
     constexpr qsizetype PieceSize = 256 * 1024;
@@ -496,6 +547,8 @@ FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const Code
             store.m_readError = file.errorString();
             return store;
         }
+        if (digester)
+            digester->add(QByteArrayView(buffer.constData() + held, read));
         held += read;
         const bool atEnd = read == 0;
         if (first) {

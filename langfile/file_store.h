@@ -14,6 +14,28 @@ class QIODevice;
 
 // The digest FileStore::digest() gives for these bytes.
 QByteArray fileDigest(QByteArrayView bytes);
+
+// fileDigest() of bytes that come in pieces of any size, one after the other: a file read in
+// pieces is digested as it is read, without being held whole.
+class FileDigester
+{
+public:
+    void add(QByteArrayView bytes);
+    QByteArray digest() const;
+    // fileDigest(): the bytes hashed where they lie.
+    static QByteArray of(QByteArrayView bytes);
+
+private:
+    // The bytes are hashed in blocks of this size, each hash seeding the next block's.
+    static constexpr qsizetype BlockSize = 256 * 1024;
+    void addBlock(QByteArrayView block);
+    // With the last block, of less than BlockSize bytes, counted in m_size already.
+    QByteArray digestEndingWith(QByteArrayView lastBlock) const;
+
+    QByteArray m_partBlock; // the bytes of the unfinished block
+    quint64 m_size = 0;
+    size_t m_hash = size_t(0x9E3779B97F4A7C15);
+};
 // The size of the bytes that gave a digest of fileDigest(); -1 for anything else (an empty
 // text, which stands for no file, or another mark).
 qint64 digestedSize(QByteArrayView digest);
@@ -76,9 +98,9 @@ public:
     using ViewVisitor =
             std::function<void(QStringView section, QStringView key, QStringView value, int line)>;
     // FileDigest::Skipped leaves digest() empty, for a reader that never writes the file back.
-    // The file is then read in pieces where its encoding allows (a file of an ASCII-compatible
-    // code page, with or without UTF-8 values, not the choice Auto), so that a big file is never
-    // held whole; a read error can then come after some keys were visited.
+    // The file is read in pieces where its encoding allows (a file of an ASCII-compatible code
+    // page, with or without UTF-8 values, not the choice Auto), so that a big file is never held
+    // whole; a read error can then come after some keys were visited.
     enum class FileDigest { Taken, Skipped };
     static FileStore readViews(const QString &path, Encoding encoding, const CodePage &codePage,
                                const ViewVisitor &visit, FileDigest digesting = FileDigest::Taken);
@@ -173,8 +195,9 @@ private:
     void noteBytes(QByteArrayView bytes, bool utf8Values, bool &validUtf8);
     // readViews() of an open file without a UTF-16 byte-order mark in pieces that end at a line
     // break.
+    // digester, where given, takes every byte read.
     static FileStore readInPieces(QIODevice &file, Encoding encoding, const CodePage &codePage,
-                                  const ValueVisitor &visit, bool keepUtf8);
+                                  const ValueVisitor &visit, bool keepUtf8, FileDigester *digester);
     void parseLineBytes(QByteArrayView rawLine, const CodePage &codePage, bool utf8Values,
                         ParseState &state, const ValueVisitor &visit);
     // One line, without its line break; text is what the line is part of.

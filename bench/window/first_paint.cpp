@@ -2,7 +2,9 @@
 // program loads the files on its command line and quits once the grid has painted them. What
 // bench/compare times is the whole run, as it times the whole run of verbatrix-cli export; the
 // time to the first paint, from the window's Load and from the start, goes to standard error
-// (the history of files in a git working tree is read meanwhile).
+// (the history of files in a git working tree is read meanwhile), with the wall clock of the
+// paint in seconds since the epoch ("paint at S.US"), which a launcher compares with the clock it
+// took before it started the program: the time from exec, the dynamic linking included.
 
 #include "quiet_dialogs.h"
 
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -36,8 +39,11 @@ public:
     {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            std::fprintf(stderr, "first paint %lld ms after the window's Load began, %lld ms after main()\n",
-                static_cast<long long>(sinceLoad.elapsed()), static_cast<long long>(sinceStart.elapsed()));
+            const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch()).count();
+            std::fprintf(stderr, "first paint %lld ms after the window's Load began, %lld ms after main(), paint at %lld.%06lld\n",
+                static_cast<long long>(sinceLoad.elapsed()), static_cast<long long>(sinceStart.elapsed()),
+                static_cast<long long>(now / 1000000), static_cast<long long>(now % 1000000));
             // Queued, so that the paint this event starts is finished first.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }

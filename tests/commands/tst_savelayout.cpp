@@ -101,6 +101,8 @@ private slots:
     void everyKindOfEditSinceLoadIsWritten();
     void columnsOfManyRowsAreToldFromTheirDigests();
     void anEditedFileChangedOnDiskIsWrittenFromItsNewLines();
+    void aBigFileChangedOnDiskWithItsSizeIsNoticed_data();
+    void aBigFileChangedOnDiskWithItsSizeIsNoticed();
     void asksBeforeLosingCharactersOfComments();
 };
 
@@ -702,6 +704,51 @@ void tst_SaveLayout::anEditedFileChangedOnDiskIsWrittenFromItsNewLines()
     QCOMPARE(fixture.read("de.lng"), QByteArray("; checked\r\n[Menu]\r\nExit=Beenden\r\nOpen=\xD6\x66\x66nen\r\n"));
     QCOMPARE(saveLanguageFiles(table, options, englishCollation()).written, QStringList());
     QCOMPARE(asked.size(), 1);
+}
+
+void tst_SaveLayout::aBigFileChangedOnDiskWithItsSizeIsNoticed_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("UTF-8, a text changed deep in the file") << Encoding::Utf8 << false;
+    QTest::newRow("UTF-8, the last text changed") << Encoding::Utf8 << true;
+    QTest::newRow("ANSI, a text changed deep in the file") << Encoding::Ansi << false;
+    QTest::newRow("ANSI, the last text changed") << Encoding::Ansi << true;
+}
+
+// Load reads a big file in pieces and digests it as it reads: a change of one letter far
+// from the start, the size kept, is still a change.
+void tst_SaveLayout::aBigFileChangedOnDiskWithItsSizeIsNoticed()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(bool, atTheEnd);
+    LangFixture fixture;
+    QByteArray en = "[S]\r\n";
+    QByteArray de = "[S]\r\n";
+    for (int key = 0; key < 60000; ++key) {
+        en += "k" + QByteArray::number(key) + "=Text " + QByteArray::number(key) + "\r\n";
+        de += "k" + QByteArray::number(key) + "=Wort " + QByteArray::number(key) + "\r\n";
+    }
+    QVERIFY(de.size() > 3 * 256 * 1024);
+    fixture.write("en.lng", en);
+    fixture.write("de.lng", de);
+    TranslationTable table;
+    fixture.load(table, { "en.lng", "de.lng" }, encoding);
+    table.setValue(table.find("S", "k1"), 1, QStringLiteral("Neu"));
+    QByteArray changed = de;
+    const qsizetype at = atTheEnd ? changed.lastIndexOf("Wort") : changed.indexOf("Wort 45000");
+    changed.replace(at, 4, "WORT");
+    fixture.write("de.lng", changed);
+    SaveOptions options = optionsFor(fixture, encoding, SaveLayout::KeepLayout);
+    QStringList asked;
+    options.confirmOverwrite = [&](const QString &question) {
+        asked << question;
+        return false;
+    };
+    saveLanguageFiles(table, options, englishCollation());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].endsWith(QStringLiteral("de.lng")));
+    QCOMPARE(fixture.read("de.lng"), changed);
 }
 
 void tst_SaveLayout::asksBeforeLosingCharactersOfComments()

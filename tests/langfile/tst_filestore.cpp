@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -103,17 +104,17 @@ QStringList readingOf(const FileStore &store)
     return lines;
 }
 
-// Every key readViews() visits, with its line, and all the store reports besides.
-QStringList readViewsOf(const QString &path, Encoding encoding, const CodePage &page,
-                        FileStore::FileDigest digesting)
+// Every key a reading visits, with its line, and all the store reports besides; the store's
+// digest, where asked for, goes to `digest`.
+QStringList viewsOf(const std::function<FileStore(const FileStore::ViewVisitor &)> &reading,
+                    QByteArray *digest = nullptr)
 {
     QStringList lines;
-    const FileStore store = FileStore::readViews(
-            path, encoding, page,
-            [&](QStringView section, QStringView key, QStringView value, int line) {
-                lines << QStringLiteral("%1: [%2] %3=%4").arg(QString::number(line), section, key, value);
-            },
-            digesting);
+    const FileStore store = reading([&](QStringView section, QStringView key, QStringView value, int line) {
+        lines << QStringLiteral("%1: [%2] %3=%4").arg(QString::number(line), section, key, value);
+    });
+    if (digest)
+        *digest = store.digest();
     const IgnoredLines &ignored = store.ignoredLines();
     lines << QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4")
                      .arg(ignored.comments).arg(ignored.beforeFirstSection).arg(ignored.withoutKeyName)
@@ -125,6 +126,17 @@ QStringList readViewsOf(const QString &path, Encoding encoding, const CodePage &
                      .arg(int(store.readAs())).arg(store.isUtf16()).arg(store.invalidUtf8Values())
                      .arg(store.usesFourByteUtf8()).arg(store.readError());
     return lines;
+}
+
+// Every key readViews() visits, with its line, and all the store reports besides.
+QStringList readViewsOf(const QString &path, Encoding encoding, const CodePage &page,
+                        FileStore::FileDigest digesting, QByteArray *digest = nullptr)
+{
+    return viewsOf(
+            [&](const FileStore::ViewVisitor &visit) {
+                return FileStore::readViews(path, encoding, page, visit, digesting);
+            },
+            digest);
 }
 
 // Keys with values of every length class and script, numbered from first, each line ending in
@@ -153,6 +165,10 @@ class tst_FileStore : public QObject
 private slots:
     void readingInPiecesGivesWhatAWholeReadGives_data();
     void readingInPiecesGivesWhatAWholeReadGives();
+    void digestOfPiecesIsTheDigestOfTheWhole_data();
+    void digestOfPiecesIsTheDigestOfTheWhole();
+    void digestTellsAByteChangedInAnyBlock_data();
+    void digestTellsAByteChangedInAnyBlock();
     void utf16ReadsTheSameAtAnyAddress_data();
     void utf16ReadsTheSameAtAnyAddress();
     void writingWhatWasReadGivesItBack_data();
@@ -567,7 +583,7 @@ void tst_FileStore::writerReportsFullDevice()
     QCOMPARE(buffer.data(), writer.toBytes());
 }
 
-// A file read without a digest is read in pieces of 256 KiB where it can be.
+// A file is read in pieces of 256 KiB where it can be, with or without its digest.
 void tst_FileStore::readingInPiecesGivesWhatAWholeReadGives_data()
 {
     constexpr qsizetype Piece = 256 * 1024;
@@ -617,12 +633,75 @@ void tst_FileStore::readingInPiecesGivesWhatAWholeReadGives()
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
     const CodePage page(QStringLiteral("windows-1252"));
-    const QStringList whole = readViewsOf(path, encoding, page, FileStore::FileDigest::Taken);
+    const QStringList whole = viewsOf([&](const FileStore::ViewVisitor &visit) {
+        return FileStore::parseViews(bytes, encoding, page, visit);
+    });
     const QStringList inPieces = readViewsOf(path, encoding, page, FileStore::FileDigest::Skipped);
     QCOMPARE(inPieces.size(), whole.size());
     for (qsizetype i = 0; i < whole.size(); ++i)
         QCOMPARE(inPieces[i], whole[i]);
-    QCOMPARE(readViewsOf(path, encoding, page, FileStore::FileDigest::Taken), whole);
+    QByteArray digest;
+    QCOMPARE(readViewsOf(path, encoding, page, FileStore::FileDigest::Taken, &digest), whole);
+    QCOMPARE(digest, fileDigest(bytes));
+}
+
+void tst_FileStore::digestOfPiecesIsTheDigestOfTheWhole_data()
+{
+    constexpr qsizetype Block = 256 * 1024;
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("no bytes") << qsizetype(0) << qsizetype(1);
+    QTest::newRow("one byte") << qsizetype(1) << qsizetype(1);
+    QTest::newRow("a small file in pieces of 7 bytes") << qsizetype(1000) << qsizetype(7);
+    QTest::newRow("a byte short of a block, in pieces of 4 KiB") << Block - 1 << qsizetype(4096);
+    QTest::newRow("one block, in pieces of 3 bytes") << Block << qsizetype(3);
+    QTest::newRow("one block and a byte, in pieces of a block") << Block + 1 << Block;
+    QTest::newRow("three blocks and a bit, in pieces of a block and a byte") << 3 * Block + 17 << Block + 1;
+    QTest::newRow("two blocks, in pieces of half a block less a byte") << 2 * Block << Block / 2 - 1;
+    QTest::newRow("two blocks and a bit, in one piece") << 2 * Block + 5 << 2 * Block + 5;
+}
+
+// However a file's bytes come, their digest is the one of the whole.
+void tst_FileStore::digestOfPiecesIsTheDigestOfTheWhole()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, piece);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 131 % 251);
+    FileDigester digester;
+    for (qsizetype at = 0; at < size; at += piece)
+        digester.add(QByteArrayView(bytes).sliced(at, std::min(piece, size - at)));
+    QCOMPARE(digester.digest(), fileDigest(bytes));
+    QCOMPARE(digestedSize(digester.digest()), size);
+}
+
+void tst_FileStore::digestTellsAByteChangedInAnyBlock_data()
+{
+    constexpr qsizetype Block = 256 * 1024;
+    QTest::addColumn<qsizetype>("at");
+    QTest::newRow("the first byte") << qsizetype(0);
+    QTest::newRow("the last byte of the first block") << Block - 1;
+    QTest::newRow("the first byte of the second block") << Block;
+    QTest::newRow("in the middle block") << Block + Block / 2;
+    QTest::newRow("the last byte, in the part block at the end") << 3 * Block + 99;
+}
+
+void tst_FileStore::digestTellsAByteChangedInAnyBlock()
+{
+    QFETCH(qsizetype, at);
+    const QByteArray bytes(3 * 256 * 1024 + 100, 'a');
+    QByteArray changed = bytes;
+    changed[at] = 'b';
+    QVERIFY(fileDigest(changed) != fileDigest(bytes));
+    // Moving a block's bytes into another block is a change too.
+    QByteArray swapped = bytes;
+    swapped[at] = 'b';
+    swapped[(at + 256 * 1024) % bytes.size()] = 'c';
+    QByteArray swappedBack = bytes;
+    swappedBack[at] = 'c';
+    swappedBack[(at + 256 * 1024) % bytes.size()] = 'b';
+    QVERIFY(fileDigest(swapped) != fileDigest(swappedBack));
 }
 
 void tst_FileStore::utf16ReadsTheSameAtAnyAddress_data()
