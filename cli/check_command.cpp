@@ -552,9 +552,9 @@ public:
 
     void write(QByteArrayView bytes)
     {
-        if (m_block.size() + bytes.size() > BlockSize)
+        if (m_block.size() + bytes.size() > BlockSize || bytes.size() >= WrittenAsTheyAre)
             flush();
-        if (bytes.size() >= BlockSize)
+        if (bytes.size() >= WrittenAsTheyAre)
             writeOut(QByteArray::fromRawData(bytes.data(), bytes.size()));
         else
             m_block.append(bytes);
@@ -562,6 +562,9 @@ public:
 
 private:
     static constexpr qsizetype BlockSize = 256 * 1024;
+    // Most of a file's findings come in runs of a piece of rows each, tens of KB long: they are
+    // not copied.
+    static constexpr qsizetype WrittenAsTheyAre = 16 * 1024;
 
     void flush()
     {
@@ -890,9 +893,21 @@ public:
         m_found[size_t(slice)].set_exception(std::move(error));
     }
 
-    // Waits for the slice (started before the cells that ask for it, so it runs or has run)
-    // and rethrows what stopped it.
-    const Slice &slice(int slice) const { return m_slices[size_t(slice)].get(); }
+    // Those of the rows [first, end), in row order. Waits for the slices (started before the
+    // cells that ask for them, so they run or have run) and rethrows what stopped one.
+    Slice rowsOf(int first, int end) const
+    {
+        Slice rows;
+        const auto before = [](const Row &item, int row) { return item.row < row; };
+        for (const std::shared_future<Slice> &found : m_slices) {
+            const Slice &slice = found.get();
+            rows.insert(rows.end(), std::lower_bound(slice.begin(), slice.end(), first, before),
+                std::lower_bound(slice.begin(), slice.end(), end, before));
+        }
+        // A row is in one group, so in one slice.
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.row < b.row; });
+        return rows;
+    }
 
 private:
     std::array<std::promise<Slice>, GroupSlices> m_found;
@@ -929,21 +944,29 @@ public:
     {
         m_next = std::lower_bound(m_next, m_end, first,
             [](const Item &item, int row) { return item.row < row; });
+        m_nextRow = nextRow();
     }
 
-    // Hands each item of the row to take(item), those of the rows before it being passed.
+    // Hands each item of the row to take(item), those of the rows before it being passed. Most
+    // rows have none: one comparison.
     template <typename Take>
     void take(int row, const Take &take)
     {
+        if (row < m_nextRow)
+            return;
         while (m_next != m_end && m_next->row < row)
             ++m_next;
         for (; m_next != m_end && m_next->row == row; ++m_next)
             take(*m_next);
+        m_nextRow = nextRow();
     }
 
 private:
+    int nextRow() const { return m_next == m_end ? std::numeric_limits<int>::max() : m_next->row; }
+
     const Item *m_next;
     const Item *m_end;
+    int m_nextRow;
 };
 
 template <typename List>
@@ -969,9 +992,8 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
     CellFindingWriter found(findings, lines, referenceLines);
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     auto misspelt = rowCursor(input.spelling[language], first);
-    std::vector<RowCursor<InconsistentRows::Row>> inconsistentSlices;
-    for (int slice = 0; slice < GroupSlices; ++slice)
-        inconsistentSlices.push_back(rowCursor(inconsistent.slice(slice), first));
+    const InconsistentRows::Slice inconsistentOfPiece = inconsistent.rowsOf(first, end);
+    auto inconsistentTranslations = rowCursor(inconsistentOfPiece, first);
     if (first == 0)
         addRepeatedKeys(findings, input.loaded.keyLines[language], checks);
     // Each text is decoded where its column keeps UTF-8, into room kept for the next one.
@@ -996,16 +1018,13 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
         misspelt.take(row, [&](const SpellingFinding &spelling) {
             findings.add(rowDiagnostic(row, lines.line(row), spelling.finding));
         });
-        // A row is in one group, so in one slice.
-        for (RowCursor<InconsistentRows::Row> &slice : inconsistentSlices) {
-            slice.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
-                findings.begin({ lines.line(row), false, int(Check::Inconsistent),
-                                   checkSeverity(Check::Inconsistent) == Severity::Error },
-                    row);
-                input.labels.appendInconsistentMessage(findings.out(), inconsistentRow.others);
-                findings.end();
-            });
-        }
+        inconsistentTranslations.take(row, [&](const InconsistentRows::Row &inconsistentRow) {
+            findings.begin({ lines.line(row), false, int(Check::Inconsistent),
+                               checkSeverity(Check::Inconsistent) == Severity::Error },
+                row);
+            input.labels.appendInconsistentMessage(findings.out(), inconsistentRow.others);
+            findings.end();
+        });
     }
     return findings;
 }

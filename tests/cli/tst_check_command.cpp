@@ -38,6 +38,7 @@ private slots:
     void inconsistentMessagesShowTheNamesAsTheFindingsDo_data();
     void inconsistentMessagesShowTheNamesAsTheFindingsDo();
     void findingsOfABigFileComeInItsLineOrder();
+    void inconsistentFindingsStandAmongTheirLanguagesOthers();
     void cellMessagesShowTheirPartsAsTheWholeTextWouldBe_data();
     void cellMessagesShowTheirPartsAsTheWholeTextWouldBe();
 };
@@ -426,6 +427,67 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
     }
     QCOMPARE(printed, lines);
     QCOMPARE(json[u"errors"].toInt(), 1 + lacked.size());
+}
+
+// Several languages of more rows than are checked at once, each with its own inconsistent
+// translation among rows of other findings: every finding stands in its own file, by line.
+void tst_CheckCommand::inconsistentFindingsStandAmongTheirLanguagesOthers()
+{
+    constexpr int Keys = 3000;
+    const QList<int> shared { 10, 1500, 2990 }; // rows of one reference text
+    const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
+    QByteArray reference = "[S]\n";
+    for (int i = 0; i < Keys; ++i)
+        reference += (key(i) + u'=' + (shared.contains(i) ? QStringLiteral("Same.")
+                                                          : QStringLiteral("Text %1.").arg(i)))
+                         .toUtf8()
+            + '\n';
+    CliFixture cli;
+    cli.write("en.lng", reference);
+    QStringList files { "en.lng" };
+    QString expected;
+    for (int language = 1; language <= 8; ++language) {
+        const QString name = QStringLiteral("l%1.lng").arg(language);
+        files << name;
+        // Every fourth language translates the shared text alike; the others each differ in
+        // another of its rows.
+        const int odd = language % 4 == 0 ? -1 : shared[language % 3];
+        QByteArray translation = "[S]\n";
+        for (int i = 0; i < Keys; ++i) {
+            const int line = i + 2;
+            const bool unpunctuated = i % 500 == language;
+            QString text = !shared.contains(i) ? QStringLiteral("Texte %1").arg(i)
+                : i == odd                     ? QStringLiteral("Anders")
+                                               : QStringLiteral("Gleich");
+            if (unpunctuated) {
+                expected += QStringLiteral("%1:%2: warning: [S] %3: punctuation: the reference ends "
+                                           "with '.', this text with none of . : ! ? \u2026\n")
+                                .arg(name)
+                                .arg(line)
+                                .arg(key(i));
+            } else {
+                text += u'.';
+            }
+            if (odd >= 0 && shared.contains(i)) {
+                QStringList others;
+                for (const int row : shared) {
+                    if (row != i && (i == odd || row == odd))
+                        others << QStringLiteral("[S] ") + key(row);
+                }
+                expected += QStringLiteral("%1:%2: warning: [S] %3: inconsistent: the same reference "
+                                           "text is translated differently in %4\n")
+                                .arg(name)
+                                .arg(line)
+                                .arg(key(i), others.join(QStringLiteral(", ")));
+            }
+            translation += (key(i) + u'=' + text).toUtf8() + '\n';
+        }
+        cli.write(name, translation);
+    }
+    const Run run = cli.run(QStringList { "check", "--encoding", "utf-8" } + files);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out), expected);
 }
 
 void tst_CheckCommand::inconsistentMessagesShowTheNamesAsTheFindingsDo_data()

@@ -61,6 +61,13 @@ void tst_CheckSpelling::reportsMisspeltWords_data()
         << "de.lng:2: error: [S] k: placeholders: the reference has %1, this text has none\n"
            "de.lng:2: warning: [S] k: punctuation: the reference ends with '.', this text with none of . : ! ? \u2026\n"
            "de.lng:2: warning: [S] k: spelling: 'Dateein' is not in the de_DE dictionary; suggestions: Dateien\n";
+    QTest::newRow("an inconsistent translation's finding follows the misspelt words of its line")
+        << "[S]\r\na=Open.\r\nk=Open.\r\n" << "[S]\r\na=Datei.\r\nk=Dateein\r\n" << ""
+        << QStringList { "--spelling" }
+        << "de.lng:2: warning: [S] a: inconsistent: the same reference text is translated differently in [S] k\n"
+           "de.lng:3: warning: [S] k: punctuation: the reference ends with '.', this text with none of . : ! ? \u2026\n"
+           "de.lng:3: warning: [S] k: spelling: 'Dateein' is not in the de_DE dictionary; suggestions: Dateien\n"
+           "de.lng:3: warning: [S] k: inconsistent: the same reference text is translated differently in [S] a\n";
     QTest::newRow("words of the row's reference text pass in later files only")
         << "[S]\r\nk=Open Verbatrix\r\n" << "[S]\r\nk=Verbatrix öffnen\r\n" << ""
         << QStringList { "--spelling" }
