@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <future>
 #include <iterator>
@@ -766,6 +767,29 @@ private:
     mutable std::vector<std::optional<ReferenceRows>> m_blocks;
 };
 
+// How many bytes the findings of each piece of rows took in the language checked last: the next
+// language's piece of those rows gets its room at once instead of by doubling, which copies.
+class PieceSizes
+{
+public:
+    explicit PieceSizes(int rowCount) : m_sizes(size_t((rowCount + RowsPerPiece - 1) / RowsPerPiece))
+    {
+        for (std::atomic<qsizetype> &size : m_sizes)
+            size.store(0, std::memory_order_relaxed);
+    }
+
+    // Of the piece whose rows begin at `first`; the pieces of those rows in other languages may
+    // be checked meanwhile, so the figure is any of theirs.
+    qsizetype of(int first) const { return m_sizes[size_t(first / RowsPerPiece)].load(std::memory_order_relaxed); }
+    void set(int first, qsizetype size)
+    {
+        m_sizes[size_t(first / RowsPerPiece)].store(size, std::memory_order_relaxed);
+    }
+
+private:
+    std::vector<std::atomic<qsizetype>> m_sizes;
+};
+
 // What check looks at, shared by the languages checked on worker threads, none of which
 // changes it.
 struct CheckInput
@@ -782,6 +806,7 @@ struct CheckInput
     // waits for them.
     const std::shared_future<SharedReferenceTexts> &sharedTexts;
     const ReferenceBlocks &referenceBlocks;
+    PieceSizes &pieceSizes;
     bool json;
 
     // Without a project the rows' cells are not looked up for it: the inconsistent check's rows
@@ -989,6 +1014,10 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
     const CheckSet checks = workerChecks(input.checks[language]);
     const std::optional<TextHistory> &history = input.history;
     FindingsPart findings = input.findingsOf(language, first);
+    // A little more than the last language's, which would otherwise double the room for a few
+    // more findings.
+    const qsizetype expected = input.pieceSizes.of(first);
+    findings.out().reserve(expected + expected / 8);
     CellFindingWriter found(findings, lines, referenceLines);
     const ReferenceRows &references = input.referenceBlocks.rowsFrom(first);
     auto misspelt = rowCursor(input.spelling[language], first);
@@ -1026,6 +1055,7 @@ FindingsPart cellFindings(const CheckInput &input, const InconsistentRows &incon
             findings.end();
         });
     }
+    input.pieceSizes.set(first, findings.out().size());
     return findings;
 }
 
@@ -1250,8 +1280,9 @@ int runCheck(const QStringList &args)
     for (const QString &name : loaded.names)
         forms.emplace_back(json, loaded.names[0], name);
     const ReferenceBlocks referenceBlocks(table);
+    PieceSizes pieceSizes(table.rowCount());
     const FindingCounts found = printFindings({ table, loaded, checks, history, spelling, project,
-        labels, forms, sharedTexts, referenceBlocks, json });
+        labels, forms, sharedTexts, referenceBlocks, pieceSizes, json });
     if (!finishOut())
         throw Error(QStringLiteral("Unable to write to standard output"));
 
