@@ -1,4 +1,5 @@
 #include "early_load.h"
+#include "encoding_choice.h"
 
 #include <load.h>
 #include <verbatrix_error.h>
@@ -55,7 +56,8 @@ EarlyLoad::EarlyLoad(const QList<LanguageFile> &files, Encoding encoding, const 
         auto loaded = std::make_unique<Loaded>();
         try {
             loaded->warnings
-                = loadLanguageFiles(loaded->table, files, encoding, CodePage(codePageName));
+                = loadLanguageFiles(loaded->table, files, encoding, CodePage(codePageName),
+                                    encodingChoiceInWindow);
         } catch (const Error &) {
             loaded->failed = true;
         }

@@ -3,6 +3,7 @@
 #include "app_icon.h"
 #include "design_font.h"
 #include "early_load.h"
+#include "encoding_choice.h"
 #include "form_parts.h"
 #include "row_editing.h"
 #include "save_questions.h"
@@ -326,6 +327,7 @@ MemoryCommands::Window TVerbatrixForm::memoryWindow()
         MemoryFileOptions options;
         options.encoding = encoding();
         options.codePage = m_codePage.get();
+        options.encodingChoiceName = encodingChoiceInWindow;
         return options;
     };
     window.runCommand = [this](const std::function<void()> &command) { runCommand(command); };
@@ -703,7 +705,7 @@ void TVerbatrixForm::load()
                 return;
             }
         }
-        warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage);
+        warnings = loadLanguageFiles(kbmMemTable1, files, encoding(), *m_codePage, encodingChoiceInWindow);
     });
     m_statusBar->clearMessage();
     m_statusBar->clearNote();

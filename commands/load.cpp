@@ -215,8 +215,8 @@ QString whyLeftAsItIs(const FileStore &store, bool hasKeys, const QString &name)
 // A file read in another encoding than it may well be in: one without a byte-order mark where
 // the choice is UNICODE, and one that looks like UTF-8 read as ANSI. A file of ASCII alone
 // reads the same in every encoding but UTF-16 and needs no hint; nor does the choice Auto.
-QString encodingHint(
-    const LanguageFile &file, const FileStore &store, Encoding encoding, const CodePage &codePage)
+QString encodingHint(const LanguageFile &file, const FileStore &store, Encoding encoding,
+                     const CodePage &codePage, EncodingChoiceName choiceName)
 {
     const bool unmarked = encoding == Encoding::Unicode && store.readAs() == Encoding::Ansi
             && store.holdsNonAscii();
@@ -226,15 +226,15 @@ QString encodingHint(
                            .arg(file.name, unmarked ? QStringLiteral("no byte-order mark; ") : QString(),
                                 codePage.name());
     if (store.looksLikeUtf8())
-        hint += QStringLiteral("; looks like UTF-8: --encoding utf-8");
+        hint += QStringLiteral("; looks like UTF-8: %1").arg(choiceName(Encoding::Utf8));
     return hint;
 }
 
-QStringList storeWarnings(
-    const LanguageFile &file, const FileStore &store, Encoding encoding, const CodePage &codePage)
+QStringList storeWarnings(const LanguageFile &file, const FileStore &store, Encoding encoding,
+                          const CodePage &codePage, EncodingChoiceName choiceName)
 {
     QStringList warnings;
-    if (const QString hint = encodingHint(file, store, encoding, codePage); !hint.isEmpty())
+    if (const QString hint = encodingHint(file, store, encoding, codePage, choiceName); !hint.isEmpty())
         warnings << hint;
     const IgnoredLines &ignored = store.ignoredLines();
     if (ignored.beforeFirstSection > 0)
@@ -395,7 +395,8 @@ TextStorage storageFor(LoadPurpose purpose, Encoding encoding, bool firstFile)
 // A key that occurs again in its section keeps its first value. Names are copied only for keys
 // without a known row (and for warnings).
 ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
-                  const KnownRows &knownRows, bool keepLines, LoadPurpose purpose)
+                  const KnownRows &knownRows, bool keepLines, LoadPurpose purpose,
+                  EncodingChoiceName choiceName)
 {
     const bool digesting = purpose == LoadPurpose::Saving;
     const TextStorage storage = storageFor(purpose, encoding, knownRows.count() == 0);
@@ -479,7 +480,7 @@ ReadFile readFile(const LanguageFile &file, Encoding encoding, const CodePage &c
         result.warnings = QStringList { result.leftAsItIs };
         return result;
     }
-    result.warnings = storeWarnings(file, store, encoding, worker.codePage());
+    result.warnings = storeWarnings(file, store, encoding, worker.codePage(), choiceName);
     bySection.moveInto(result, keepLines);
     result.known.squeeze();
     return result;
@@ -581,7 +582,8 @@ QStringList sameFileWarnings(const QList<LanguageFile> &files)
 }
 
 QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Encoding encoding,
-                 const CodePage &codePage, std::vector<FileKeyLines> *lines, LoadPurpose purpose)
+                 const CodePage &codePage, std::vector<FileKeyLines> *lines, LoadPurpose purpose,
+                 EncodingChoiceName choiceName = encodingOption)
 {
     QStringList names;
     for (const LanguageFile &file : files)
@@ -600,7 +602,8 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
     // merged in list order, so rows, cells and warnings come out as a plain loop gives them.
     // The first file's rows go into the table while the other files are read: making room for
     // them in every column takes as long as reading a file.
-    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose);
+    ReadFile first = readFile(files[0], encoding, codePage, KnownRows(), lines != nullptr, purpose,
+                              choiceName);
     const KnownRows knownRows(first.addedNames, std::move(first.addedHashes));
     AddedRows addedRows(knownRows.count());
     const auto merge = [&](int language, ReadFile &&read) {
@@ -617,7 +620,8 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
         parallelInOrderStarted(
                 files.size() - 1, ReadingAheadPerThread * threads,
                 [&](qsizetype i) {
-                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr, purpose);
+                    return readFile(files[i + 1], encoding, codePage, knownRows, lines != nullptr,
+                                    purpose, choiceName);
                 },
                 mergeFirst,
                 [&](qsizetype i, ReadFile &&read) {
@@ -641,10 +645,22 @@ QStringList load(TranslationTable &table, const QList<LanguageFile> &files, Enco
 
 } // namespace
 
+QString encodingOption(Encoding encoding)
+{
+    return QStringLiteral("--encoding %1").arg(encodingName(encoding).toLower());
+}
+
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage)
 {
     return load(table, files, encoding, codePage, nullptr, LoadPurpose::Saving);
+}
+
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage,
+                              EncodingChoiceName choiceName)
+{
+    return load(table, files, encoding, codePage, nullptr, LoadPurpose::Saving, choiceName);
 }
 
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,

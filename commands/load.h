@@ -42,6 +42,18 @@ struct FileKeyLines
 QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
                               Encoding encoding, const CodePage &codePage);
 
+// How a warning names the choice that reads the files in another encoding, in the words of the
+// program that shows it: the command line's option, the window's choice box.
+using EncodingChoiceName = QString (*)(Encoding encoding);
+// The command line's option for the choice, "--encoding utf-8": the wording of every
+// loadLanguageFiles() not given another.
+QString encodingOption(Encoding encoding);
+// loadLanguageFiles() whose hint of a file that looks like UTF-8 names the choice as
+// choiceName does ("...; looks like UTF-8: --encoding utf-8").
+QStringList loadLanguageFiles(TranslationTable &table, const QList<LanguageFile> &files,
+                              Encoding encoding, const CodePage &codePage,
+                              EncodingChoiceName choiceName);
+
 // What a table is loaded for. One that is only read (printed, exported) takes no digests of its
 // files and cells: only Save needs them, to tell a file changed since Load and a column edited
 // since. Its columns then have no file stamp, as columns that did not come from Load.

@@ -1,6 +1,7 @@
 #include "save.h"
 
 #include "cells_digest.h"
+#include "found_on_thread.h"
 #include "language_file.h"
 #include "parallel_in_order.h"
 #include "save_checks.h"
@@ -159,21 +160,23 @@ QStringList checkTargets(const TranslationTable &table, const std::vector<Target
     return linked;
 }
 
-// What the file is now, to compare with a stamp Load recorded: empty for no file. room: see
-// currentFileIn().
-QByteArray currentStamp(const QString &path, QByteArray &room)
+// What the file of the list item `name` is now, to compare with a stamp Load recorded: empty
+// for no file. room: see currentFileIn(). Throws Error "Cannot read %1: %2" for a file that cannot be read:
+// whether it changed since is not known, and overwriting it unread is no answer to that.
+QByteArray currentStamp(const QString &name, const QString &path, QByteArray &room)
 {
     const CurrentFileIn file = currentFileIn(path, room);
+    if (!file.readError.isEmpty())
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(name, file.readError));
     if (!file.exists)
         return {};
-    return file.readError.isEmpty() ? fileDigest(QByteArrayView(room.constData(), file.size))
-                                    : QByteArrayLiteral("unreadable");
+    return fileDigest(QByteArrayView(room.constData(), file.size));
 }
 
-QByteArray currentStamp(const QString &path)
+QByteArray currentStamp(const Target &target)
 {
     QByteArray room;
-    return currentStamp(path, room);
+    return currentStamp(target.name, target.path, room);
 }
 
 // Rooms to read files into and to build files in, each used by one thread at a time and kept
@@ -216,7 +219,8 @@ QList<size_t> changedOnDisk(const std::vector<Target> &targets, FileRooms &rooms
             qsizetype(targets.size()), OnePerThread,
             [&](qsizetype i) {
                 QByteArray room = rooms.take();
-                const bool isChanged = currentStamp(targets[i].path, room) != targets[i].expected;
+                const Target &target = targets[i];
+                const bool isChanged = currentStamp(target.name, target.path, room) != target.expected;
                 rooms.giveBack(std::move(room));
                 return isChanged;
             },
@@ -258,6 +262,7 @@ public:
     explicit StampsBeingRead(const std::vector<Target> &targets) : m_reading(std::make_shared<Reading>())
     {
         for (const Target &target : targets) {
+            m_reading->names.push_back(target.name);
             m_reading->paths.push_back(target.path);
             m_reading->stamps.emplace_back();
             m_stamps.push_back(m_reading->stamps.back().get_future());
@@ -268,7 +273,7 @@ public:
                 QByteArray room; // kept from file to file
                 for (size_t i = reading->next++; i < reading->paths.size(); i = reading->next++) {
                     try {
-                        reading->stamps[i].set_value(currentStamp(reading->paths[i], room));
+                        reading->stamps[i].set_value(currentStamp(reading->names[i], reading->paths[i], room));
                     } catch (...) {
                         reading->stamps[i].set_exception(std::current_exception());
                     }
@@ -301,7 +306,8 @@ public:
 private:
     struct Reading
     {
-        std::vector<QString> paths; // by target
+        std::vector<QString> names; // by target
+        std::vector<QString> paths;
         std::vector<std::promise<QByteArray>> stamps;
         std::atomic<size_t> next { 0 }; // the next target to read
     };
@@ -321,7 +327,7 @@ bool confirmOverwrite(std::vector<Target> &targets, StampsBeingRead &stamps,
                    options.confirmOverwrite))
         return false;
     for (const size_t i : changed) {
-        targets[i].expected = currentStamp(targets[i].path);
+        targets[i].expected = currentStamp(targets[i]);
         targets[i].asLoaded = false;
     }
     return true;
@@ -642,56 +648,39 @@ struct SortedNames
     }
 };
 
-// The sorted rewrite's order of the rows and their names encoded in it, found on a thread of
-// its own while Save checks the table and asks its questions, which only read it too; the rows
-// are put in that order only once the files are built. Its groups of sections are sorted and
-// the names encoded on the worker threads (the thread waits for them, which a worker must not:
-// with one core the pool has only one thread).
+// The sorted rewrite's order of the rows and their names encoded in it.
+struct SortedRows
+{
+    std::vector<int> order;
+    SortedNames names; // referring to order
+};
+
+// The sorted rows, found on a thread of its own while Save checks the table and asks its
+// questions, which only read it too; the rows are put in that order only once the files are
+// built. Its groups of sections are sorted and the names encoded on the worker threads (the
+// thread waits for them, which a worker must not: with one core the pool has only one thread).
 class SortedRowsBeingFound
 {
 public:
     // utf16Names, codePageNames: which of SortedNames the files written need.
     SortedRowsBeingFound(const TranslationTable &table, const QCollator &collator,
                          bool utf16Names, bool codePageNames, const CodePage &sharedCodePage)
-        : m_done(m_found.get_future()),
-          m_thread([this, utf16Names, codePageNames, &table, &sharedCodePage,
-                    own = alikeCollator(collator)] {
-              try {
-                  m_order = table.sortedOrder(own, onWorkers);
-                  if (utf16Names)
-                      m_names.utf16.emplace(table, m_order, true, sharedCodePage);
-                  if (codePageNames)
-                      m_names.inCodePage.emplace(table, m_order, false, sharedCodePage);
-                  m_found.set_value();
-              } catch (...) {
-                  m_found.set_exception(std::current_exception());
-              }
+        : m_found([utf16Names, codePageNames, &table, &sharedCodePage,
+                   own = alikeCollator(collator)](SortedRows &found) {
+              found.order = table.sortedOrder(own, onWorkers);
+              if (utf16Names)
+                  found.names.utf16.emplace(table, found.order, true, sharedCodePage);
+              if (codePageNames)
+                  found.names.inCodePage.emplace(table, found.order, false, sharedCodePage);
           })
     {
     }
-    ~SortedRowsBeingFound() { m_thread.join(); }
-    SortedRowsBeingFound(const SortedRowsBeingFound &) = delete;
-    SortedRowsBeingFound &operator=(const SortedRowsBeingFound &) = delete;
 
-    // Waits until they are found (rethrowing what went wrong), then gives them.
-    const std::vector<int> &order()
-    {
-        wait();
-        return m_order;
-    }
-    const SortedNames &names()
-    {
-        wait();
-        return m_names;
-    }
+    // Waits until they are found (rethrowing what went wrong, at every call), then gives them.
+    const std::vector<int> &order() const { return m_found.get().order; }
+    const SortedNames &names() const { return m_found.get().names; }
 
 private:
-    void wait()
-    {
-        if (m_done.valid())
-            m_done.get();
-    }
-
     static void onWorkers(int count, const std::function<void(int)> &job)
     {
         parallelInOrder(
@@ -703,11 +692,7 @@ private:
                 [](qsizetype, bool) {});
     }
 
-    std::vector<int> m_order;
-    SortedNames m_names; // referring to m_order
-    std::promise<void> m_found;
-    std::future<void> m_done;
-    std::thread m_thread; // last: it uses the others
+    FoundOnThread<SortedRows> m_found;
 };
 
 BuiltFile bytesOf(const TranslationTable &table, const Target &target, SaveLayout layout,
@@ -1109,7 +1094,7 @@ SaveResult saveLanguageFiles(TranslationTable &table, const SaveOptions &options
             return result;
         }
         for (const size_t i : changed)
-            toReplace[i].expected = currentStamp(toReplace[i].path);
+            toReplace[i].expected = currentStamp(toReplace[i]);
     }
     replaceAll(pending, targets);
 

@@ -58,7 +58,7 @@ QStringList addLanguageFileSet(
     }
     TranslationTable table;
     const QStringList warnings
-        = loadLanguageFiles(table, files, options.encoding, *options.codePage);
+        = loadLanguageFiles(table, files, options.encoding, *options.codePage, options.encodingChoiceName);
     addTable(memory, table, 0);
     return warnings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <encoding.h>
+#include <load.h>
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct MemoryFileOptions
     // The reference's language: a TMX unit's text in it is the source, whatever the unit
     // names as its source language.
     QString sourceLanguage;
+    // How the warnings of language files name the choice of another encoding.
+    EncodingChoiceName encodingChoiceName = encodingOption;
 };
 
 // Adds the segments of a memory file; returns the warnings of loading a set of language files.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "typing_error_tables.h"
+#include "unsuggested_words.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,10 +40,20 @@ public:
     QStringList suggestions(QStringView word, int limit = 3) const;
 
 private:
-    SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, QString name,
-        SuggestionSearch search, TypingErrorTables tables);
+    // The words marked NOSUGGEST, which the search for typing errors does not offer, nor
+    // their affixed forms: the dictionary of them alone accepts them (null when there are none).
+    struct Unsuggested
+    {
+        UnsuggestedWords words;
+        std::unique_ptr<const ModuleDictionary> dictionary;
+    };
+
+    SpellDictionary(std::unique_ptr<const ModuleDictionary> dictionary, Unsuggested unsuggested,
+        QString name, SuggestionSearch search, TypingErrorTables tables);
+    bool isUnsuggested(const QString &word) const;
 
     std::unique_ptr<const ModuleDictionary> m_dictionary;
+    Unsuggested m_unsuggested;
     QString m_name;
     SuggestionSearch m_search;
     TypingErrorTables m_tables;

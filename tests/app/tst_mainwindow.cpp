@@ -1,5 +1,7 @@
 #include "test_window.h"
 
+#include <early_load.h>
+
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -48,6 +50,8 @@ private slots:
     void loadMergesTheListedFiles();
     void listItemsNameFilesBesideTheProgram();
     void warningsAreShownTogether();
+    void encodingHintNamesTheWindowsChoice_data();
+    void encodingHintNamesTheWindowsChoice();
     void encodingChoiceDecidesSave_data();
     void encodingChoiceDecidesSave();
     void lossySaveAsksFirst_data();
@@ -406,6 +410,44 @@ void TestMainWindow::warningsAreShownTogether()
     QVERIFY(warnings.text.contains(QStringLiteral("Open")));
     QVERIFY(warnings.text.contains(QStringLiteral("Exit")));
     QCOMPARE(window.model()->rowCount(), 2);
+}
+
+void TestMainWindow::encodingHintNamesTheWindowsChoice_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("early");
+    QTest::addColumn<QString>("hint");
+    const QString ansi = QStringLiteral("read as ANSI (windows-1252); looks like UTF-8: choose UTF-8");
+    QTest::newRow("Load in ANSI names the choice box's UTF-8") << 0 << false << ansi;
+    QTest::newRow("Load in UNICODE names it after the missing byte-order mark")
+        << 1 << false << "no byte-order mark; " + ansi;
+    QTest::newRow("the Load begun before the window opens words it alike")
+        << 1 << true << "no byte-order mark; " + ansi;
+}
+
+// The command line's hint names its option; the window has none, but a choice box.
+void TestMainWindow::encodingHintNamesTheWindowsChoice()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, early);
+    QFETCH(QString, hint);
+    TestWindow window;
+    const QStringList paths { window.write("English.lng", "[Menu]\nOpen=Open\n"),
+        window.path("German.lng") };
+    QFile german(paths[1]);
+    QVERIFY(german.open(QIODevice::WriteOnly));
+    german.write("[Menu]\r\nOpen=\xC3\x96""ffnen\r\n");
+    german.close();
+    window.form.cmbxEncode->setCurrentIndex(choice);
+    std::unique_ptr<EarlyLoad> started = early
+        ? TVerbatrixForm::startLoad(paths, Encoding(choice), window.form.codePageName())
+        : nullptr;
+    QVERIFY(window.show());
+
+    window.form.openFiles(paths, std::move(started));
+
+    QCOMPARE(window.dialogs.messageTexts(), QStringList { paths[1] + ": " + hint });
+    QCOMPARE(window.form.kbmMemTable1.value(0, 1), Cell(QStringLiteral("Ã\u2013ffnen")));
 }
 
 void TestMainWindow::encodingChoiceDecidesSave_data()

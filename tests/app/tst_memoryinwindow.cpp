@@ -93,6 +93,7 @@ private slots:
     void fillExactMatchesIsOneStepWithASummary();
     void memoryFilesAddSuggestions();
     void aBadMemoryFileIsReportedAndLeavesTheMemoryAsItWas();
+    void aMemoryFileThatLooksLikeUtf8NamesTheWindowsChoice();
     void inconsistentCellsAreMarked();
     void suggestionsWaitForThePanelToShowThem();
     void aTextPostedWhileTheMemoryIsBuiltIsOffered();
@@ -203,6 +204,23 @@ void TestMemoryInWindow::aBadMemoryFileIsReportedAndLeavesTheMemoryAsItWas()
     QVERIFY2(window.dialogs.messages[0].text.endsWith("bad.tmx:1: not well-formed XML: Premature end of document."),
         qPrintable(window.dialogs.messages[0].text));
     QCOMPARE(window.form.memoryTool()->memoryFiles(), QStringList {});
+}
+
+// The hint of Load names the window's encoding choice, as Load's own warnings do there.
+void TestMemoryInWindow::aMemoryFileThatLooksLikeUtf8NamesTheWindowsChoice()
+{
+    MemoryWindow window;
+    QVERIFY(window.isReady());
+    const QString oldEnglish = window.write("old-en.lng", "[Menu]\nOpen=Open\n");
+    QFile oldGerman(window.folder.filePath("old-de.lng"));
+    QVERIFY(oldGerman.open(QIODevice::WriteOnly));
+    oldGerman.write("[Menu]\r\nOpen=\xC3\x96""ffnen\r\n");
+    oldGerman.close();
+    window.dialogs.fileAnswers << QStringList { oldEnglish + u',' + oldGerman.fileName() };
+    QVERIFY(window.chooseFromTitleMenu(De, "Add memory files..."));
+    QCOMPARE(window.dialogs.messageTexts(),
+        QStringList { oldGerman.fileName()
+            + ": no byte-order mark; read as ANSI (windows-1252); looks like UTF-8: choose UTF-8" });
 }
 
 void TestMemoryInWindow::inconsistentCellsAreMarked()

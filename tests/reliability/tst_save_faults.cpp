@@ -144,6 +144,37 @@ QString saveError(TranslationTable &table, const SaveOptions &saveOptions)
 
 enum class Change { Replaced, ReplacedKeepingSizeAndTime, Removed, Created };
 enum class Answer { NoOneToAsk, Yes, No };
+// How a file Save is to replace comes to be one it cannot read.
+enum class Unreadable { ModeSinceLoad, ModeRightBeforeTheReplacing, FolderRightBeforeTheReplacing };
+
+#ifdef Q_OS_UNIX
+// Root reads every file whatever its mode: while one lives, a test run by root runs as the
+// user nobody (65534), who owns `file` and may write into `folder`.
+class NotRoot
+{
+public:
+    NotRoot(const QString &folder, const QString &file) : m_root(::geteuid() == 0)
+    {
+        if (!m_root)
+            return;
+        if (::chmod(QFile::encodeName(folder).constData(), 0777) != 0
+            || ::chown(QFile::encodeName(file).constData(), Nobody, Nobody) != 0
+            || ::seteuid(Nobody) != 0)
+            qFatal("cannot run as nobody");
+    }
+    ~NotRoot()
+    {
+        if (m_root && ::seteuid(0) != 0)
+            qFatal("cannot run as root again");
+    }
+    NotRoot(const NotRoot &) = delete;
+    NotRoot &operator=(const NotRoot &) = delete;
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    bool m_root;
+};
+#endif
 
 void change(const QString &path, Change how)
 {
@@ -172,6 +203,7 @@ void change(const QString &path, Change how)
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Unreadable)
 
 // Save when writing fails (a full device, a folder that cannot be written) or when a file
 // changed on disk since Load: every file is as it was or completely written, never partly,
@@ -190,6 +222,8 @@ private slots:
     void targetThatCannotBeWrittenChangesNoFile();
     void fileChangedRightBeforeTheReplacingIsNotReplaced_data();
     void fileChangedRightBeforeTheReplacingIsNotReplaced();
+    void fileThatCannotBeReadIsReportedSo_data();
+    void fileThatCannotBeReadIsReportedSo();
     void modeOwnerAndAttributesAreKept();
     void hardLinkOutsideTheListIsNotSplitUnasked_data();
     void hardLinkOutsideTheListIsNotSplitUnasked();
@@ -465,6 +499,73 @@ void TestSaveFaults::fileChangedRightBeforeTheReplacingIsNotReplaced()
     }
     QCOMPARE(states(readFiles(folder.path()), before, saved, appended), after);
     QCOMPARE(folderEntries(folder.path()), entries);
+}
+
+void TestSaveFaults::fileThatCannotBeReadIsReportedSo_data()
+{
+    QTest::addColumn<Unreadable>("how");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("after");
+    const QString denied = QStringLiteral("Cannot read b.lng: Permission denied");
+    QTest::newRow("a file whose mode no longer lets it be read since Load")
+        << Unreadable::ModeSinceLoad << denied << QStringList { "old", "old", "old" };
+    QTest::newRow("one made so right before the replacing")
+        << Unreadable::ModeRightBeforeTheReplacing << denied << QStringList { "old", "old", "old" };
+    QTest::newRow("a folder in its place right before the replacing")
+        << Unreadable::FolderRightBeforeTheReplacing
+        << QStringLiteral("Cannot read b.lng: it is not a regular file")
+        << QStringList { "old", "absent", "old" };
+}
+
+// Whether a file Save cannot read changed since Load is not known: Save says it cannot read
+// it, where it would ask about a change that may not be there, whose overwrite would fail on
+// reading the file or replace a file no one could compare; no file is replaced.
+void TestSaveFaults::fileThatCannotBeReadIsReportedSo()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file modes are POSIX");
+#else
+    QFETCH(Unreadable, how);
+    QFETCH(QString, error);
+    QFETCH(QStringList, after);
+    const QList<std::optional<QByteArray>> before = originals();
+    QTemporaryDir folder;
+    writeFiles(folder.path(), before);
+    const QStringList entries = folderEntries(folder.path());
+    TranslationTable table;
+    load(table, folder.path());
+    const QString b = folder.filePath(Names[1]);
+    const auto makeUnreadable = [&] {
+        if (how == Unreadable::FolderRightBeforeTheReplacing)
+            QVERIFY(QFile::remove(b) && QDir(folder.path()).mkdir(Names[1]));
+        else
+            QVERIFY(QFile::setPermissions(b, QFileDevice::WriteOwner));
+    };
+    SaveOptions saving = options(Encoding::Ansi);
+    QStringList questions;
+    saving.confirmOverwrite = [&](const QString &question) {
+        questions << question;
+        return true;
+    };
+    if (how != Unreadable::ModeSinceLoad) {
+        saving.beforeLastCheck = [&](const QString &path) {
+            if (path == b)
+                makeUnreadable();
+        };
+    }
+    QString message;
+    {
+        const NotRoot notRoot(folder.path(), b);
+        if (how == Unreadable::ModeSinceLoad)
+            makeUnreadable();
+        message = saveError(table, saving);
+    }
+    QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(message, error);
+    QCOMPARE(questions, QStringList());
+    QCOMPARE(states(readFiles(folder.path()), before, savedWithoutFault(before, Encoding::Ansi)), after);
+    QCOMPARE(folderEntries(folder.path()), entries);
+#endif
 }
 
 void TestSaveFaults::modeOwnerAndAttributesAreKept()

@@ -20,6 +20,8 @@ private slots:
     void longWordsTryTheFrequentLettersOnly();
     void findsTypingErrorsInANuspellDictionary_data();
     void findsTypingErrorsInANuspellDictionary();
+    void offersNoWordMarkedNoSuggest_data();
+    void offersNoWordMarkedNoSuggest();
 };
 
 namespace {
@@ -247,6 +249,68 @@ void tst_TypingErrorSearch::findsTypingErrorsInANuspellDictionary()
         files.affPath(QStringLiteral("fr_XX")), SuggestionSearch::TypingErrors);
     QCOMPARE(dictionary.suggestions(word), suggestions);
     QCOMPARE(dictionary.suggestions(word, 0), QStringList {});
+}
+
+void tst_TypingErrorSearch::offersNoWordMarkedNoSuggest_data()
+{
+    QTest::addColumn<QByteArray>("aff"); // after the SET and TRY lines
+    QTest::addColumn<QByteArray>("dic"); // after the count line
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("suggestions");
+
+    // "darn" is one typing error from "xarn" as "barn" is, and is tried first.
+    const QByteArray suffix = "SFX S Y 1\nSFX S 0 s .\n";
+    QTest::newRow("a word marked NOSUGGEST is left out, its neighbour offered")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/!\nbarn\n") << "xarn" << QStringList { "barn" };
+    QTest::newRow("without the mark both are offered")
+        << suffix << QByteArray("darn\nbarn\n") << "xarn" << QStringList { "darn", "barn" };
+    QTest::newRow("an affixed form of a marked word is left out")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/S!\nbarn/S\n") << "xarns" << QStringList { "barns" };
+    QTest::newRow("a capitalised word is left out as well")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/!\nbarn\n") << "Xarn" << QStringList { "Barn" };
+    QTest::newRow("a word the list also gives without the mark is offered")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/!\ndarn\nbarn\n") << "xarn"
+        << QStringList { "darn", "barn" };
+    QTest::newRow("the affixed forms of its marked entry are still left out")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/S!\ndarn\nbarn/S\n") << "xarns"
+        << QStringList { "barns" };
+    QTest::newRow("capitalised, such a word is offered too")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/!\ndarn\nbarn\n") << "Xarn"
+        << QStringList { "Darn", "Barn" };
+    QTest::newRow("long flags, NOSUGGEST named before FLAG")
+        << QByteArray("NOSUGGEST --\nFLAG long\nSFX Sx Y 1\nSFX Sx 0 s .\n")
+        << QByteArray("darn/Sx--\nbarn/Sx\n") << "xarns" << QStringList { "barns" };
+    QTest::newRow("a long flag is two letters, not any two in a row")
+        << QByteArray("FLAG long\nNOSUGGEST --\nSFX S- Y 1\nSFX S- 0 s .\n")
+        << QByteArray("darn/S--S\nbarn/S-\n") << "xarns" << QStringList { "darns", "barns" };
+    QTest::newRow("numbered flags")
+        << QByteArray("FLAG num\nNOSUGGEST 999\nSFX 12 Y 1\nSFX 12 0 s .\n")
+        << QByteArray("darn/12,999\nbarn/12,9990\n") << "xarns" << QStringList { "barns" };
+    QTest::newRow("UTF-8 flags")
+        << QByteArray("FLAG UTF-8\nNOSUGGEST \xC3\xB1\nSFX \xC3\xA9 Y 1\nSFX \xC3\xA9 0 s .\n")
+        << QByteArray("darn/\xC3\xA9\xC3\xB1\nbarn/\xC3\xA9\n") << "xarns" << QStringList { "barns" };
+    QTest::newRow("flags by AF alias")
+        << QByteArray("NOSUGGEST !\nAF 2\nAF S! # 1\nAF S # 2\n") + suffix
+        << QByteArray("darn/1\nbarn/2\n") << "xarns" << QStringList { "barns" };
+    QTest::newRow("a word list with CRLF line ends and fields after the flags")
+        << "NOSUGGEST !\n" + suffix << QByteArray("darn/S!\tpo:verb\r\nbarn/S\tpo:noun\r\n")
+        << "xarns" << QStringList { "barns" };
+}
+
+// The dictionary asks never to offer them; they stay correct words.
+void tst_TypingErrorSearch::offersNoWordMarkedNoSuggest()
+{
+    QFETCH(QByteArray, aff);
+    QFETCH(QByteArray, dic);
+    QFETCH(QString, word);
+    QFETCH(QStringList, suggestions);
+    TinyDictionary files;
+    files.writeFile(QStringLiteral("en_XX.aff"), "SET UTF-8\nTRY dbx\n" + aff);
+    files.writeFile(QStringLiteral("en_XX.dic"), QByteArray::number(dic.count('\n')) + '\n' + dic);
+    const SpellDictionary dictionary = SpellDictionary::load(
+        files.affPath(QStringLiteral("en_XX")), SuggestionSearch::TypingErrors);
+    QCOMPARE(dictionary.suggestions(word), suggestions);
+    QVERIFY(dictionary.isCorrect(word.endsWith(u's') ? u"darns" : u"darn"));
 }
 
 QTEST_GUILESS_MAIN(tst_TypingErrorSearch)
