@@ -1,48 +1,34 @@
 #include "cell_texts.h"
 
+#include <encoding.h>
+
 #include <algorithm>
 
 CellTexts::CellTexts(const TranslationTable &table, int language)
-    : m_table(table)
-    , m_language(language)
-    , m_utf8(table.valueStorage(language) == TextStorage::Utf8)
-    // A leading U+FEFF is a character of the text, not a byte-order mark.
-    , m_decoder(QStringConverter::Utf8,
-          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+    : m_table(table), m_language(language), m_utf8(table.valueStorage(language) == TextStorage::Utf8)
 { }
 
 void CellTexts::readRows(int first, int end)
 {
-    read(end - first, [first](int index) { return first + index; });
-}
-
-void CellTexts::readListed(const QList<int> &rows)
-{
-    read(int(rows.size()), [&rows](int index) { return rows[index]; });
-}
-
-template <typename RowOf>
-void CellTexts::read(int count, const RowOf &rowOf)
-{
-    m_views.resize(size_t(std::max(0, count)));
+    m_views.resize(size_t(std::max(0, end - first)));
     if (!m_utf8) {
-        for (int index = 0; index < count; ++index)
-            m_views[size_t(index)] = m_table.valueView(rowOf(index), m_language);
+        for (int row = first; row < end; ++row)
+            m_views[size_t(row - first)] = m_table.valueView(row, m_language);
         return;
     }
     // Room for all the texts is made first, so that the views stay where they are while the
     // buffer fills.
     size_t units = 0;
-    for (int index = 0; index < count; ++index) {
-        if (const std::optional<QByteArrayView> utf8 = m_table.valueUtf8View(rowOf(index), m_language))
-            units += size_t(m_decoder.requiredSpace(utf8->size()));
+    for (int row = first; row < end; ++row) {
+        if (const std::optional<QByteArrayView> utf8 = m_table.valueUtf8View(row, m_language))
+            units += size_t(utf8->size()); // no more code units than bytes
     }
     if (m_buffer.size() < units)
         m_buffer.resize(units);
     char16_t *out = m_buffer.data();
-    for (int index = 0; index < count; ++index) {
-        const std::optional<QByteArrayView> utf8 = m_table.valueUtf8View(rowOf(index), m_language);
-        m_views[size_t(index)] = utf8 ? std::optional(decode(*utf8, out)) : std::nullopt;
+    for (int row = first; row < end; ++row) {
+        const std::optional<QByteArrayView> utf8 = m_table.valueUtf8View(row, m_language);
+        m_views[size_t(row - first)] = utf8 ? std::optional(decode(*utf8, out)) : std::nullopt;
     }
 }
 
@@ -53,7 +39,7 @@ std::optional<QStringView> CellTexts::readOne(int row)
     const std::optional<QByteArrayView> utf8 = m_table.valueUtf8View(row, m_language);
     if (!utf8)
         return std::nullopt;
-    const size_t units = size_t(m_decoder.requiredSpace(utf8->size()));
+    const size_t units = size_t(utf8->size());
     if (m_oneBuffer.size() < units)
         m_oneBuffer.resize(units);
     char16_t *out = m_oneBuffer.data();
@@ -63,6 +49,9 @@ std::optional<QStringView> CellTexts::readOne(int row)
 QStringView CellTexts::decode(QByteArrayView utf8, char16_t *&out)
 {
     char16_t *const start = out;
-    out = reinterpret_cast<char16_t *>(m_decoder.appendToBuffer(reinterpret_cast<QChar *>(out), utf8));
+    // The column's bytes are well-formed UTF-8.
+    const qsizetype size = decodeUtf8(utf8, out);
+    Q_ASSERT(size >= 0);
+    out += std::max<qsizetype>(size, 0);
     return QStringView(start, out - start);
 }

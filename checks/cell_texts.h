@@ -2,8 +2,6 @@
 
 #include <translation_table.h>
 
-#include <QList>
-#include <QStringDecoder>
 #include <QStringView>
 
 #include <optional>
@@ -21,25 +19,20 @@ public:
 
     // Reads rows [first, end); view() then gives their texts.
     void readRows(int first, int end);
-    // Reads the given rows; view(i) then gives the text of rows[i].
-    void readListed(const QList<int> &rows);
-    // The text of the row of the cells read (nullopt when absent); valid until the next read or
-    // until the table changes.
+    // The text of row first + index of the rows read (nullopt when absent); valid until the
+    // next readRows() or until the table changes.
     std::optional<QStringView> view(int index) const { return m_views[size_t(index)]; }
     // The text of one row, read on its own (the cells read before stay valid).
     std::optional<QStringView> readOne(int row);
 
 private:
-    template <typename RowOf>
-    void read(int count, const RowOf &rowOf);
-    // Decodes well-formed UTF-8 at out (room for requiredSpace() of it), which moves past it.
+    // Decodes well-formed UTF-8 at out (room for a code unit per byte), which moves past it.
     QStringView decode(QByteArrayView utf8, char16_t *&out);
 
     const TranslationTable &m_table;
     int m_language;
     bool m_utf8;
-    QStringDecoder m_decoder;
-    std::vector<std::optional<QStringView>> m_views; // by index of the cells read
+    std::vector<std::optional<QStringView>> m_views; // by row from the first read
     std::vector<char16_t> m_buffer; // the decoded texts of the cells read, and room left of earlier ones
     std::vector<char16_t> m_oneBuffer; // of readOne()
 };

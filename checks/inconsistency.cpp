@@ -1,8 +1,8 @@
 #include "inconsistency.h"
 
-#include "cell_texts.h"
-
+#include <QAnyStringView>
 #include <QHash>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <array>
@@ -17,11 +17,14 @@ static size_t qHash(const OtherRows &others, size_t seed = 0)
 namespace {
 
 // The translated rows of one reference text in row order, each with its translation: the
-// rows of a group lie scattered over the table, so each cell is looked up once.
+// rows of a group lie scattered over the table, so each cell is looked up once. Text is a view
+// of the translation as its column keeps it: UTF-16, or UTF-8 (TextStorage::Utf8), whose bytes
+// are equal exactly where the texts are.
+template <typename Text>
 struct TranslatedRows
 {
     QList<int> rows;
-    std::vector<QStringView> texts;
+    std::vector<Text> texts;
 
     qsizetype size() const { return rows.size(); }
     void clear()
@@ -32,7 +35,8 @@ struct TranslatedRows
 };
 
 // The rows whose translation is not the given one, of `sharing` rows that have it.
-OtherRows otherRows(const TranslatedRows &translated, QStringView text, qsizetype sharing)
+template <typename Text>
+OtherRows otherRows(const TranslatedRows<Text> &translated, Text text, qsizetype sharing)
 {
     OtherRows others;
     others.count = translated.size() - sharing;
@@ -150,12 +154,12 @@ namespace {
 constexpr qsizetype FewRows = 16;
 
 // Hands the rows of each distinct translation of `translated` to found(text, rowsWithIt).
-template <typename Found>
-void forEachTranslation(const TranslatedRows &translated,
-    QHash<QStringView, QList<int>> &rowsOfTranslation, QList<int> &same, const Found &found)
+template <typename Text, typename Found>
+void forEachTranslation(const TranslatedRows<Text> &translated,
+    QHash<Text, QList<int>> &rowsOfTranslation, QList<int> &same, const Found &found)
 {
     const QList<int> &rows = translated.rows;
-    const std::vector<QStringView> &texts = translated.texts;
+    const std::vector<Text> &texts = translated.texts;
     if (rows.size() > FewRows) {
         rowsOfTranslation.clear();
         for (qsizetype i = 0; i < rows.size(); ++i)
@@ -166,7 +170,7 @@ void forEachTranslation(const TranslatedRows &translated,
         return;
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringView text = texts[size_t(i)];
+        const Text text = texts[size_t(i)];
         // A translation is handed over at the first row that has it.
         if (std::find(texts.begin(), texts.begin() + i, text) != texts.begin() + i)
             continue;
@@ -176,6 +180,61 @@ void forEachTranslation(const TranslatedRows &translated,
                 same.append(rows[j]);
         }
         found(text, same);
+    }
+}
+
+// The language's texts as its column keeps them, read without a copy.
+std::optional<QStringView> translationView(const TranslationTable &table, int row, int language, QStringView)
+{
+    return table.valueView(row, language);
+}
+std::optional<QByteArrayView> translationView(const TranslationTable &table, int row, int language, QByteArrayView)
+{
+    return table.valueUtf8View(row, language);
+}
+
+bool isTranslationOf(CellView reference, CellView text)
+{
+    return isTranslation(reference, text);
+}
+bool isTranslationOf(CellView reference, std::optional<QByteArrayView> utf8)
+{
+    return reference && !reference->isEmpty() && utf8 && !utf8->isEmpty()
+        && !QAnyStringView::equal(*reference, QUtf8StringView(*utf8));
+}
+
+template <typename Text>
+void forEachInconsistentRowOf(const TranslationTable &table, const SharedReferenceTexts &shared,
+    int language, qsizetype firstGroup, qsizetype endGroup,
+    const std::function<void(int row, const OtherRows &others)> &found)
+{
+    TranslatedRows<Text> translated;
+    QHash<Text, QList<int>> rowsOfTranslation;
+    QList<int> same;
+    for (qsizetype index = firstGroup; index < endGroup; ++index) {
+        const QList<int> &group = shared.groups()[index];
+        // The rows of a group share their reference text: it is looked up once.
+        const CellView reference = table.valueView(group.front(), shared.reference());
+        translated.clear();
+        for (const int row : group) {
+            const std::optional<Text> text = translationView(table, row, language, Text());
+            if (isTranslationOf(reference, text)) {
+                translated.rows.append(row);
+                translated.texts.push_back(*text);
+            }
+        }
+        if (translated.size() < 2)
+            continue;
+        // Rows with the same translation share the other rows, and so the message; where all
+        // rows have the same one, none is inconsistent.
+        forEachTranslation(translated, rowsOfTranslation, same,
+            [&](Text text, const QList<int> &rowsWithIt) {
+                if (rowsWithIt.size() == translated.size())
+                    return;
+                const OtherRows others = otherRows(translated, text, rowsWithIt.size());
+                for (const int row : rowsWithIt)
+                    found(row, others);
+            });
     }
 }
 
@@ -191,35 +250,9 @@ void forEachInconsistentRow(const TranslationTable &table, const SharedReference
     int language, qsizetype firstGroup, qsizetype endGroup,
     const std::function<void(int row, const OtherRows &others)> &found)
 {
-    TranslatedRows translated;
-    QHash<QStringView, QList<int>> rowsOfTranslation;
-    QList<int> same;
-    CellTexts texts(table, language);
-    for (qsizetype index = firstGroup; index < endGroup; ++index) {
-        const QList<int> &group = shared.groups()[index];
-        // The rows of a group share their reference text: it is looked up once.
-        const CellView reference = table.valueView(group.front(), shared.reference());
-        translated.clear();
-        texts.readListed(group);
-        for (qsizetype i = 0; i < group.size(); ++i) {
-            const int row = group[i];
-            const CellView text = texts.view(int(i));
-            if (isTranslation(reference, text)) {
-                translated.rows.append(row);
-                translated.texts.push_back(*text);
-            }
-        }
-        if (translated.size() < 2)
-            continue;
-        // Rows with the same translation share the other rows, and so the message; where all
-        // rows have the same one, none is inconsistent.
-        forEachTranslation(translated, rowsOfTranslation, same,
-            [&](QStringView text, const QList<int> &rowsWithIt) {
-                if (rowsWithIt.size() == translated.size())
-                    return;
-                const OtherRows others = otherRows(translated, text, rowsWithIt.size());
-                for (const int row : rowsWithIt)
-                    found(row, others);
-            });
-    }
+    // A column kept as UTF-8 is compared as it is, not decoded.
+    if (table.valueStorage(language) == TextStorage::Utf8)
+        forEachInconsistentRowOf<QByteArrayView>(table, shared, language, firstGroup, endGroup, found);
+    else
+        forEachInconsistentRowOf<QStringView>(table, shared, language, firstGroup, endGroup, found);
 }

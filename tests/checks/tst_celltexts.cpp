@@ -49,8 +49,8 @@ void tst_CellTexts::readsTheColumnsTexts_data()
     QTest::newRow("a column kept as UTF-16 gives the table's own views") << TextStorage::Utf16;
 }
 
-// Blocks of rows, listed rows (out of order, a row twice) and single rows read in turn give each
-// cell's text; a row read on its own leaves the block read before it valid.
+// Blocks of rows and single rows read in turn give each cell's text; a row read on its own
+// leaves the block read before it valid.
 void tst_CellTexts::readsTheColumnsTexts()
 {
     QFETCH(TextStorage, storage);
@@ -69,16 +69,13 @@ void tst_CellTexts::readsTheColumnsTexts()
     QCOMPARE(copied(cells.readOne(3)), QString());
     QCOMPARE(copied(alone), texts[6]); // readOne() reuses its room only for the next readOne()
 
-    // A smaller block after a larger one, then rows in any order.
+    // A smaller block after a larger one, single rows one after the other.
     cells.readRows(4, 6);
     QCOMPARE(copied(cells.view(0)), texts[4]);
     QCOMPARE(copied(cells.view(1)), texts[5]);
-    const QList<int> listed { 7, 2, 4, 0, 4, 3 };
-    cells.readListed(listed);
-    for (qsizetype i = 0; i < listed.size(); ++i)
-        QCOMPARE(copied(cells.view(int(i))), texts[listed[i]]);
+    for (const int row : { 7, 2, 6, 0, 4, 3, 1 })
+        QCOMPARE(copied(cells.readOne(row)), texts[row]);
     cells.readRows(0, 0);
-    cells.readListed({});
 }
 
 QTEST_GUILESS_MAIN(tst_CellTexts)

@@ -41,6 +41,10 @@ void tst_Inconsistency::findings_data()
         << Rows { { "A", "Open", "Öffnen" }, { "B", "Open", "" }, { "C", "Open", std::nullopt },
                { "D", "Open", "Open" } }
         << QStringList {};
+    QTest::newRow("untranslated texts beyond ASCII are left out, translations beyond it compared")
+        << Rows { { "A", "Größe 😀", "Größe 😀" }, { "B", "Größe 😀", "Grösse 😀" },
+               { "C", "Größe 😀", "Grösse 😀" }, { "D", "Ünter", "Unter" }, { "E", "Ünter", "Ünter!" } }
+        << QStringList { "D: " + differently + "[S] E", "E: " + differently + "[S] D" };
     QTest::newRow("texts are compared whole, case and accelerators included")
         << Rows { { "A", "Open", "Öffnen" }, { "B", "Open", "&Öffnen" } }
         << QStringList { "A: " + differently + "[S] B", "B: " + differently + "[S] A" };
