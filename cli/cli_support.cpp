@@ -345,12 +345,29 @@ QCommandLineOption outputOption(const QString &description)
         { QStringLiteral("o"), QStringLiteral("output") }, description, QStringLiteral("OUT"));
 }
 
+// A regular file (or a new one) is replaced whole on commit. Anything else that already has the
+// name, a device such as /dev/null or a named pipe, is written to as it is: replacing it would
+// put a regular file in its place.
 struct Output::File
 {
     explicit File(const QString &path)
-        : file(path)
-    { }
-    QSaveFile file;
+    {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            device = std::make_unique<QFile>(path);
+        else
+            device = std::make_unique<QSaveFile>(path);
+    }
+    bool open() { return device->open(QIODevice::WriteOnly); }
+    bool commit()
+    {
+        if (auto *saveFile = qobject_cast<QSaveFile *>(device.get()))
+            return saveFile->commit();
+        const bool flushed = device->flush() && device->error() == QFileDevice::NoError;
+        device->close();
+        return flushed && device->error() == QFileDevice::NoError;
+    }
+    std::unique_ptr<QFileDevice> device;
 };
 
 Output::Output(const QCommandLineParser &parser)
@@ -359,9 +376,9 @@ Output::Output(const QCommandLineParser &parser)
     if (path.isEmpty() || path == u"-")
         return;
     m_file = std::make_unique<File>(path);
-    if (!m_file->file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, m_file->file.errorString()));
-    outputFile = &m_file->file;
+    if (!m_file->open())
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, m_file->device->errorString()));
+    outputFile = m_file->device.get();
 }
 
 Output::~Output()
@@ -378,9 +395,9 @@ void Output::commit()
         return;
     }
     outputFile = nullptr;
-    QSaveFile &file = m_file->file;
-    if (!file.commit())
-        throw Error(QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
+    if (!m_file->commit())
+        throw Error(QStringLiteral("Unable to write to %1: %2")
+                        .arg(m_file->device->fileName(), m_file->device->errorString()));
 }
 
 QByteArray readInput(const QString &path)

@@ -125,7 +125,8 @@ int indexOfFile(const QList<LanguageFile> &files, const QString &name);
 QCommandLineOption outputOption(const QString &description);
 
 // The command's output: standard output, or the file -o names, which is replaced whole when
-// commit() succeeds and left as it was otherwise. writeOut() writes to it while it lives.
+// commit() succeeds and left as it was otherwise; a device or named pipe of that name (-o
+// /dev/null) is written to directly. writeOut() writes to it while it lives.
 class Output
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "cli_fixture.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -84,6 +85,8 @@ private slots:
     void helpArrivesWhole();
     void failedWriteFailsTheRun_data();
     void failedWriteFailsTheRun();
+    void outputToDeviceKeepsTheDevice();
+    void outputToNamedPipeArrivesWhole();
 };
 
 void TestCliExit::outputArrivesWhole_data()
@@ -218,6 +221,57 @@ void TestCliExit::failedWriteFailsTheRun()
     const Run run = runToFile(files, args, QStringLiteral("/dev/full"));
     QCOMPARE(run.err, QStringLiteral("verbatrix-cli: Unable to write to standard output\n"));
     QCOMPARE(run.status, expectedStatus);
+}
+
+// -o naming a device writes to it: the device stays a device (it was once replaced by a
+// regular file holding the output), and a write it refuses fails the run.
+void TestCliExit::outputToDeviceKeepsTheDevice()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")) || !QFile::exists(QStringLiteral("/dev/null")))
+        QSKIP("no /dev/full and /dev/null here");
+    CliFixture files;
+    writeLanguages(files);
+    const QStringList args { QStringLiteral("export"), QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+        QStringLiteral("en.lng"), QStringLiteral("fr.lng"), QStringLiteral("-o") };
+
+    const Run toNull = files.run(args + QStringList { QStringLiteral("/dev/null") });
+    QCOMPARE(toNull.err, QString());
+    QCOMPARE(toNull.status, 0);
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+    QCOMPARE(QFileInfo(QStringLiteral("/dev/null")).size(), 0);
+
+    const Run toFull = files.run(args + QStringList { QStringLiteral("/dev/full") });
+    QVERIFY2(toFull.err.startsWith(QStringLiteral("verbatrix-cli: Unable to write to /dev/full: ")), qPrintable(toFull.err));
+    QCOMPARE(toFull.status, 1);
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+// A reader on a named pipe gets the whole output, and the pipe stays a pipe.
+void TestCliExit::outputToNamedPipeArrivesWhole()
+{
+#ifdef Q_OS_UNIX
+    CliFixture files;
+    writeLanguages(files);
+    const QString pipe = files.path(QStringLiteral("out.pipe"));
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), { pipe }), 0);
+    QProcess reader;
+    reader.setStandardOutputFile(files.path(QStringLiteral("from-pipe.txt")));
+    reader.start(QStringLiteral("cat"), { pipe });
+    QVERIFY(reader.waitForStarted());
+
+    const Run run = files.run({ QStringLiteral("export"), QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+        QStringLiteral("en.lng"), QStringLiteral("fr.lng"), QStringLiteral("-o"), pipe });
+    const bool stillPipe = !QFileInfo(pipe).isFile();
+    if (!stillPipe || !reader.waitForFinished(60000))
+        reader.kill(); // nothing will open the pipe for writing: cat would wait forever
+    reader.waitForFinished();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY(stillPipe);
+    QCOMPARE(files.read(QStringLiteral("from-pipe.txt")), expectedJson());
+#else
+    QSKIP("named pipes are made with mkfifo");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliExit)
