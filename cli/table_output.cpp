@@ -92,6 +92,7 @@ char *writeCsvText(char *out, QStringView text)
 template <bool Quoted>
 char *writeCsvText(char *out, QByteArrayView utf8)
 {
+    static_assert(TextColumn::ReadAhead >= 15, "copyPlainUtf8 reads a text's last bytes as a block");
     if constexpr (Quoted) {
         return copyPlainUtf8<0, u'"'>(out, utf8, [](char *at, uchar quote) {
             *at++ = '"';
@@ -166,9 +167,10 @@ QByteArray csvRows(const TranslationTable &table, int first, int last, bool guar
         bytes = writeCsvField<QStringView>(bytes, data.key, guarded);
         for (int language = 0; language < languages; ++language) {
             *bytes++ = ',';
-            if (utf8[size_t(language)])
+            if (utf8[size_t(language)]) {
+                table.prefetchAfter(row, language);
                 bytes = writeCsvField<QByteArrayView>(bytes, table.valueUtf8View(row, language).value_or(QByteArrayView()), guarded);
-            else
+            } else
                 bytes = writeCsvField<QStringView>(bytes, table.valueView(row, language).value_or(QStringView()), guarded);
         }
         *bytes++ = '\r';

@@ -4,7 +4,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,7 +83,9 @@ int unplainBytes(__m128i block)
 // Copies UTF-8 text to out and returns the end: plain ASCII (isPlainAscii()) and bytes beyond
 // ASCII as they are, each other byte through write(out, byte), which returns where to go on,
 // or nullptr to stop (nullptr is then returned). Sixteen bytes at a time where the processor
-// has SSE2: out needs room for sixteen bytes beyond what is written.
+// has SSE2: out needs room for sixteen bytes beyond what is written, and text must be followed
+// by fifteen bytes that may be read (a TextColumn's texts are: TextColumn::ReadAhead), so that
+// its last bytes are read as one block too; what they hold is not used.
 template <char16_t Lowest, char16_t... Special, typename Write>
 char *copyPlainUtf8(char *out, QByteArrayView text, const Write &write)
 {
@@ -93,16 +94,7 @@ char *copyPlainUtf8(char *out, QByteArrayView text, const Write &write)
     qsizetype i = 0;
 #if defined(__SSE2__)
     while (i < size) {
-        __m128i block;
-        if (i + 16 <= size) {
-            block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        } else {
-            // The last bytes from a copy padded with plain letters.
-            alignas(16) char rest[16];
-            std::memset(rest, 'a', sizeof rest);
-            std::memcpy(rest, in + i, size_t(size - i));
-            block = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-        }
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), block);
         const int unplain = unplainBytes<Lowest, Special...>(block);
         const qsizetype plain = std::min<qsizetype>(unplain ? qCountTrailingZeroBits(quint32(unplain)) : 16, size - i);

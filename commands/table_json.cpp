@@ -161,6 +161,7 @@ char *writeJsonEscape(char *bytes, uchar byte)
 // sixteen bytes beyond the end may be written, within the room jsonRows() takes for a row.
 char *writeJsonUtf8(char *bytes, QByteArrayView utf8)
 {
+    static_assert(TextColumn::ReadAhead >= 15, "copyPlainUtf8 reads a text's last bytes as a block");
     *bytes++ = '"';
     bytes = copyPlainUtf8<0x20, u'"', u'\\'>(bytes, utf8, writeJsonEscape);
     *bytes++ = '"';
@@ -212,6 +213,7 @@ QByteArray jsonRows(const TranslationTable &table, int first, int last)
             if (language > 0)
                 bytes = appendLiteral(bytes, ", ");
             if (utf8[size_t(language)]) {
+                table.prefetchAfter(row, language);
                 if (const std::optional<QByteArrayView> value = table.valueUtf8View(row, language))
                     bytes = writeJsonUtf8(bytes, *value);
                 else

@@ -62,6 +62,7 @@ TextColumn::TextColumn(const TextColumn &other)
     if (other.m_size > 0)
         std::memcpy(m_buffer.get(), other.m_buffer.get(), size_t(other.m_size * unitSize()));
     m_size = other.m_size;
+    clearReadAhead();
     if (m_storage == TextStorage::Utf8)
         m_decoded = std::make_unique<Decoded>();
 }
@@ -230,6 +231,7 @@ void TextColumn::appendColumn(const TextColumn &other)
         m_slots.push_back(slot.length == Absent ? slot : Slot { quint32(slot.offset + m_size), slot.length });
     m_size += other.m_size;
     m_garbage += other.m_garbage;
+    clearReadAhead();
 }
 
 void TextColumn::growFor(qsizetype size)
@@ -249,6 +251,13 @@ void TextColumn::appendUnits(Slot &slot, const void *units, qsizetype size)
     slot.offset = quint32(m_size);
     slot.length = quint32(size);
     m_size += size;
+    clearReadAhead();
+}
+
+void TextColumn::clearReadAhead()
+{
+    if (m_buffer)
+        std::memset(m_buffer.get() + m_size * unitSize(), 0, ReadAhead);
 }
 
 void TextColumn::append(Slot &slot, QStringView text)
@@ -325,7 +334,7 @@ void TextColumn::setCapacity(qsizetype capacity)
         m_capacity = 0;
         return;
     }
-    void *grown = std::realloc(m_buffer.get(), size_t(capacity * unitSize()));
+    void *grown = std::realloc(m_buffer.get(), size_t(capacity * unitSize() + ReadAhead));
     if (!grown)
         throw std::bad_alloc();
     m_buffer.release();

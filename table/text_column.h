@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringView>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -56,8 +60,12 @@ public:
     std::optional<QString> cell(int row) const;
 
     TextStorage storage() const { return m_storage; }
-    // Of a column kept as UTF-8: the text's bytes, nullopt when absent. Valid until the column
-    // next changes.
+    // Bytes beyond the end of any text that may be read: the buffer keeps this many after its
+    // room, so that a reader taking sixteen bytes at a time needs no copy of a text's last
+    // bytes. What they hold (a neighbour's bytes, room not yet used) is no part of the text.
+    static constexpr qsizetype ReadAhead = 16;
+    // Of a column kept as UTF-8: the text's bytes, nullopt when absent; ReadAhead bytes after
+    // them may be read. Valid until the column next changes.
     std::optional<QByteArrayView> utf8View(int row) const
     {
         Q_ASSERT(m_storage == TextStorage::Utf8);
@@ -65,6 +73,23 @@ public:
         if (slot.length == Absent)
             return std::nullopt;
         return QByteArrayView(bytes() + slot.offset, qsizetype(slot.length));
+    }
+
+    // A column's texts follow each other in its buffer row after row, but a reader of rows
+    // goes through as many buffers as there are columns: more runs than the processor follows
+    // by itself. Asks it for what rows some way after `row` hold (a request only: it reads
+    // nothing and may point past the end). Of a column kept as UTF-8.
+    void prefetchAfter(int row) const
+    {
+#if defined(__SSE2__)
+        Q_ASSERT(m_storage == TextStorage::Utf8);
+        const Slot &slot = m_slots[row];
+        _mm_prefetch(reinterpret_cast<const char *>(quintptr(&slot) + PrefetchDistance), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(quintptr(bytes() + slot.offset) + PrefetchDistance),
+                     _MM_HINT_T0);
+#else
+        Q_UNUSED(row);
+#endif
     }
 
     void set(int row, const std::optional<QString> &text);
@@ -98,6 +123,8 @@ public:
 
 private:
     static constexpr quint32 Absent = 0xFFFFFFFF;
+    // How far ahead prefetchAfter() asks, in bytes: some rows of short texts.
+    static constexpr quintptr PrefetchDistance = 256;
     struct Slot
     {
         quint32 offset = 0;
@@ -114,6 +141,9 @@ private:
     // Appends units (size of them, of this column's storage) to the buffer for the slot.
     void appendUnits(Slot &slot, const void *units, qsizetype size);
     void append(Slot &slot, QStringView text);
+    // Zeroes the ReadAhead bytes after the last unit: what a reader may read beyond a text then
+    // holds nothing left over from the heap.
+    void clearReadAhead();
     // Whether the units lie in this column's own buffer, which moves when it grows.
     bool ownsUnits(const void *units) const;
     // A column kept as UTF-8, with every text decoded: built by the first view().

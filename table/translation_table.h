@@ -136,6 +136,8 @@ public:
     {
         return m_columns[language].utf8View(row);
     }
+    // See TextColumn::prefetchAfter(); of a column kept as UTF-8.
+    void prefetchAfter(int row, int language) const { m_columns[language].prefetchAfter(row); }
 
     // Row index of the first row with exactly this section and key, or -1.
     int find(const QString &section, const QString &key) const;

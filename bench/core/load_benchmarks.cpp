@@ -3,6 +3,7 @@
 #include <benchmark_main.h>
 #include <corpus.h>
 #include <file_store.h>
+#include <load.h>
 #include <table_json.h>
 #include <translation_table.h>
 
@@ -36,9 +37,9 @@ void load(benchmark::State &state, const Corpus &corpus)
     state.counters["rows"] = table.rowCount();
 }
 
-void exportJson(benchmark::State &state, const Corpus &corpus)
+// Writes the table as JSON over and over, the bytes counted and dropped.
+void writeJson(benchmark::State &state, const Corpus &corpus, const TranslationTable &table)
 {
-    const TranslationTable &table = loadedCorpus(corpus);
     qint64 written = 0;
     for (auto _ : state) {
         written = 0;
@@ -46,6 +47,21 @@ void exportJson(benchmark::State &state, const Corpus &corpus)
                        [&written](const QByteArray &piece) { written += piece.size(); });
     }
     state.SetBytesProcessed(state.iterations() * written);
+}
+
+void exportJson(benchmark::State &state, const Corpus &corpus)
+{
+    writeJson(state, corpus, loadedCorpus(corpus));
+}
+
+// As export loads it: where the files are UTF-8, the columns keep their texts as UTF-8 and the
+// writer copies them as they are.
+void exportJsonAsRead(benchmark::State &state, const Corpus &corpus)
+{
+    const CodePage codePage(corpus.codePageName);
+    TranslationTable table;
+    loadLanguageFiles(table, corpus.files(), corpus.encoding, codePage, LoadPurpose::ReadingAsUtf8);
+    writeJson(state, corpus, table);
 }
 
 } // namespace
@@ -57,5 +73,7 @@ void registerLoadBenchmarks(const Corpus &corpus)
     benchmark::RegisterBenchmark(benchmarkName("Load", corpus).c_str(), load, corpus)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(benchmarkName("ExportJson", corpus).c_str(), exportJson, corpus)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(benchmarkName("ExportJsonAsRead", corpus).c_str(), exportJsonAsRead, corpus)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -1,4 +1,5 @@
 #include <table_json.h>
+#include <translation_table.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@ private slots:
     void stringLiteralsReadBackAsTheirText();
     void aCharacterAnywhereInALongRunIsWrittenAsAlone_data();
     void aCharacterAnywhereInALongRunIsWrittenAsAlone();
+    void aColumnKeptAsUtf8IsWrittenAsItsUtf16Form_data();
+    void aColumnKeptAsUtf8IsWrittenAsItsUtf16Form();
 };
 
 void tst_TableJson::stringLiteralsEscapeWhatJsonNeeds_data()
@@ -112,6 +115,57 @@ void tst_TableJson::aCharacterAnywhereInALongRunIsWrittenAsAlone()
         const QByteArray expected = '"' + run.first(at).toLatin1() + alone + run.sliced(at).toLatin1() + alone + '"';
         QCOMPARE(out, expected);
     }
+}
+
+void tst_TableJson::aColumnKeptAsUtf8IsWrittenAsItsUtf16Form_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("a quote") << QStringLiteral("\"");
+    QTest::newRow("a backslash") << QStringLiteral("\\");
+    QTest::newRow("a control below space") << QString(QChar(0x01));
+    QTest::newRow("a two-byte character") << QStringLiteral("é");
+    QTest::newRow("a three-byte character") << QStringLiteral("日");
+    QTest::newRow("a surrogate pair") << QStringLiteral("\U0001F600");
+}
+
+// A column kept as UTF-8 is copied sixteen bytes at a time, a text's last bytes too: whatever
+// follows a text in the buffer (the next text, or the buffer's end) is no part of it. Every
+// length up to three blocks, the character at every place, the last text at the very end of a
+// buffer of its exact size.
+void tst_TableJson::aColumnKeptAsUtf8IsWrittenAsItsUtf16Form()
+{
+    QFETCH(QString, character);
+    const QStringList files { QStringLiteral("en.lng"), QStringLiteral("de.lng") };
+    TranslationTable table;
+    for (const QString &file : files)
+        table.addLanguageField(file);
+    table.open();
+    const QString run = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUV");
+    for (qsizetype length = 0; length <= 48; ++length) {
+        for (qsizetype at = 0; at <= length; ++at) {
+            const QString text = run.first(at) + character + run.sliced(at, length - at);
+            const int row = table.appendRow(QStringLiteral("S"), QStringLiteral("k%1_%2").arg(length).arg(at));
+            table.setValue(row, 0, Cell(text));
+            table.setValue(row, 1, Cell(run.first(length)));
+        }
+    }
+    TranslationTable utf8Table = table;
+    for (int language = 0; language < 2; ++language) {
+        TextColumn utf8(table.rowCount(), TextStorage::Utf8);
+        for (int row = 0; row < table.rowCount(); ++row)
+            utf8.set(row, table.value(row, language));
+        utf8.squeeze();
+        utf8Table.setLanguageColumn(language, std::move(utf8));
+    }
+    QCOMPARE(utf8Table.valueStorage(0), TextStorage::Utf8);
+    const auto written = [&files](const TranslationTable &from) {
+        QByteArray json;
+        writeTableJson(from, files, [&json](const QByteArray &piece) { json += piece; });
+        return json;
+    };
+    const QByteArray expected = written(table);
+    QVERIFY(expected.contains(QStringLiteral("\"k48_48\", \"values\": [\"%1").arg(run.first(48)).toUtf8()));
+    QCOMPARE(written(utf8Table), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_TableJson)
