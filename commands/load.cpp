@@ -498,15 +498,18 @@ public:
 
     // Room for about this many keys and units of text in all, so that appending them does
     // not copy what is there.
-    void reserve(qsizetype keys, qsizetype units)
+    void reserve(qsizetype keys, qsizetype units, bool withLines)
     {
         m_names.reserve(keys);
         m_hashes.reserve(size_t(keys));
         m_texts.reserve(units);
+        if (withLines)
+            m_lines.reserve(size_t(keys));
     }
 
-    // False where the piece cannot simply follow the pieces before it.
-    bool append(ReadFile &&piece)
+    // False where the piece cannot simply follow the pieces before it. The lines of its keys
+    // (where they are kept) count from its first line, which is line linesBefore + 1 of the file.
+    bool append(ReadFile &&piece, int linesBefore)
     {
         const QList<RowNames> &names = piece.addedNames;
         if (names.isEmpty())
@@ -536,6 +539,8 @@ public:
         m_names.append(std::move(piece.addedNames));
         m_hashes.insert(m_hashes.end(), piece.addedHashes.begin(), piece.addedHashes.end());
         m_texts.appendColumn(piece.addedTexts);
+        for (const int line : piece.addedLines)
+            m_lines.push_back(linesBefore + line);
         // The keys of the last section, which the next piece may go on with.
         if (!continues || runStarts.size() > 1) {
             m_lastStart = offset + runStarts.back();
@@ -552,12 +557,14 @@ public:
         result.addedNames = std::move(m_names);
         result.addedHashes = std::move(m_hashes);
         result.addedTexts = std::move(m_texts);
+        result.addedLines = std::move(m_lines);
     }
 
 private:
     QList<RowNames> m_names;
     std::vector<CellsDigest::NameHashes> m_hashes;
     TextColumn m_texts;
+    std::vector<int> m_lines; // of each name in the file, where lines are kept
     QSet<QString> m_sections; // each section with keys so far
     qsizetype m_lastStart = 0; // where the keys of the last section begin
     NameSlots m_lastKeys; // those keys, numbered from m_lastStart
@@ -565,12 +572,13 @@ private:
 
 // The first file read in pieces, or nothing where that is not worth it (a small file, one
 // thread) or not possible. Its pieces are parsed on the worker threads at once and joined in
-// file order as they come. Only for a Load that neither digests nor notes lines, and never where
-// the file reads other than plainly (it cannot be read, is no language file, gives a key twice:
-// readFile() then reads it as before, with its warnings in file order).
+// file order as they come, the lines of their keys (where kept) offset by the lines of the pieces
+// before. Only for a Load that does not digest, and never where the file reads other than
+// plainly (it cannot be read, is no language file, gives a key twice, comes back to a section:
+// readFile() then reads it as before, with its warnings and repeated keys in file order).
 std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding encoding,
-                                              const CodePage &codePage, LoadPurpose purpose,
-                                              EncodingChoiceName choiceName)
+                                              const CodePage &codePage, bool keepLines,
+                                              LoadPurpose purpose, EncodingChoiceName choiceName)
 {
     // Below this a piece is not worth a thread.
     constexpr qsizetype BytesPerPiece = 64 * 1024;
@@ -626,16 +634,18 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
         piece.store = FileStore::parsePiece(bytes, bytesOfPiece, encoding, worker.codePage(), visit,
                                             storage == TextStorage::Utf8 ? FileStore::Utf8Form::AsBytes
                                                                          : FileStore::Utf8Form::Decoded);
-        added.moveInto(piece.read, false);
+        added.moveInto(piece.read, keepLines);
         return piece;
     };
     PieceJoiner joiner(storage);
     std::vector<FileStore> stores;
     qsizetype keyCount = 0;
+    int linesBefore = 0;
     bool plain = true;
     try {
         const auto join = [&](Piece &&piece) {
-            plain = plain && !piece.repeats && joiner.append(std::move(piece.read));
+            plain = plain && !piece.repeats && joiner.append(std::move(piece.read), linesBefore);
+            linesBefore += piece.store.lineCount();
             keyCount += piece.keys;
             stores.push_back(std::move(piece.store));
         };
@@ -645,7 +655,8 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
             Piece piece = readPiece(0);
             const double share = double(bytes.size()) / double(pieces.front().size());
             joiner.reserve(qsizetype(double(piece.read.addedNames.size()) * share * 1.1) + 64,
-                           qsizetype(double(piece.read.addedTexts.bufferSize()) * share * 1.1) + 1024);
+                           qsizetype(double(piece.read.addedTexts.bufferSize()) * share * 1.1) + 1024,
+                           keepLines);
             join(std::move(piece));
         };
         parallelInOrderStarted(
@@ -661,6 +672,7 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
     result.form = fileForm(store, encoding, 0);
     result.warnings = storeWarnings(file, store, encoding, codePage, choiceName);
     result.known = TextColumn(0, storage);
+    result.lines = KeyLineNotes(keepLines, 0);
     joiner.moveInto(result);
     return result;
 }
@@ -669,10 +681,8 @@ std::optional<ReadFile> readFirstFileInPieces(const LanguageFile &file, Encoding
 ReadFile readFirstFile(const LanguageFile &file, Encoding encoding, const CodePage &codePage,
                        bool keepLines, LoadPurpose purpose, EncodingChoiceName choiceName)
 {
-    if (!keepLines) {
-        if (std::optional<ReadFile> read = readFirstFileInPieces(file, encoding, codePage, purpose, choiceName))
-            return std::move(*read);
-    }
+    if (std::optional<ReadFile> read = readFirstFileInPieces(file, encoding, codePage, keepLines, purpose, choiceName))
+        return std::move(*read);
     return readFile(file, encoding, codePage, KnownRows(), keepLines, purpose, choiceName);
 }
 

@@ -289,6 +289,7 @@ FileStore FileStore::parseBytes(QByteArrayView bytes, Encoding encoding, const C
     if (codePage.isAsciiCompatible()) {
         ParseState state;
         store.parseAsciiCompatibleLines(bytes, codePage, encoding == Encoding::Utf8, state, visit);
+        store.m_lineCount = state.lineNumber;
         return store;
     }
     if (codePage.isSingleByte()) {
@@ -418,6 +419,7 @@ void FileStore::parseText(QStringView text, const Utf8Values &utf8, const ValueV
 {
     ParseState state;
     forEachLine(text, [&](QStringView line) { parseLine(text, line, state, utf8, visit); });
+    m_lineCount = state.lineNumber;
 }
 
 void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codePage, bool utf8Values,
@@ -436,6 +438,7 @@ void FileStore::parseSingleByteLines(QByteArrayView bytes, const CodePage &codeP
             state.section = sectionName;
         }
     });
+    m_lineCount = state.lineNumber;
 }
 
 void FileStore::parseLine(QStringView text, QStringView rawLine, ParseState &state,
@@ -588,6 +591,7 @@ FileStore FileStore::readInPieces(QIODevice &file, Encoding encoding, const Code
     }
     store.m_looksLikeUtf8 = encoding != Encoding::Utf8 && store.m_holdsNonAscii && validUtf8;
     store.m_readAs = encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
+    store.m_lineCount = state.lineNumber;
     return store;
 }
 
@@ -726,6 +730,7 @@ FileStore FileStore::parsePiece(QByteArrayView bytes, QByteArrayView piece, Enco
         state.inSection = true;
     }
     store.parseAsciiCompatibleLines(piece, codePage, encoding == Encoding::Utf8, state, visit);
+    store.m_lineCount = state.lineNumber;
     return store;
 }
 
@@ -751,6 +756,7 @@ FileStore FileStore::joined(const std::vector<FileStore> &pieces)
         store.m_lines.beforeFirstSection += piece.m_lines.beforeFirstSection;
         store.m_lines.withoutKeyName += piece.m_lines.withoutKeyName;
         store.m_lines.withoutEquals += piece.m_lines.withoutEquals;
+        store.m_lineCount += piece.m_lineCount;
         anyLooksLikeUtf8 = anyLooksLikeUtf8 || piece.m_looksLikeUtf8;
         allValidUtf8 = allValidUtf8 && (piece.m_looksLikeUtf8 || !piece.m_holdsNonAscii);
     }

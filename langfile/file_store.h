@@ -129,7 +129,8 @@ public:
     // bytes that begin with a UTF-16 byte-order mark); parsePiece() parses one of them as the
     // part of the file it is, and joined() gives the store of the whole file from the stores of
     // all pieces in file order. Only for an ASCII-compatible code page and not the choice Auto.
-    // The line numbers a piece hands on count from the piece's first line.
+    // The line numbers a piece hands on count from the piece's first line; lineCount() of the
+    // pieces before it is what they are offset by in the whole file.
     static std::vector<QByteArrayView> linePieces(QByteArrayView bytes, qsizetype count);
     // parseValues() of `piece` of `bytes`: a piece after the first begins in the section of the
     // last section line before it.
@@ -153,6 +154,8 @@ public:
     bool holdsNonAscii() const { return m_holdsNonAscii; }
     bool hasUtf8Mark() const { return m_utf8Mark; }
     const IgnoredLines &ignoredLines() const { return m_lines; }
+    // The lines parsed, as the line numbers handed on count them (of a piece: its own).
+    int lineCount() const { return m_lineCount; }
     // A NUL byte (a NUL character in a UTF-16 file) says the file is no text file at all.
     bool holdsNul() const { return m_holdsNul; }
     // Whether the file holds anything besides blanks and line breaks: comments and lines that
@@ -236,6 +239,7 @@ private:
     bool m_holdsNonAscii = false;
     bool m_utf8Mark = false;
     IgnoredLines m_lines;
+    int m_lineCount = 0;
     bool m_trailingByte = false;
     bool m_holdsNul = false;
     bool m_holdsText = false;

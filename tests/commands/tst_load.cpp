@@ -23,6 +23,8 @@ private slots:
     void loadAsUtf8KeepsTheBytesAndGivesTheSameTable();
     void bigReferenceReadInPiecesGivesTheSameTable_data();
     void bigReferenceReadInPiecesGivesTheSameTable();
+    void bigReferenceReadInPiecesKeepsWhereEachKeyStands_data();
+    void bigReferenceReadInPiecesKeepsWhereEachKeyStands();
     void namesColumnsAfterTheList();
     void loadingAgainDiscardsEdits();
     void emptyListKeepsTheTemplateName();
@@ -314,6 +316,14 @@ void tst_Load::bigReferenceReadInPiecesGivesTheSameTable_data()
                                    << Encoding::Utf8;
     QTest::newRow("a NUL byte") << QList<QByteArray> { reference + QByteArray("[Z]\r\nz=\0\r\n", 10), translation }
                                 << Encoding::Utf8;
+    // LF, CR, CRLF and LF CR (two breaks) by turns, blank lines in between.
+    QByteArray mixed;
+    const QList<QByteArray> lines = reference.split('\n');
+    static const char *const breaks[] = { "\n", "\r", "\r\n", "\n\r", "\r\n\n" };
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        mixed += lines[i].chopped(lines[i].endsWith('\r') ? 1 : 0) + breaks[i % 5];
+    QTest::newRow("LF, CR and CRLF mixed, with blank lines")
+            << QList<QByteArray> { mixed, translation } << Encoding::Utf8;
 }
 
 // A big reference file is read in pieces on several threads when the table is only read; its
@@ -349,6 +359,41 @@ void tst_Load::bigReferenceReadInPiecesGivesTheSameTable()
             QCOMPARE(form.linesWithoutKey, expected.linesWithoutKey);
             QCOMPARE(form.duplicateKeyLines, expected.duplicateKeyLines);
             QCOMPARE(form.keptBytesValues, expected.keptBytesValues);
+        }
+    }
+}
+
+// Each file's keys as "SECTION/KEY:LINE", then " | " and its repeated keys.
+static QStringList describeKeyLines(const TranslationTable &table, const std::vector<FileKeyLines> &keyLines);
+
+void tst_Load::bigReferenceReadInPiecesKeepsWhereEachKeyStands_data()
+{
+    bigReferenceReadInPiecesGivesTheSameTable_data();
+}
+
+// A big reference read in pieces for a Load only read (check's) gives each key the line a whole
+// read gives it, however many pieces it is cut into, and the same repeated keys.
+void tst_Load::bigReferenceReadInPiecesKeepsWhereEachKeyStands()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(Encoding, encoding);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+    LangFixture fixture;
+    const QStringList names = writeFiles(fixture, files);
+    TranslationTable saving;
+    std::vector<FileKeyLines> savingLines;
+    loadLanguageFiles(saving, fixture.files(names), encoding, fixture.codePage(), LoadPurpose::Saving, savingLines);
+    const QStringList expected = describeKeyLines(saving, savingLines);
+    for (const int pieces : { 2, 3, 5, 8 }) {
+        pool->setMaxThreadCount(pieces);
+        for (const LoadPurpose purpose : { LoadPurpose::ReadingOnly, LoadPurpose::LaterAsUtf8 }) {
+            TranslationTable reading;
+            std::vector<FileKeyLines> lines;
+            loadLanguageFiles(reading, fixture.files(names), encoding, fixture.codePage(), purpose, lines);
+            QCOMPARE(describeRows(reading), describeRows(saving));
+            QCOMPARE(describeKeyLines(reading, lines), expected);
         }
     }
 }
@@ -628,7 +673,6 @@ void tst_Load::keepsWhereEachKeyStands_data()
         << QList<QByteArray> { "[S]\r\nk=1", QByteArray() } << QStringList { "S/k:2", "S/k:0" };
 }
 
-// Each file's keys as "SECTION/KEY:LINE", then " | " and its repeated keys.
 static QStringList describeKeyLines(const TranslationTable &table, const std::vector<FileKeyLines> &keyLines)
 {
     QStringList found;

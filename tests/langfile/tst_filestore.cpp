@@ -160,9 +160,9 @@ QByteArray manyKeys(qsizetype size, const QByteArray &lineBreak, int first = 0)
 QStringList reportOf(const FileStore &store)
 {
     const IgnoredLines &ignored = store.ignoredLines();
-    return { QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4")
+    return { QStringLiteral("comments %1, before sections %2, no key name %3, no '=' %4, lines %5")
                      .arg(ignored.comments).arg(ignored.beforeFirstSection).arg(ignored.withoutKeyName)
-                     .arg(ignored.withoutEquals),
+                     .arg(ignored.withoutEquals).arg(store.lineCount()),
              QStringLiteral("text %1, NUL %2, non-ASCII %3, looks like UTF-8 %4, UTF-8 mark %5")
                      .arg(store.holdsText()).arg(store.holdsNul()).arg(store.holdsNonAscii())
                      .arg(store.looksLikeUtf8()).arg(store.hasUtf8Mark()),
@@ -998,8 +998,8 @@ void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives_data()
 }
 
 // Every way to cut the bytes into pieces (down to a line each) gives, piece by piece, the keys
-// of a whole parse in its order, each line counted from its piece's first line, and the pieces'
-// stores joined report what the whole one does.
+// of a whole parse in its order, each line counted from its piece's first line and offset by the
+// lines of the pieces before, and the pieces' stores joined report what the whole one does.
 void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives()
 {
     QFETCH(QByteArray, bytes);
@@ -1031,7 +1031,10 @@ void tst_FileStore::piecesParsedAloneGiveWhatTheWholeGives()
                         read << describedValue(section, key, value, linesBefore + line);
                     },
                     form));
-            linesBefore += linesIn(piece);
+            // A piece's own count of its lines is what the keys after it are offset by.
+            if (piece.data() + piece.size() != bytes.constData() + bytes.size())
+                QCOMPARE(stores.back().lineCount(), linesIn(piece));
+            linesBefore += stores.back().lineCount();
         }
         QCOMPARE(joinedBytes, bytes);
         QCOMPARE(read, whole);
