@@ -16,6 +16,19 @@ void addFormatRows()
     QTest::newRow("json") << "json";
 }
 
+// A reference of section S with keys k0 to k(count - 1): "Text N." for key kN, "Same." for the
+// keys in `shared`.
+QByteArray referenceOfKeys(int count, const QList<int> &shared)
+{
+    QByteArray reference = "[S]\n";
+    for (int i = 0; i < count; ++i)
+        reference += (QStringLiteral("k%1=").arg(i)
+                      + (shared.contains(i) ? QStringLiteral("Same.") : QStringLiteral("Text %1.").arg(i)))
+                         .toUtf8()
+            + '\n';
+    return reference;
+}
+
 } // namespace
 
 class tst_CheckCommand : public QObject
@@ -346,12 +359,7 @@ void tst_CheckCommand::findingsOfABigFileComeInItsLineOrder()
     const QList<int> lacked { 1234, 8765 };
     const QList<int> shared { 0, 5000, Keys - 1 }; // rows of one reference text
     const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
-    QByteArray reference = "[S]\n";
-    for (int i = 0; i < Keys; ++i)
-        reference += (key(i) + u'=' + (shared.contains(i) ? QStringLiteral("Same.")
-                                                          : QStringLiteral("Text %1.").arg(i)))
-                         .toUtf8()
-            + '\n';
+    const QByteArray reference = referenceOfKeys(Keys, shared);
     struct Expected
     {
         int line;
@@ -436,12 +444,7 @@ void tst_CheckCommand::inconsistentFindingsStandAmongTheirLanguagesOthers()
     constexpr int Keys = 3000;
     const QList<int> shared { 10, 1500, 2990 }; // rows of one reference text
     const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
-    QByteArray reference = "[S]\n";
-    for (int i = 0; i < Keys; ++i)
-        reference += (key(i) + u'=' + (shared.contains(i) ? QStringLiteral("Same.")
-                                                          : QStringLiteral("Text %1.").arg(i)))
-                         .toUtf8()
-            + '\n';
+    const QByteArray reference = referenceOfKeys(Keys, shared);
     CliFixture cli;
     cli.write("en.lng", reference);
     QStringList files { "en.lng" };
